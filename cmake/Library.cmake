@@ -1,0 +1,23 @@
+# velm_add_library(<name> <header folder> <source folder>)
+# Defines and installs the shared library VELM<name>, known to its users as VELM::<name>.
+function(velm_add_library name headers sources)
+  set(target VELM${name})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${sources}/*.cpp)
+  add_library(${target} SHARED ${files})
+  add_library(VELM::${name} ALIAS ${target})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/${headers}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  set_target_properties(${target} PROPERTIES
+    EXPORT_NAME ${name}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    INSTALL_RPATH $ORIGIN)
+  if(NOT WIN32)
+    # Lets the compiler inline one exported function into another.
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  endif()
+  install(TARGETS ${target} EXPORT VELMGeometryTargets)
+  install(DIRECTORY ${headers}/ TYPE INCLUDE)
+endfunction()
