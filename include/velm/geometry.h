@@ -7,3 +7,9 @@
 #include <velm/base/VELMThreadPool.h>
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMHandle.h>
+#include <velm/spline/VELMBSplineDef.h>
+#include <velm/spline/VELMPolygonNet.h>
+#include <velm/spline/gk_approxinfo.h>
+#include <velm/spline/gk_basisfunction.h>
+#include <velm/spline/gk_polygonutil.h>
+#include <velm/spline/gk_span.h>

@@ -1,0 +1,141 @@
+// The one evaluator of the B-spline basis. It reads a partition in place and, up to a generous degree, allocates
+// nothing. Whatever the partition holds, it stays inside it.
+#pragma once
+
+#include <velm/spline/gk_partition.h>
+
+#include <algorithm>
+
+#include "spline/small_buffer.h"
+
+namespace velm::detail {
+
+/// Throws Gk_Exception "Bad data".
+[[noreturn]] void throwBadData();
+
+/// The break that starts the interval of t: never before begin(), and always before end(). Throws when there is none.
+inline int findInterval(const Gk_Partition& knots, double t) {
+  const int first = knots.begin(), last = knots.end();
+  if (knots.degree() < 1 || first >= last) throwBadData();
+  const Gk_BreakPt* breaks = knots.breaks().data();
+  int b = first;
+  for (int width = last - first; width > 1; width -= width / 2)
+    b = breaks[b + width / 2].value() <= t ? b + width / 2 : b;
+  const double toNext = breaks[b + 1].value() - t;
+  if (toNext <= knots.knotTol() && b + 1 < last && toNext < t - breaks[b].value()) [[unlikely]]
+    ++b;
+  return b;
+}
+
+/// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
+/// Function j weighs control entry firstEntry() + j, which exists if the partition carries() the entries.
+class Basis {
+ public:
+  /// The values alone. An interval of no length contributes nothing.
+  Basis(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(knots, 0)) {
+    gatherKnots(knots, t);
+    for (int j = 1; j <= m_degree; ++j) raiseValues(j);
+  }
+
+  /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
+  Basis(const Gk_Partition& knots, double t, int order)
+      : m_degree(knots.degree()), m_order(std::max(0, std::min(order, m_degree))), m_work(workSize(knots, m_order)) {
+    gatherKnots(knots, t);
+    if (left()[0] + right()[0] == 0) throwBadData();
+    // The k-th derivatives are the values of degree p - k, differenced once for each further degree.
+    for (int j = 1; j <= m_degree; ++j) {
+      if (const int newRow = m_degree - j + 1; newRow <= m_order) raiseDerivatives(j, newRow);
+      raiseValues(j);
+    }
+  }
+
+  int degree() const { return m_degree; }
+  /// The highest derivative held.
+  int order() const { return m_order; }
+  /// The knot index of the interval's start.
+  int span() const { return m_span; }
+  int firstEntry() const { return m_span - m_degree + 1; }
+  /// The k-th derivatives of the degree + 1 functions.
+  const double* row(int k) const { return m_work.data() + rowOffset(k); }
+
+  /// The k-th derivative of the spline whose control point firstEntry() is `points[0]`.
+  template <class Point>
+  Point combine(int k, const Point* points) const {
+    const double* factors = row(k);
+    Point sum = points[0] * factors[0];
+    for (int j = 1; j <= m_degree; ++j) sum += points[j] * factors[j];
+    return sum;
+  }
+
+ private:
+  // Room for the distances to the knots on either side and for four rows, up to degree 31.
+  static constexpr std::size_t kInlineSize = std::size_t{6} * 32;
+
+  static std::size_t workSize(const Gk_Partition& knots, int order) {
+    if (knots.degree() < 1 || knots.degree() > knots.n_knots() / 2) throwBadData();
+    return static_cast<std::size_t>(order + 3) * (knots.degree() + 1);
+  }
+  std::size_t rowOffset(int k) const { return static_cast<std::size_t>(k + 2) * (m_degree + 1); }
+  double* writableRow(int k) { return m_work.data() + rowOffset(k); }
+  double* left() { return m_work.data(); }
+  double* right() { return m_work.data() + m_degree + 1; }
+
+  // left[j] is how far t lies above the j-th knot down from the interval's start, right[j] below the j-th up from its
+  // end.
+  void gatherKnots(const Gk_Partition& knots, double t) {
+    const Gk_BreakPt* const start = knots.breaks().data();
+    const Gk_BreakPt* below = start + findInterval(knots, t);
+    const Gk_BreakPt* above = below + 1;
+    m_span = below->knotsSoFar() - 1;
+    for (int j = 0; j < m_degree; ++j) {
+      while (below != start && below[-1].knotsSoFar() > m_span - j) --below;
+      while (above->knotsSoFar() <= m_span + 1 + j) ++above;
+      left()[j] = t - below->value();
+      right()[j] = above->value() - t;
+    }
+    writableRow(0)[0] = 1;
+  }
+
+  // The values of degree j from those of degree j - 1 (Cox and de Boor).
+  void raiseValues(int j) {
+    double* values = writableRow(0);
+    double carry = 0;
+    for (int r = 0; r < j; ++r) {
+      const double up = right()[r], down = left()[j - 1 - r];
+      if (up + down == 0) [[unlikely]]
+        continue;
+      const double share = values[r] / (up + down);
+      values[r] = carry + up * share;
+      carry = down * share;
+    }
+    values[j] = carry;
+  }
+
+  // Starts row `newRow` from the values of degree j - 1, and takes it and the rows above it to degree j.
+  void raiseDerivatives(int j, int newRow) {
+    for (int k = newRow; k <= m_order; ++k) {
+      const double* source = row(k == newRow ? 0 : k);
+      double* target = writableRow(k);
+      double carry = 0;
+      for (int r = 0; r < j; ++r) {
+        const double share = j * source[r] / (right()[r] + left()[j - 1 - r]);
+        target[r] = carry - share;
+        carry = share;
+      }
+      target[j] = carry;
+    }
+  }
+
+  int m_degree;
+  int m_order = 0;
+  int m_span = 0;
+  SmallBuffer<double, kInlineSize> m_work;
+};
+
+/// `knots`, once they are known to carry `entryCount` control entries. Throws when they do not.
+inline const Gk_Partition& carrying(const Gk_Partition& knots, int entryCount) {
+  if (!knots.carries(entryCount)) throwBadData();
+  return knots;
+}
+
+}  // namespace velm::detail

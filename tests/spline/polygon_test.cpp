@@ -1,0 +1,89 @@
+#include <velm/spline/gk_polygonutil.h>
+
+#include "support/support.h"
+
+namespace {
+
+VELMPolygonWeight3D alongX(std::initializer_list<double> xs, double weight = 1) {
+  VELMPolygonWeight3D polygon;
+  for (const double x : xs) polygon.add(VELMWeightPoint3D({x, 0, 0}, weight, true));
+  return polygon;
+}
+
+TEST(Polygon, WrapsAndUnwrapsEvenAPeriodShorterThanTheGrowth) {
+  VELMPolygonWeight3D closed = alongX({0, 1, 2, 3, 4, 0});
+  EXPECT_TRUE(closed.makePeriodic(3, 5).IsWithinTolerance(alongX({2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3}), 0));
+  EXPECT_TRUE(closed.makeOpen(3, 3).IsWithinTolerance(alongX({0, 1, 2, 3, 4, 0}), 0) && closed.isClosed());
+  EXPECT_TRUE(alongX({0, 6, 0}).makePeriodic(3, 2).IsWithinTolerance(alongX({6, 0, 6, 0, 6, 0, 6, 0, 6}), 0));
+}
+
+TEST(Polygon, FreeArithmeticLeavesItsOperandsAlone) {
+  VELMPolygonWeight3D a = alongX({1, 2});
+  EXPECT_TRUE(((2 * a + a * 4 - a) / 2).IsWithinTolerance(alongX({1, 2}, 2.5), 1e-15));
+  EXPECT_TRUE(a.IsWithinTolerance(alongX({1, 2}), 0));
+  EXPECT_TRUE(Reports("VELMPolygon", [&] { a *= VELMDynamicArray<double>{3}; }));
+  EXPECT_TRUE(a[0][0] == 3 && a[1][0] == 2);
+}
+
+TEST(Polygon, InsertsThroughTheAbstractInterface) {
+  VELMPolygon2D polygon{{0, 0}, {2, 2}};
+  static_cast<VELMPolygon&>(polygon).insert(1, VELMPoint2D(1, 1));
+  EXPECT_TRUE(polygon.IsWithinTolerance(VELMPolygon2D{{0, 0}, {1, 1}, {2, 2}}, 0));
+}
+
+TEST(PolygonNet, NoRowIsTransformedTwice) {
+  const VELMPolygonWeight3D row = alongX({1});
+  VELMPolygonNetWeight3D filled(2, row), fromArray(VELMDynamicArray<VELMPolygonWeight3D>(2, row));
+  filled.insert(1, filled[0]);
+  filled.makePeriodic(2, 3);
+  fromArray.frontGrow(2);
+  fromArray[0].add(row[0]);
+  fromArray[1].add(row[0]);
+  for (VELMPolygonNetWeight3D& net : {std::ref(filled), std::ref(fromArray)}) {
+    net.Transform(VELMMorph3D(VELMPoint3D(1, 0, 0)), false);
+    EXPECT_TRUE(net.IsWithinTolerance(VELMPolygonNetWeight3D(net.size(), alongX({2})), 0));
+  }
+  EXPECT_EQ(filled.size(), 7);
+}
+
+TEST(PolygonNet, TransposesAndTellsItsRationalDirection) {
+  VELMPolygonNetWeight3D net;
+  net.add(alongX({1, 2, 3}));
+  net.add(alongX({4, 5, 6}, 2));
+  const VELMPolynetPoint3D transposed = VELMPolynetPoint3D(net).transpose();
+  EXPECT_TRUE(transposed.uSize() == 3 && transposed.vSize() == 2 && transposed[2][1][0] == 12);
+  EXPECT_TRUE(Gk_PolygonUtil::checkRationality(net) && !Gk_PolygonUtil::checkCrossRationality(net));
+  EXPECT_TRUE(!Gk_PolygonUtil::checkRationality(transposed.net()) &&
+              Gk_PolygonUtil::checkCrossRationality(transposed.net()));
+}
+
+TEST(PolygonUtil, LocatesByCartesianDistanceAndRationalRatio) {
+  const VELMTPolygonUtil2D util(VELMPolygonWeight2D{{{0, 0}, 1, true}, {{10, 0}, 3, true}, {{10, 8}, 1, true}});
+  const struct {
+    VELMPoint2D point;
+    int index;
+    double ratio, distance;
+  } cases[] = {
+      {{5, 3}, 0, 0.25, 3}, {{-1, 0}, 0, 0, 1}, {{10, 10}, 2, 0, 2}, {{13, -4}, 1, 0, 5}, {{5, 5}, 0, 0.25, 5}};
+  for (const auto& expected : cases) {
+    double ratio = -1, distance = -1;
+    EXPECT_EQ(util.findLocation(expected.point, &ratio, &distance), expected.index);
+    EXPECT_NEAR(ratio, expected.ratio, 1e-14);
+    EXPECT_NEAR(distance, expected.distance, 1e-14);
+  }
+  EXPECT_EQ(util.intrvlDotPoint(1, {0, 2}), 16);
+  EXPECT_EQ(VELMTPolygonUtil3D(alongX({1, 1})).findLocation({}, nullptr, nullptr), -1);
+}
+
+TEST(PolygonUtil, PlanarityHoldsOnBothSidesOfThePlane) {
+  VELMPoint3D normal;
+  bool planar = false;
+  Gk_PolygonUtil::checkPlanarity(normal, planar, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, 1e-6);
+  EXPECT_TRUE(planar && Near(normal, VELMPoint3D(0, 0, 1)));
+  // One steep edge down, then back in steps within the tolerance.
+  const VELMPolygon3D dipping{{0, 0, 0}, {3, 0, -0.2}, {6, 0, -0.1}, {9, 0, 0}, {9, 3, 0}, {9, 6, 0}, {9, 9, 0}};
+  Gk_PolygonUtil::checkPlanarity(normal, planar, dipping, 0.15);
+  EXPECT_FALSE(planar);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <velm/spline/gk_span.h>
+
+#include "support/support.h"
+
+namespace {
+
+const Gk_BiLinMap kPlain({2, 1}, {-4, -2}, false), kCrossed({2, 1}, {4, -2}, true);
+
+TEST(Span, FollowsPlainAndCrossedMaps) {
+  const Gk_Domain unit(0, 1), twice(0, 2), unbounded;
+  const struct {
+    Gk_Span span;
+    Gk_BiLinMap map;
+    Gk_Span image;
+  } cases[] = {{{unit, twice}, kPlain, {Gk_Domain(1, 3), Gk_Domain(-10, -2)}},
+               {{unit, twice}, kCrossed, {Gk_Domain(1, 5), Gk_Domain(-2, 2)}},
+               {{unit, unbounded}, kCrossed, {unbounded, Gk_Domain(-2, 2)}}};
+  for (auto [span, map, image] : cases) {
+    span.apply(map);
+    EXPECT_TRUE(span.IsSameAs(image, 0));
+  }
+}
+
+TEST(Span, ExtendsInBothDirections) {
+  Gk_Span span;
+  EXPECT_TRUE(span.extend(VELMPoint2D(1, 2)) && span.extend(VELMPoint2D(3, -1)));
+  EXPECT_FALSE(span.extend(VELMPoint2D(2, 0)));
+  EXPECT_TRUE(Near(span.corner(1), VELMPoint2D(3, -1)) && Near(span.stick({0, 9}), span.corner(3)));
+}
+
+TEST(BiLinMap, ComposesAndInverts) {
+  const VELMPoint2D uv(0.3, 0.7);
+  EXPECT_TRUE(Near(Gk_BiLinMap(kPlain).compose(kCrossed, false).apply(uv), kPlain.apply(kCrossed.apply(uv))));
+  EXPECT_TRUE(Near(Gk_BiLinMap(kPlain).compose(kCrossed, true).apply(uv), kCrossed.apply(kPlain.apply(uv))));
+  EXPECT_TRUE(Near(kCrossed.invert(kCrossed.apply(uv)), uv));
+  EXPECT_TRUE(kCrossed.inverse().compose(kCrossed, false) == Gk_BiLinMap());
+  EXPECT_TRUE(kCrossed.isCross() && !kCrossed.isForward() && kCrossed.getLinUMap().scale() == 4);
+}
+
+TEST(BiLinMap, ReportsSingularAndTurningMaps) {
+  const Gk_BiLinMap singular({0, 0}, {1, 0}, false), turning(Gk_LinMapExt(1, 1, 0), Gk_LinMapExt(-1, 1, 0));
+  const auto invertSingular = [&] { EXPECT_TRUE(singular.invert({1, 2}).IsFinite()); };
+  const auto classifyTurning = [&] { EXPECT_FALSE(turning.isCross()); };
+  EXPECT_TRUE(Reports("gk_bilinmap", invertSingular, 80));
+  EXPECT_TRUE(Reports("gk_bilinmap", classifyTurning, 321));
+}
+
+}  // namespace
