@@ -8,6 +8,7 @@
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMHandle.h>
 #include <velm/spline/VELMBSplineDef.h>
+#include <velm/spline/VELMBSplineDefPolygon.h>
 #include <velm/spline/VELMPolygonNet.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/spline/gk_basisfunction.h>
