@@ -6,6 +6,9 @@
 #include <velm/base/VELMMemoryManager.h>
 #include <velm/base/VELMThreadPool.h>
 #include <velm/base/gk_error.h>
+#include <velm/curve/VELMBaseCurve.h>
+#include <velm/curve/VELMCurveCallback.h>
+#include <velm/curve/VELMCurveDerivatives.h>
 #include <velm/curve/VELMHandle.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <velm/curve/VELMCurveDerivatives.h>
+
+#include <algorithm>
+
+#include "spline/small_buffer.h"
+
+namespace velm::detail {
+
+/// Sets the first `count` entries of `record` to the point and derivatives of a rational curve, by Leibniz's rule.
+/// `homogeneous(k)` gives the k-th derivative of the weighted point for k up to `order`; the higher ones are zero.
+template <int Dim, class Homogeneous>
+void divideOutWeight(CurveDerivatives<Dim>& record, int count, int order, Homogeneous homogeneous) {
+  SmallBuffer<double, 32> weights(order + 1);
+  for (int k = 0; k < count; ++k) {
+    const WeightPointOf<Dim> weighted = k <= order ? homogeneous(k) : WeightPointOf<Dim>();
+    if (k <= order) weights[k] = weighted.GetWeight();
+    PointOf<Dim> rest = weighted.GetWeightedCoords();
+    double binomial = k;
+    for (int i = 1; i <= std::min(k, order); ++i) {
+      rest -= record[k - i] * (binomial * weights[i]);
+      binomial = binomial * (k - i) / (i + 1);
+    }
+    // A weight of 0 divides nothing, as in GetCoords().
+    record.setDerivative(k, rest / (weights[0] == 0 ? 1 : weights[0]));
+  }
+}
+
+}  // namespace velm::detail
