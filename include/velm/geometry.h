@@ -10,6 +10,8 @@
 #include <velm/curve/VELMCurveCallback.h>
 #include <velm/curve/VELMCurveDerivatives.h>
 #include <velm/curve/VELMHandle.h>
+#include <velm/curve/VELMSnapper.h>
+#include <velm/curve/gk_nurbsconic.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
 #include <velm/spline/VELMPolygonNet.h>

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <velm/spline/gk_partition.h>
+
+/// The exact rational B-spline form of whatever turns through a range of angles.
+///
+/// The range is cut into n equal arcs, each of which is sampled at its ends and its middle and becomes two cubic
+/// spans: 2n + 1 samples and breaks, 4n + 1 control points. The spline's parameter is NOT the angle. Within an arc it
+/// is the tangent of half the angle from the middle, shifted so that the arcs join and the first middle keeps its
+/// value.
+class VELM_GEOMETRY_API Gk_NurbsConic {
+ public:
+  /// A range that needs more arcs than this, a thousand turns in quarters, is taken for bad data.
+  static constexpr int kMaxArcs = 4096;
+
+  explicit Gk_NurbsConic(double maxAngle) : m_maxAngle(maxAngle) {}
+
+  /// The fewest arcs of at most the maximal angle, without any tolerance. 0 for a range that is empty, reversed,
+  /// unbounded or too long; its partition and arrays are then empty, and its maps change nothing.
+  int numArcs(const Gk_Domain& range) const;
+  /// Cubic, with triple breaks at the arcs' ends and simple ones at their middles.
+  Gk_Partition paramPrtn(const Gk_Domain& range) const;
+  /// The angles of the samples.
+  VELMDynamicArray<double> angles(const Gk_Domain& range) const;
+  /// One entry for each control point: the weight of sample i at 2i, and 0 in between.
+  VELMDynamicArray<double> weights(const Gk_Domain& range) const;
+
+  /// The spline's parameter at `angle`. An angle outside a range of one full turn first moves one turn towards it.
+  double mapAngle(double angle, const Gk_Domain& range) const;
+  /// The angle at a parameter of `knots`, which came from paramPrtn().
+  double mapParam(double param, const Gk_Partition& knots) const;
+
+ private:
+  double m_maxAngle;
+};
