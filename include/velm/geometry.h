@@ -12,6 +12,10 @@
 #include <velm/curve/VELMHandle.h>
 #include <velm/curve/VELMSnapper.h>
 #include <velm/curve/gk_nurbsconic.h>
+#include <velm/poly/glib_point.h>
+#include <velm/poly/glib_records.h>
+#include <velm/poly/glib_shared.h>
+#include <velm/poly/glib_utilities.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
 #include <velm/spline/VELMPolygonNet.h>

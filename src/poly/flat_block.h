@@ -1,0 +1,56 @@
+// Blocks of points as flat arrays of numbers, on their way in from callers and out to them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+namespace velm::detail {
+
+/// A copy of a caller's array, whose length is the product of `extents`; zeros for a null one. A negative extent
+/// stands for 0.
+template <class T>
+std::vector<T> copyOfBlock(const T* values, std::initializer_list<long long> extents) {
+  std::size_t size = 1;
+  for (const long long extent : extents) size *= std::max(extent, 0LL);
+  return values ? std::vector<T>(values, values + size) : std::vector<T>(size);
+}
+
+/// A copy of `values` that the caller releases with delete[].
+template <class T>
+T* newArrayOf(const std::vector<T>& values) {
+  T* array = new T[values.size()];
+  std::copy(values.begin(), values.end(), array);
+  return array;
+}
+
+/// Points that are given as one array for each coordinate.
+struct CoordinateArrays {
+  const double* arrays[4];
+
+  /// The position of the last array that is given.
+  int dim() const {
+    int dim = 4;
+    while (dim > 0 && !arrays[dim - 1]) --dim;
+    return dim;
+  }
+
+  /// The first `count` points as one block. An array that is missing before a given one reads as zeros.
+  std::vector<double> interleaved(std::ptrdiff_t count) const {
+    std::vector<double> block;
+    for (std::ptrdiff_t i = 0; i < count; ++i)
+      for (int c = 0; c < dim(); ++c) block.push_back(arrays[c] ? arrays[c][i] : 0);
+    return block;
+  }
+};
+
+/// Coordinate c of the `count` points of a block; zeros for a coordinate that they lack.
+inline std::vector<double> coordinateOf(const std::vector<double>& block, std::size_t count, int dim, int c) {
+  std::vector<double> values(count);
+  if (c >= 0 && c < dim)
+    for (std::size_t i = 0; i < count; ++i) values[i] = block[i * dim + c];
+  return values;
+}
+
+}  // namespace velm::detail

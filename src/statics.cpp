@@ -1,0 +1,13 @@
+// Every process-wide object. They stand in one file so that they are built in this order when the library is loaded,
+// and destroyed in the reverse one.
+#include <velm/poly/glib_shared.h>
+
+constinit std::atomic<double> GLIB_Shared::_zero = kDefaultZero;
+constinit std::atomic<bool> GLIB_Shared::_haveInitializedZero = false;
+VELMDynamicArray<double> GLIB_Shared::_threadLocalZero;
+VELMMutex GLIB_Shared::_initLockZero;
+
+constinit std::atomic<double> GLIB_Shared::_tol = kDefaultTol;
+constinit std::atomic<bool> GLIB_Shared::_haveInitializedTol = false;
+VELMDynamicArray<double> GLIB_Shared::_threadLocalTol;
+VELMMutex GLIB_Shared::_initLockTol;
