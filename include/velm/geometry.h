@@ -18,7 +18,9 @@
 #include <velm/poly/glib_utilities.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
+#include <velm/spline/VELMBSplineNetDef.h>
 #include <velm/spline/VELMPolygonNet.h>
+#include <velm/spline/VELMPolynetUtil.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/spline/gk_basisfunction.h>
 #include <velm/spline/gk_polygonutil.h>

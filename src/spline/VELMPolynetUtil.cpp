@@ -1,0 +1,66 @@
+#include <velm/spline/VELMPolynetUtil.h>
+
+#include "spline/nearest_place.h"
+#include "spline/net_line.h"
+
+namespace {
+
+using velm::detail::NetDirection;
+using velm::detail::NetLine;
+using enum NetDirection;
+using Net = VELMPolygonNetWeight3D;
+
+bool collapseLine(const NetLine<Net>& line) {
+  for (int k = 1; k < line.size(); ++k) line[k] = {line[0].GetCoords(), line[k].GetWeight(), true};
+  return true;
+}
+
+bool isCollapsed(const NetLine<Net>& line, bool collapse, double tol) {
+  double sum = 0;
+  for (int k = 1; k < line.size(); ++k) {
+    sum += (line[k].GetCoords() - line[k - 1].GetCoords()).LengthSquared();
+    if (!Gk_Func::lesseq(sum, 0, tol * tol)) return false;
+  }
+  if (collapse) collapseLine(line);
+  return true;
+}
+
+bool isClosed(const Net& net, NetDirection direction, double tol) {
+  const int count = countAlong(net, direction);
+  const NetLine first(net, direction, 0), last(net, direction, count - 1);
+  for (int k = 0; count > 0 && k < first.size(); ++k)
+    if (!first[k].IsWithinTolerance(last[k], tol)) return false;
+  return true;
+}
+
+void snap(Net& net, NetDirection direction) {
+  if (net.columns() > 0) copyLine(net, direction, countAlong(net, direction) - 1, 0);
+}
+
+}  // namespace
+
+bool VELMPolynetUtil::collapseUPlgn(VELMPolynetWeightPoint3D& net, int i) { return collapseLine({net, U, i}); }
+bool VELMPolynetUtil::collapseVPlgn(VELMPolynetWeightPoint3D& net, int j) { return collapseLine({net, V, j}); }
+
+bool VELMPolynetUtil::isUPlgnCollapsed(VELMPolynetWeightPoint3D& net, int i, bool collapse, double tol) {
+  return isCollapsed({net, U, i}, collapse, tol);
+}
+
+bool VELMPolynetUtil::isVPlgnCollapsed(VELMPolynetWeightPoint3D& net, int j, bool collapse, double tol) {
+  return isCollapsed({net, V, j}, collapse, tol);
+}
+
+bool VELMPolynetUtil::isUPlgnClosed(const VELMPolynetWeightPoint3D& net, double tol) { return isClosed(net, U, tol); }
+bool VELMPolynetUtil::isVPlgnClosed(const VELMPolynetWeightPoint3D& net, double tol) { return isClosed(net, V, tol); }
+
+void VELMPolynetUtil::snapUplgn(VELMPolynetWeightPoint3D& net) { snap(net, U); }
+void VELMPolynetUtil::snapVplgn(VELMPolynetWeightPoint3D& net) { snap(net, V); }
+
+int VELMPolynetUtil::findNearestColumnLocation(const VELMPolynetWeightPoint3D& net, int column,
+                                               const VELMPoint3D& point, double* ratio, double* distance) {
+  const auto place = velm::detail::nearestPlace(
+      point, net.size(), [&](int i) -> const auto& { return net[i][column]; });
+  if (ratio) *ratio = place.ratio;
+  if (distance) *distance = place.index < 0 ? 0 : place.distance;
+  return place.index;
+}

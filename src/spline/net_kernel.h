@@ -1,0 +1,89 @@
+// The evaluation of a net definition, inline and without allocation. All results are homogeneous, and data that
+// cannot be evaluated throws Gk_Exception "Bad data".
+#pragma once
+
+#include <velm/spline/VELMBSplineNetDef.h>
+
+#include "spline/basis_kernel.h"
+
+namespace velm::detail {
+
+/// The control points that count at one parameter pair, with the basis functions that weigh them.
+class NetPatch {
+ public:
+  NetPatch(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv)
+      : m_columns(def.vSize()),
+        m_u(carrying(def.uKnots(), def.uSize()), uv[0]),
+        m_v(carrying(def.vKnots(), m_columns), uv[1]),
+        m_rows(&def.controlNet()[m_u.firstEntry()]) {}
+  /// With the derivatives of the basis up to `order`.
+  NetPatch(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv, int order)
+      : m_columns(def.vSize()),
+        m_u(carrying(def.uKnots(), def.uSize()), uv[0], order),
+        m_v(carrying(def.vKnots(), m_columns), uv[1], order),
+        m_rows(&def.controlNet()[m_u.firstEntry()]) {}
+
+  const Basis& u() const { return m_u; }
+  const Basis& v() const { return m_v; }
+  /// The v().degree() + 1 points that u function r weighs.
+  const VELMWeightPoint3D* row(int r) const {
+    if (m_rows[r].size() != m_columns) throwBadData();
+    return m_rows[r].begin() + m_v.firstEntry();
+  }
+
+ private:
+  int m_columns;
+  Basis m_u;
+  Basis m_v;
+  const VELMPolygonWeight3D* m_rows;
+};
+
+inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  const NetPatch patch(def, uv);
+  const double* factors = patch.u().row(0);
+  VELMWeightPoint3D sum;
+  for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
+  return sum;
+}
+
+/// The point and the partial derivatives up to a total order.
+class NetDerivatives {
+ public:
+  NetDerivatives(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv, int order)
+      : NetDerivatives(NetPatch(def, uv, order), std::max(order, 0)) {}
+
+  /// The derivative of order k in u and l in v; zero when k + l is beyond the order that was asked for.
+  VELMWeightPoint3D operator()(int k, int l) const {
+    if (k > m_uOrder || l > m_vOrder) return {};
+    const Sum& sum = m_sums[index(k, l)];
+    return {{sum[0], sum[1], sum[2]}, sum[3], false};
+  }
+
+ private:
+  using Sum = std::array<double, 4>;
+  static constexpr std::size_t kInlineSize = 64;
+
+  NetDerivatives(const NetPatch& patch, int order)
+      : m_uOrder(patch.u().order()), m_vOrder(patch.v().order()), m_sums(index(m_uOrder + 1, 0)) {
+    std::fill_n(m_sums.data(), index(m_uOrder + 1, 0), Sum{});
+    for (int r = 0; r <= patch.u().degree(); ++r) {
+      const VELMWeightPoint3D* row = patch.row(r);
+      for (int l = 0; l <= m_vOrder; ++l) {
+        const VELMWeightPoint3D alongV = patch.v().combine(l, row);
+        for (int k = 0; k <= std::min(m_uOrder, order - l); ++k)
+          addTo(m_sums[index(k, l)], alongV * patch.u().row(k)[r]);
+      }
+    }
+  }
+
+  static void addTo(Sum& sum, const VELMWeightPoint3D& term) {
+    sum = {sum[0] + term[0], sum[1] + term[1], sum[2] + term[2], sum[3] + term[3]};
+  }
+  std::ptrdiff_t index(int k, int l) const { return static_cast<std::ptrdiff_t>(k) * (m_vOrder + 1) + l; }
+
+  int m_uOrder;
+  int m_vOrder;
+  SmallBuffer<Sum, kInlineSize> m_sums;
+};
+
+}  // namespace velm::detail
