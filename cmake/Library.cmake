@@ -14,7 +14,9 @@ function(velm_add_library name headers sources)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     INSTALL_RPATH $ORIGIN)
-  if(NOT WIN32)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "")
+  else()
     # Lets the compiler inline one exported function into another.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   endif()

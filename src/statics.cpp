@@ -1,6 +1,9 @@
 // Every process-wide object. They stand in one file so that they are built in this order when the library is loaded,
 // and destroyed in the reverse one.
+#include <velm/exporter/VELMGeometryKernelUtils.h>
 #include <velm/poly/glib_shared.h>
+
+VELMGeometryKernelUtilsFactory VELMGeometryKernelUtilsFactory::s_singleton;
 
 constinit std::atomic<double> GLIB_Shared::_zero = kDefaultZero;
 constinit std::atomic<bool> GLIB_Shared::_haveInitializedZero = false;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <velm/base/VELMBox.h>
+#include <velm/base/VELMDirectConfig.h>
 #include <velm/base/VELMHashMap.h>
 #include <velm/base/VELMMemoryManager.h>
 #include <velm/base/VELMThreadPool.h>
+#include <velm/base/VELMWarningEvent.h>
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBaseCurve.h>
 #include <velm/curve/VELMCurveCallback.h>
@@ -12,6 +14,8 @@
 #include <velm/curve/VELMHandle.h>
 #include <velm/curve/VELMSnapper.h>
 #include <velm/curve/gk_nurbsconic.h>
+#include <velm/exporter/VELMGeometryExporter.h>
+#include <velm/exporter/VELMGeometryKernelUtils.h>
 #include <velm/poly/glib_point.h>
 #include <velm/poly/glib_records.h>
 #include <velm/poly/glib_shared.h>
