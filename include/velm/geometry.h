@@ -11,7 +11,9 @@
 #include <velm/curve/VELMBaseCurve.h>
 #include <velm/curve/VELMCurveCallback.h>
 #include <velm/curve/VELMCurveDerivatives.h>
+#include <velm/curve/VELMEllipse.h>
 #include <velm/curve/VELMHandle.h>
+#include <velm/curve/VELMLine.h>
 #include <velm/curve/VELMSnapper.h>
 #include <velm/curve/gk_nurbsconic.h>
 #include <velm/exporter/VELMGeometryExporter.h>

@@ -1,0 +1,113 @@
+#include <velm/base/gk_error.h>
+#include <velm/curve/VELMEllipse.h>
+#include <velm/curve/gk_nurbsconic.h>
+
+#include "curve/conic_arcs.h"
+
+namespace velm::detail {
+
+template <int Dim>
+void EllipseDef<Dim>::apply(const VELMMorph<Dim>& morph) {
+  m_center = morph.mapPosition(m_center);
+  m_majorAxis = morph.mapDirection(m_majorAxis);
+  m_minorAxis = morph.mapDirection(m_minorAxis);
+}
+
+template <int Dim>
+void EllipseDef<Dim>::dump(VELMStreamFormatter& out) const {
+  out << out.margin() << "Ellipse: " << out.endl();
+  const VELMStreamFormatter::Indent indent(out);
+  out << out.margin() << "Center: " << m_center << out.endl();
+  out << out.margin() << "Major: " << m_majorAxis << out.endl();
+  out << out.margin() << "Minor: " << m_minorAxis << out.endl();
+}
+
+template class EllipseDef<2>;
+template class EllipseDef<3>;
+
+}  // namespace velm::detail
+
+namespace {
+
+double multiplesAlong(const VELMPoint3D& axis, const VELMPoint3D& offset) {
+  const double square = axis.LengthSquared();
+  return square == 0 ? 0 : offset * axis / square;
+}
+
+VELMBSplineDef3D ellipseToBSpline(const VELMEllipse3D& ellipse, const Gk_Domain& range, const Gk_NurbsConic& conic) {
+  const Gk_Partition knots = conic.paramPrtn(range);
+  const VELMDynamicArray<double> angles = conic.angles(range);
+  const VELMDynamicArray<double> weights = conic.weights(range);
+  if (!VELM_CHECK(knots.isWellFormed(weights.size()), "VELMEllipse3D")) return {};
+
+  VELMPolygonWeight3D points(weights.size());
+  for (int i = 0; i < angles.size(); ++i) points[2 * i] = {ellipse.eval(angles[i], nullptr), weights[2 * i], true};
+  velm::detail::samplesToControlPoints(
+      conic.numArcs(range), [&](int i) -> auto& { return points[i]; });
+  return {knots, points, /*periodic=*/false};
+}
+
+}  // namespace
+
+VELMPoint3D VELMEllipse3D::eval(double t, VELMCurveDerivatives3D* derivatives) const {
+  double cosine = std::cos(t), sine = std::sin(t);
+  const auto radius = [&] { return m_def.majorAxis() * cosine + m_def.minorAxis() * sine; };
+  const VELMPoint3D point = m_def.center() + radius();
+  if (!derivatives) return point;
+  derivatives->setDerivative(0, point);
+  for (int k = 1; k < derivatives->size(); ++k) {
+    // Each derivative is a quarter turn ahead of the one before.
+    sine = std::exchange(cosine, -sine);
+    derivatives->setDerivative(k, radius());
+  }
+  return point;
+}
+
+double VELMEllipse3D::invert(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives) const {
+  const VELMPoint3D offset = point - m_def.center();
+  const double t = Gk_Func::atan2(multiplesAlong(m_def.minorAxis(), offset), multiplesAlong(m_def.majorAxis(), offset));
+  if (!m_def.isCircle()) return invertNewton(point, derivatives, t);
+  if (derivatives) eval(t, derivatives);
+  return t;
+}
+
+double VELMEllipse3D::length(const Gk_Domain& /*range*/) const {
+  VELM_CHECK(false, "VELMEllipse3D");
+  return 0;
+}
+
+VELMResult VELMEllipse3D::GetBoundingBox(const Gk_Domain& range, VELMBox3D& box) const {
+  box.Clear();
+  box.ExtendTo(eval(range.low(), nullptr));
+  box.ExtendTo(eval(range.high(), nullptr));
+  const Gk_Domain turn(range.low(), range.low() + Gk_Def::VELM2PI);
+  for (int i = 0; i < 3; ++i) {
+    const double highest = Gk_Func::atan2(m_def.minorAxis()[i], m_def.majorAxis()[i]);
+    for (const double extreme : {highest, highest + Gk_Def::VELMPI})
+      if (range.isContained(turn.principalParam(extreme))) box.ExtendTo(eval(extreme, nullptr));
+  }
+  return VELMResult::Ok;
+}
+
+VELMBSplineDef3D VELMEllipse3D::bspline(const Gk_Domain& range, double /*tolerance*/, double* error) const {
+  if (error) *error = 0;
+  return ellipseToBSpline(*this, range, Gk_NurbsConic(Gk_Def::VELMPI / 2));
+}
+
+void VELMEllipse3D::traverse(VELMCurveCallback3D* visitor) const {
+  if (visitor) visitor->doCallback(m_def);
+}
+
+VELMSnapper3D* VELMEllipse3D::getSnapper() const { return new VELMEllipseSnapper3D(this); }
+
+VELMEllipseSnapper3D::VELMEllipseSnapper3D(const VELMEllipse3D* ellipse)
+    : m_ellipse(ellipse), m_normalLine(ellipse->m_def.center(), ellipse->m_def.normal()) {
+  push(m_normalLine.getSnapper());
+  push(new VELMUnitVectorSnapper3D(ellipse->m_def.majorAxis().Normalize()));
+  push(new VELMUnitVectorSnapper3D(ellipse->m_def.minorAxis().Normalize()));
+}
+
+bool VELMEllipseSnapper3D::snapPoint(VELMPoint3D* point) const {
+  return snapOnto(m_ellipse->m_def.center(), point) || VELMSnapperStack3D::snapPoint(point) ||
+         snapOnto(m_ellipse->eval(m_ellipse->invert(*point, nullptr), nullptr), point);
+}
