@@ -31,3 +31,9 @@
 #include <velm/spline/gk_basisfunction.h>
 #include <velm/spline/gk_polygonutil.h>
 #include <velm/spline/gk_span.h>
+#include <velm/surface/gk_basesurf.h>
+#include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_flat.h>
+#include <velm/surface/gk_plane.h>
+#include <velm/surface/gk_surfacecallback.h>
+#include <velm/surface/gk_surfpole.h>

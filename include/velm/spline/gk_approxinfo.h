@@ -8,8 +8,8 @@
 /// A request for a B-spline approximation: how near, in which form, and under which transform.
 class Gk_ApproxInfo {
  public:
-  /// Carried for the approximating surface. The surfaces of this library know one form only.
-  enum Form : std::int32_t { DefaultForm = 0 };
+  /// The surfaces of this library ignore the form of a request, and tell the form of their result.
+  enum Form : std::int32_t { DefaultForm = 0, NonRationalForm = 1 };
 
   Gk_ApproxInfo() = default;
   Gk_ApproxInfo(double tolerance, Form form, const VELMMorph3D& morph = VELMMorph3D())
