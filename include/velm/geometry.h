@@ -9,11 +9,15 @@
 #include <velm/base/VELMWarningEvent.h>
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBaseCurve.h>
+#include <velm/curve/VELMCurve.h>
 #include <velm/curve/VELMCurveCallback.h>
 #include <velm/curve/VELMCurveDerivatives.h>
 #include <velm/curve/VELMEllipse.h>
 #include <velm/curve/VELMHandle.h>
+#include <velm/curve/VELMIntersectionCurveDef.h>
 #include <velm/curve/VELMLine.h>
+#include <velm/curve/VELMPeriodicCurve3D.h>
+#include <velm/curve/VELMSPCurveDef.h>
 #include <velm/curve/VELMSnapper.h>
 #include <velm/curve/gk_nurbsconic.h>
 #include <velm/exporter/VELMGeometryExporter.h>
