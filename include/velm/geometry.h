@@ -8,11 +8,13 @@
 #include <velm/base/VELMThreadPool.h>
 #include <velm/base/VELMWarningEvent.h>
 #include <velm/base/gk_error.h>
+#include <velm/curve/VELMBSCurve.h>
 #include <velm/curve/VELMBaseCurve.h>
 #include <velm/curve/VELMCurve.h>
 #include <velm/curve/VELMCurveCallback.h>
 #include <velm/curve/VELMCurveDerivatives.h>
 #include <velm/curve/VELMEllipse.h>
+#include <velm/curve/VELMGkCurveCallBack.h>
 #include <velm/curve/VELMHandle.h>
 #include <velm/curve/VELMIntersectionCurveDef.h>
 #include <velm/curve/VELMLine.h>
@@ -29,6 +31,7 @@
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
 #include <velm/spline/VELMBSplineNetDef.h>
+#include <velm/spline/VELMBSplineUtil.h>
 #include <velm/spline/VELMPolygonNet.h>
 #include <velm/spline/VELMPolynetUtil.h>
 #include <velm/spline/gk_approxinfo.h>

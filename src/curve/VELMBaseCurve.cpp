@@ -53,10 +53,6 @@ BSplineDefOf<Dim> noBSpline() {
 
 }  // namespace
 
-VELMBaseCurve3DHandle VELMBaseCurve3D::clone() const { return {}; }
-
-VELMBaseCurve2DHandle VELMBaseCurve2D::clone() const { return {}; }
-
 bool VELMBaseCurve3D::GetParamShift(double& shift) const {
   shift = 0;
   return true;

@@ -1,0 +1,120 @@
+#include <velm/base/gk_error.h>
+#include <velm/curve/VELMBSCurve.h>
+#include <velm/curve/VELMSnapper.h>
+#include <velm/spline/VELMBSplineUtil.h>
+
+#include <numeric>
+#include <vector>
+
+#include "curve/quotient_rule.h"
+#include "curve/span_search.h"
+#include "spline/basis_kernel.h"
+
+namespace velm::detail {
+namespace {
+
+constexpr double kSnapReach = 0.1;
+
+// As adjustError(), with the control points that repeat across the seam moving as one.
+template <int Dim>
+void adjustPeriodic(BSplineDef<Dim>& def, double t, const WeightPointOf<Dim>& shift) {
+  const Gk_Partition& knots = def.knots();
+  const int count = def.controlPoints().size();
+  const Basis basis(carrying(knots, count), t);
+  const int period = count - std::clamp(def.degree() + 1 - knots.mltp(knots.begin()), 1, def.degree());
+  std::vector<double> shares(period);
+  for (int j = 0; j <= def.degree(); ++j) shares[(basis.firstEntry() + j) % period] += basis.row(0)[j];
+  const WeightPointOf<Dim> unit = shift / std::inner_product(shares.begin(), shares.end(), shares.begin(), 0.0);
+  for (int i = 0; i < count; ++i) def.controlPoint(i) += unit * shares[i % period];
+}
+
+}  // namespace
+
+template <int Dim>
+bool BSCurve<Dim>::checkDegree() const {
+  return VELM_CHECK(m_def.degree() != 0, Dim == 2 ? "VELMBSCurve2D" : "VELMBSCurve3D");
+}
+
+template <int Dim>
+VELMHandle<BaseCurveOf<Dim>> BSCurve<Dim>::clone() const {
+  return new BSCurveOf<Dim>(m_def);
+}
+
+template <int Dim>
+auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
+  if (!checkDegree()) return {};
+  const Gk_Partition& knots = carrying(m_def.knots(), m_def.controlPoints().size());
+  const int count = derivatives ? derivatives->size() : 0;
+  if (count < (Dim == 2 ? 1 : 2)) {
+    const Basis basis(knots, principalParam(t));
+    return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
+  }
+  const Basis basis(knots, principalParam(t), count - 1);
+  const auto* points = &m_def.controlPoint(basis.firstEntry());
+  divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
+  return derivatives->location();
+}
+
+template <int Dim>
+double BSCurve<Dim>::invert(const Point& point, Derivatives* derivatives) const {
+  if (!checkDegree()) return 0;
+  const double foot = BaseCurveOf<Dim>::invertNewton(point, derivatives, guessParamFromControlPolygon(m_def, point));
+  const Gk_Domain domain = m_def.domain();
+  double t = nearestParam<Dim>(*this, m_def, point, domain.stick(principalParam(foot)));
+
+  const bool beyondEnd = (domain.isBelow(foot, 0) || domain.isAbove(foot, 0)) && domain.isBoundary(t) &&
+                         Gk_Func::equal(t, domain.stick(foot), domain.tolerance());
+  if (beyondEnd && !m_def.isPeriodic()) {
+    const double gap = eval(t, nullptr).DistanceTo(point);
+    if (gap > onCurveTolerance<Dim>(m_def, point) && eval(foot, nullptr).DistanceTo(point) < gap) t = foot;
+  }
+  if (derivatives) eval(t, derivatives);
+  return t;
+}
+
+template <int Dim>
+bool BSCurve<Dim>::snapToPoint(const Point& point, double t) {
+  t = principalParam(t);
+  const WeightPointOf<Dim> present = m_def.eval(t);
+  const WeightPointOf<Dim> shift = WeightPointOf<Dim>(point, present.GetWeight(), true) - present;
+  if (!(shift.Length() <= kSnapReach)) return false;
+  if (m_def.isPeriodic())
+    adjustPeriodic(m_def, t, shift);
+  else
+    m_def.adjustError(t, shift);
+  return true;
+}
+
+template <int Dim>
+double BSCurve<Dim>::length(const Gk_Domain& range) const {
+  const Point middle = eval(range.locate(0.5), nullptr);
+  return middle.DistanceTo(eval(range.low(), nullptr)) + middle.DistanceTo(eval(range.high(), nullptr));
+}
+
+template <int Dim>
+VELMResult BSCurve<Dim>::GetBoundingBox(const Gk_Domain&, VELMBox<Dim>& box) const {
+  box.Clear();
+  for (const auto& point : m_def.controlPoints()) box.ExtendTo(point.GetCoords());
+  return VELMResult::Ok;
+}
+
+template <int Dim>
+BSplineDefOf<Dim> BSCurve<Dim>::bspline(const Gk_Domain&, double, double* error) const {
+  if (error) *error = 0;
+  return m_def.Copy();
+}
+
+template <int Dim>
+void BSCurve<Dim>::traverse(CurveCallbackOf<Dim>* visitor) const {
+  if (visitor) visitor->doCallback(m_def);
+}
+
+template <int Dim>
+SnapperOf<Dim>* BSCurve<Dim>::getSnapper() const {
+  return new SnapperOf<Dim>;
+}
+
+template class BSCurve<2>;
+template class BSCurve<3>;
+
+}  // namespace velm::detail
