@@ -1,0 +1,135 @@
+#include <velm/curve/VELMEllipse.h>
+#include <velm/curve/gk_nurbsconic.h>
+
+#include <limits>
+#include <memory>
+
+#include "support/sample_curves.h"
+
+namespace {
+
+constexpr double kPi = Gk_Def::VELMPI;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+const Gk_NurbsConic kQuarters(kPi / 2);
+const Gk_Domain kRanges[] = {{0, 2 * kPi}, {0, kPi / 2}, {0.3, 0.31}, {-2, 2.5}, {5, 9}, {-20, -3}};
+
+VELMEllipse3D tiltedEllipse() { return {{1, -2, 3}, {2, 2, 1}, {-1, 0.5, 1}}; }
+
+TEST(NurbsConic, CutsARangeIntoEqualArcs) {
+  const std::pair<Gk_Domain, int> counts[] = {{{0, 2 * kPi}, 4}, {{0, kPi / 2}, 1},    {{0, kPi / 2 + 1e-9}, 2},
+                                              {{1, 1}, 0},       {{2, 1}, 0},          {{}, 0},
+                                              {{0, 1e300}, 0},   {{-kInfinity, 0}, 0}, {{0, std::nan("")}, 0}};
+  for (const auto& [range, count] : counts) EXPECT_EQ(kQuarters.numArcs(range), count) << range.high();
+  EXPECT_EQ(Gk_NurbsConic(0).numArcs({0, 1}), 0);
+
+  const double t = std::tan(kPi / 8);
+  EXPECT_EQ(breaksOf(kQuarters.paramPrtn({0, kPi / 2})), (Breaks{{kPi / 4 - t, 3}, {kPi / 4, 1}, {kPi / 4 + t, 3}}));
+  const VELMDynamicArray<double> weights = kQuarters.weights({0, kPi / 2});
+  EXPECT_EQ(std::vector(weights.begin(), weights.end()), (std::vector<double>{1 + t * t, 0, 1, 0, 1 + t * t}));
+}
+
+TEST(NurbsConic, MapsAnglesOutsideTheRange) {
+  const Gk_Domain turn(0, 2 * kPi), quarter(0, kPi / 2);
+  EXPECT_NEAR(kQuarters.mapAngle(-0.1, turn), kQuarters.mapAngle(2 * kPi - 0.1, turn), 1e-14);
+  EXPECT_NEAR(kQuarters.mapAngle(2 * kPi + 0.1, turn), kQuarters.mapAngle(0.1, turn), 1e-14);
+  for (const double angle : {-4.0, 3.0, 1e15})
+    EXPECT_NEAR(kQuarters.mapParam(kQuarters.mapAngle(angle, quarter), kQuarters.paramPrtn(quarter)) / angle, 1, 1e-13);
+}
+
+TEST(Ellipse, ItsSplineIsExactAtTheConicsParameters) {
+  const VELMEllipse3D ellipse = tiltedEllipse();
+  for (const Gk_Domain& range : kRanges) {
+    SCOPED_TRACE(range.low());
+    const VELMBSplineDef3D form = ellipse.bspline(range);
+    ASSERT_TRUE(form.isWellFormed());
+    EXPECT_TRUE(
+        form.domain().isSame({kQuarters.mapAngle(range.low(), range), kQuarters.mapAngle(range.high(), range)}));
+    for (int i = 0; i <= 44; ++i) {
+      const double angle = range.locate(i / 44.0), param = kQuarters.mapAngle(angle, range);
+      EXPECT_TRUE(Near(form.eval(param).GetCoords(), ellipse.eval(angle, nullptr)));
+      EXPECT_NEAR(kQuarters.mapParam(param, form.knots()), angle, 1e-11);
+    }
+  }
+}
+
+TEST(Ellipse, ReportsWhatItCannotDo) {
+  const VELMEllipse3D ellipse = tiltedEllipse();
+  for (const Gk_Domain& range : {Gk_Domain(), Gk_Domain(1, 1), Gk_Domain(2, 1), Gk_Domain(0, kInfinity)})
+    EXPECT_TRUE(Reports("VELMEllipse3D", [&] { EXPECT_EQ(ellipse.bspline(range).controlPoints().size(), 0); }));
+  EXPECT_TRUE(Reports("VELMEllipse3D", [&] { EXPECT_EQ(ellipse.length({0, 1}), 0); }));
+  EXPECT_TRUE(Reports("VELMEllipseUtil", [] { EXPECT_FALSE(VELMEllipseUtil::fitEllipse({}, {}).IsValid()); }));
+}
+
+TEST(Ellipse, ItsBoxIsThatOfItsPoints) {
+  const VELMEllipse3D ellipse = tiltedEllipse();
+  VELMBox3D box;
+  for (const Gk_Domain& range : kRanges) {
+    VELMBox3D sampled;
+    for (int i = 0; i <= 20000; ++i) sampled.ExtendTo(ellipse.eval(range.locate(i / 20000.0), nullptr));
+    EXPECT_EQ(ellipse.GetBoundingBox(range, box), VELMResult::Ok);
+    EXPECT_TRUE(Near(box.low(), sampled.low(), 1e-6) && Near(box.high(), sampled.high(), 1e-6)) << range.low();
+  }
+}
+
+TEST(Ellipse, InvertsPointsOffTheCurveToTheirFoot) {
+  const VELMEllipse3D ellipse({}, {2, 0, 0}, {0, 1, 0});
+  const VELMPoint3D outward(std::cos(1.0), 2 * std::sin(1.0), 0.7);
+  EXPECT_NEAR(ellipse.invert(ellipse.eval(1, nullptr) + outward, nullptr), 1, 1e-9);
+
+  VELMCurveDerivatives3D record(5);
+  EXPECT_EQ(VELMEllipse3D({}, {2, 0, 0}, {0, 2, 0}).invert({0, -5, 1}, &record), -kPi / 2);
+  const VELMPoint3D expected[] = {{0, -2, 0}, {2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}};
+  for (int k = 0; k < 5; ++k) EXPECT_TRUE(Near(record[k], expected[k])) << k;
+
+  EXPECT_EQ(VELMEllipse3D().invert({1, 2, 3}, nullptr), 0);
+}
+
+TEST(Ellipse, DefinitionsMeasureAndDump) {
+  const VELMEllipseDef2D def({1, 2}, {4, 0}, {0, 1});
+  EXPECT_EQ(def.radiusRatio(), 0.25);
+  EXPECT_EQ(VELMEllipseDef2D().radiusRatio(), 1);
+  EXPECT_EQ(textOf([&](auto& out) { def.dump(out); }),
+            "Ellipse: \n  Center: (1, 2)\n  Major: (4, 0)\n  Minor: (0, 1)\n");
+}
+
+TEST(EllipseUtil, MapsAnglesByHalvedPieces) {
+  const struct {
+    double turns, angle, param;
+  } cases[] = {{0.5, 0, -1},    {0.5, kPi, 1},     {1, kPi, 1},     {1, 1.5 * kPi, 2},
+               {1, 2 * kPi, 3}, {2, 2.5 * kPi, 4}, {2, 4 * kPi, 7}, {0.75, 0, -std::tan(3 * kPi / 8)}};
+  for (const auto& [turns, angle, param] : cases)
+    EXPECT_NEAR(VELMEllipseUtil::mapAngle(angle + 1, {1, 1 + turns * 2 * kPi}), param, 1e-12) << turns << " " << angle;
+}
+
+TEST(CircleFit, ThroughThreePoints) {
+  VELMSnapController3D controller;
+  const VELMLine3D axis({}, {0, 0, 1});
+  const std::unique_ptr<VELMSnapper3D> snapper(axis.getSnapper());
+  snapper->setCntl(&controller);
+  const auto circle = VELMEllipseUtil::fitCircle({1e-11, 0, 1}, {1, 0, 0}, {0, 1 + 1e-7, 0}, {-1, 0, 0}, snapper.get());
+  ASSERT_TRUE(circle.IsValid());
+  EXPECT_TRUE(Near(circle->eval(kPi / 2, nullptr), VELMPoint3D(0, 1, 0), 1e-15));
+
+  EXPECT_FALSE(VELMEllipseUtil::fitCircle({0, 0, 1}, {0, 0, 0}, {0.1, 0.3, 0}, {0.7, 2.1, 0}).IsValid());
+  EXPECT_FALSE(VELMEllipseUtil::fitCircle({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}).IsValid());
+}
+
+TEST(CircleFit, ThroughAPolygon) {
+  const VELMEllipse3D circle({1, -2, 3}, {2, 2, 1}, {-2, 1, 2});
+  for (const double sweep : {1.0, 2 * kPi - 0.01, 2 * kPi}) {
+    SCOPED_TRACE(sweep);
+    VELMPolygon3D points;
+    for (int i = 0; i <= 8; ++i) points.add(circle.eval(sweep * i / 8, nullptr));
+    const VELMEllipse3DHandle fitted = VELMEllipseUtil::fitCircle(points);
+    ASSERT_TRUE(fitted.IsValid());
+    for (const double t : {0, 2, 4}) EXPECT_TRUE(Near(fitted->eval(t, nullptr), circle.eval(t, nullptr)));
+    points[1] += VELMPoint3D(1, -2, 2) * 1e-6;
+    EXPECT_FALSE(VELMEllipseUtil::fitCircle(points).IsValid());
+  }
+  for (const int count : {0, 2, 5}) EXPECT_FALSE(VELMEllipseUtil::fitCircle(VELMPolygon3D(count)).IsValid());
+  EXPECT_TRUE(Reports("VELMEllipseUtil", [] {
+    EXPECT_FALSE(VELMEllipseUtil::fitCircle(VELMPolygon3D{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}).IsValid());
+  }));
+}
+
+}  // namespace
