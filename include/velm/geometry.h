@@ -28,7 +28,9 @@
 #include <velm/curve/gk_ray.h>
 #include <velm/exporter/VELMGeometryExporter.h>
 #include <velm/exporter/VELMGeometryKernelUtils.h>
+#include <velm/poly/glib_bs_crv.h>
 #include <velm/poly/glib_point.h>
+#include <velm/poly/glib_pp_arc.h>
 #include <velm/poly/glib_records.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>
