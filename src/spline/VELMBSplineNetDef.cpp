@@ -10,7 +10,7 @@
 namespace {
 
 using Pole = VELMBSplineNetDef3D::Pole;
-using enum Pole;
+using enum VELMBSplineNetDef3D::Pole;
 
 VELMPolynetWeightPoint3D weightedNet(int rows, int columns, const double* coords, const double* weights) {
   VELMPolynetWeightPoint3D net;

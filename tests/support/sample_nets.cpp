@@ -5,7 +5,7 @@
 namespace {
 
 using Pole = VELMBSplineNetDef3D::Pole;
-using enum Pole;
+using enum VELMBSplineNetDef3D::Pole;
 
 struct Direction {
   int degree;
