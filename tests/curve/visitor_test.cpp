@@ -1,0 +1,100 @@
+#include <velm/curve/VELMBSCurve.h>
+#include <velm/curve/VELMCurve.h>
+#include <velm/curve/VELMGkCurveCallBack.h>
+#include <velm/curve/VELMPeriodicCurve3D.h>
+
+#include "support/sample_curves.h"
+
+namespace {
+
+// A host's own kind of curve, which provides no more than it must.
+template <class Def>
+class ForeignCurve : public VELMBaseCurve3D {
+ public:
+  explicit ForeignCurve(const Def& def) : m_def(def) {}
+  VELMCurveType::Enum GetVELMCurveType() const override { return VELMCurveType::Other; }
+  bool GetParamScale(double&) const override { return false; }
+  VELMPoint3D eval(double, VELMCurveDerivatives3D*) const override { return {}; }
+  double invert(const VELMPoint3D&, VELMCurveDerivatives3D*) const override { return 0; }
+  double length(const Gk_Domain&) const override { return 0; }
+  void apply(const VELMMorph3D&) override {}
+  void traverse(VELMCurveCallback3D* visitor) const override { visitor->doCallback(m_def); }
+  VELMSnapper3D* getSnapper() const override { return nullptr; }
+  void dump(VELMStreamFormatter&) const override {}
+
+ private:
+  Def m_def;
+};
+
+TEST(CurveVisit, ReachesTheDefinitionOfEachKindThroughAWrapper) {
+  const std::pair<VELMCurveType::Enum, VELMBaseCurve3DHandle> cases[] = {
+      {VELMCurveType::Line, new VELMLine3D({1, 2, 3}, {0, 0, 1})},
+      {VELMCurveType::Ellipse, new VELMEllipse3D({1, 2, 3}, {2, 0, 0}, {0, 1, 0})},
+      {VELMCurveType::BSpline, new VELMBSCurve3D(sampleCurves()[0].def)},
+      {VELMCurveType::Intersection, new ForeignCurve(VELMIntersectionCurveDef3D())},
+      {VELMCurveType::SPCurve, new ForeignCurve(VELMSPCurveDef3D())},
+  };
+  const Gk_LinMap map(2, 3);
+  for (const auto& [kind, base] : cases) {
+    SCOPED_TRACE(kind);
+    const VELMCurve3DHandle curve = VELMCurve3D::Create(base, &map);
+    VELMCurveTypeCallback3D typeOf;
+    curve->traverse(&typeOf);
+    EXPECT_EQ(typeOf.getType(), kind);
+
+    VELMGkCurveCallBack3D keeper;
+    curve->traverse(&keeper);
+    EXPECT_EQ(keeper.getMap().apply(1), 5);
+    EXPECT_EQ(keeper.getLineDef() != nullptr, kind == VELMCurveType::Line);
+    EXPECT_EQ(keeper.getEllipseDef() != nullptr, kind == VELMCurveType::Ellipse);
+    EXPECT_EQ(keeper.getBSplineDef() != nullptr, kind == VELMCurveType::BSpline);
+    EXPECT_EQ(keeper.getIntersectionCurveDef() != nullptr, kind == VELMCurveType::Intersection);
+    EXPECT_EQ(keeper.getSPCurveDef() != nullptr, kind == VELMCurveType::SPCurve);
+
+    const VELMBaseCurve3DHandle rebuilt = base->VELMBaseCurve3D::clone();
+    ASSERT_EQ(rebuilt.IsValid(), kind <= VELMCurveType::BSpline);
+    EXPECT_EQ(curve->Copy().IsValid(), rebuilt.IsValid());
+    if (!rebuilt.IsValid()) continue;
+    EXPECT_TRUE(Near(rebuilt->eval(0.5, nullptr), base->eval(0.5, nullptr)));
+  }
+}
+
+TEST(CurveVisit, ReportsWhatAClassDoesNotProvide) {
+  const ForeignCurve curve{VELMSPCurveDef3D()};
+  VELMCurveCallback3D visitor;
+  EXPECT_TRUE(Reports("VELMCurveCallback3D", [&] { curve.traverse(&visitor); }));
+  EXPECT_TRUE(Reports("bspline not implemented", [&] { EXPECT_EQ(curve.bspline(Gk_Domain(0, 1)).degree(), 0); }));
+  VELMBox3D box;
+  box.ExtendTo({1, 2, 3});
+  EXPECT_TRUE(
+      Reports("GetBoundingBox not implemented", [&] { EXPECT_EQ(curve.GetBoundingBox({}, box), VELMResult::Failure); }));
+  EXPECT_TRUE(box.isEmpty());
+}
+
+TEST(CurveVisit, FallsBackOnTheBSplineFormIn2D) {
+  struct Visitor : VELMCurveCallback2D {
+    using VELMCurveCallback2D::doCallback;
+    using VELMCurveCallback2D::VELMCurveCallback2D;
+    void doCallback(const VELMBSCurveDef2D& def) override { seen = def.domain(); }
+    Gk_Domain seen;
+  } visitor({3, 7}, 1e-6, {});
+  visitor.apply({2, 1});
+  const VELMLine2D line({0, 0}, {1, 0});
+  visitor.doDefaultCallback(&line);
+  EXPECT_TRUE(visitor.seen.isSame({1, 3}));
+  const VELMBSCurve2D spline(flattened(curveAlongX(1, {{0, 1}, {5, 1}}, {0, 1})));
+  visitor.doDefaultCallback(&spline);
+  visitor.doDefaultCallback(nullptr);
+  EXPECT_TRUE(visitor.getDomain().isSame({1, 11}));
+}
+
+TEST(LengthApproximator, MeasuresOnlyCircles) {
+  VELMLengthApproximator measure({1, 4});
+  VELMEllipse3D({}, {2, 0, 0}, {0, 1, 0}).traverse(&measure);
+  EXPECT_TRUE(Reports("VELMCurveCallback3D", [&] { VELMLine3D({}, {1, 0, 0}).traverse(&measure); }));
+  EXPECT_EQ(measure.length(), 0);
+  VELMEllipse3D({}, {2, 0, 0}, {0, 2, 0}).traverse(&measure);
+  EXPECT_EQ(measure.length(), 6);
+}
+
+}  // namespace
