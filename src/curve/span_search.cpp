@@ -64,12 +64,16 @@ class SpanSearch {
     if (!hullIsNearer()) return;
     if (isNearestOfHull(m_hull.front())) return offer(low);
     if (isNearestOfHull(m_hull.back())) return offer(high);
-    if (hullIsFlat() || depth == kMaxDepth || m_halvingsLeft == 0) return offer(footBetween(low, high));
+    const bool lowIsNearer = m_hull.front().LengthSquared() <= m_hull.back().LengthSquared();
+    if (hullIsFlat() || depth == kMaxDepth || m_halvingsLeft == 0) {
+      offer(footBetween(low, high));
+      // Seen from beyond its centre of curvature, a piece is nearest at an end, and the slope may lead to the other.
+      return offer(lowIsNearer ? low : high);
+    }
 
     --m_halvingsLeft;
     const double middle = (low + high) / 2;
-    const bool lowFirst = m_hull.front().LengthSquared() <= m_hull.back().LengthSquared();
-    for (const bool lowHalf : {lowFirst, !lowFirst})
+    for (const bool lowHalf : {lowIsNearer, !lowIsNearer})
       if (m_distance > m_onCurve) searchPiece(lowHalf ? low : middle, lowHalf ? middle : high, depth + 1);
   }
 

@@ -34,18 +34,18 @@ class Basis {
   /// The values alone. An interval of no length contributes nothing.
   Basis(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(knots, 0)) {
     gatherKnots(knots, t);
-    for (int j = 1; j <= m_degree; ++j) raiseValues(j);
+    for (int j = 1; j <= m_degree; ++j) raiseValues(j, t);
   }
 
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
   Basis(const Gk_Partition& knots, double t, int order)
       : m_degree(knots.degree()), m_order(std::max(0, std::min(order, m_degree))), m_work(workSize(knots, m_order)) {
     gatherKnots(knots, t);
-    if (left()[0] + right()[0] == 0) throwBadData();
+    if (left()[0] == right()[0]) throwBadData();
     // The k-th derivatives are the values of degree p - k, differenced once for each further degree.
     for (int j = 1; j <= m_degree; ++j) {
       if (const int newRow = m_degree - j + 1; newRow <= m_order) raiseDerivatives(j, newRow);
-      raiseValues(j);
+      raiseValues(j, t);
     }
   }
 
@@ -68,7 +68,7 @@ class Basis {
   }
 
  private:
-  // Room for the distances to the knots on either side and for four rows, up to degree 31.
+  // Room for the knots on either side and for four rows, up to degree 31.
   static constexpr std::size_t kInlineSize = std::size_t{6} * 32;
 
   static std::size_t workSize(const Gk_Partition& knots, int order) {
@@ -80,8 +80,7 @@ class Basis {
   double* left() { return m_work.data(); }
   double* right() { return m_work.data() + m_degree + 1; }
 
-  // left[j] is how far t lies above the j-th knot down from the interval's start, right[j] below the j-th up from its
-  // end.
+  // left[j] is the j-th knot down from the interval's start, right[j] the j-th up from its end.
   void gatherKnots(const Gk_Partition& knots, double t) {
     const Gk_BreakPt* const start = knots.breaks().data();
     const Gk_BreakPt* below = start + findInterval(knots, t);
@@ -90,23 +89,23 @@ class Basis {
     for (int j = 0; j < m_degree; ++j) {
       while (below != start && below[-1].knotsSoFar() > m_span - j) --below;
       while (above->knotsSoFar() <= m_span + 1 + j) ++above;
-      left()[j] = t - below->value();
-      right()[j] = above->value() - t;
+      left()[j] = below->value();
+      right()[j] = above->value();
     }
     writableRow(0)[0] = 1;
   }
 
   // The values of degree j from those of degree j - 1 (Cox and de Boor).
-  void raiseValues(int j) {
+  void raiseValues(int j, double t) {
     double* values = writableRow(0);
     double carry = 0;
     for (int r = 0; r < j; ++r) {
-      const double up = right()[r], down = left()[j - 1 - r];
-      if (up + down == 0) [[unlikely]]
+      const double high = right()[r], low = left()[j - 1 - r];
+      if (high == low) [[unlikely]]
         continue;
-      const double share = values[r] / (up + down);
-      values[r] = carry + up * share;
-      carry = down * share;
+      const double share = values[r] / (high - low);
+      values[r] = carry + (high - t) * share;
+      carry = (t - low) * share;
     }
     values[j] = carry;
   }
@@ -118,7 +117,7 @@ class Basis {
       double* target = writableRow(k);
       double carry = 0;
       for (int r = 0; r < j; ++r) {
-        const double share = j * source[r] / (right()[r] + left()[j - 1 - r]);
+        const double share = j * source[r] / (right()[r] - left()[j - 1 - r]);
         target[r] = carry - share;
         carry = share;
       }

@@ -38,7 +38,8 @@ std::vector<Case<Dim>> bareCases() {
     for (const auto& [name, def] : sampleCurves()) {
       cases.push_back({name, new VELMBSCurve3D(def), def.domain()});
       if (def.isPeriodic())
-        cases.push_back({"view of " + name, new VELMPeriodicCurve3D(new VELMBSCurve3D(def), def.domain()), def.domain()});
+        cases.push_back(
+            {"view of " + name, new VELMPeriodicCurve3D(new VELMBSCurve3D(def), def.domain()), def.domain()});
     }
   }
   return cases;
@@ -104,7 +105,7 @@ TYPED_TEST_SUITE(CurveLaws, Dimensions);
 TYPED_TEST(CurveLaws, DerivativesEqualFiniteDifferences) {
   this->forAll([](auto& c) {
     typename TestFixture::Derivatives at(5), before(4), after(4);
-    const double h = 1e-6 * c.range.length();
+    const double h = 1e-5 * c.range.length();
     for (const double fraction : kBetweenKnots) {
       const double t = c.range.locate(fraction);
       EXPECT_TRUE(Near(c.curve->eval(t, &at), c.curve->eval(t, nullptr)));

@@ -66,8 +66,8 @@ TEST(CurveVisit, ReportsWhatAClassDoesNotProvide) {
   EXPECT_TRUE(Reports("bspline not implemented", [&] { EXPECT_EQ(curve.bspline(Gk_Domain(0, 1)).degree(), 0); }));
   VELMBox3D box;
   box.ExtendTo({1, 2, 3});
-  EXPECT_TRUE(
-      Reports("GetBoundingBox not implemented", [&] { EXPECT_EQ(curve.GetBoundingBox({}, box), VELMResult::Failure); }));
+  EXPECT_TRUE(Reports("GetBoundingBox not implemented",
+                      [&] { EXPECT_EQ(curve.GetBoundingBox({}, box), VELMResult::Failure); }));
   EXPECT_TRUE(box.isEmpty());
 }
 
