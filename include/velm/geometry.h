@@ -34,6 +34,8 @@
 #include <velm/poly/glib_records.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>
+#include <velm/spline/VELMBInterp.h>
+#include <velm/spline/VELMBInterpNet.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
 #include <velm/spline/VELMBSplineNetDef.h>
@@ -44,6 +46,7 @@
 #include <velm/spline/gk_basisfunction.h>
 #include <velm/spline/gk_polygonutil.h>
 #include <velm/spline/gk_span.h>
+#include <velm/spline/gk_tridiagsys.h>
 #include <velm/surface/gk_basesurf.h>
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_flat.h>

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "spline/net_kernel.h"
+#include "spline/net_map.h"
 #include "spline/raw_points.h"
 
 namespace {
@@ -112,10 +113,9 @@ VELMBSplineNetDef3D VELMBSplineNetDef3D::transpose() const {
 
 VELMBSplineNetDef3D VELMBSplineNetDef3D::apply(const Gk_BiLinMap& map) {
   if (!controlNet().isRectangular()) return *this;
-  const bool crossed = map.isCross();
+  auto [crossed, uMap, vMap] = velm::detail::stepsOf(map);
   if (crossed) *this = transpose();
-  VELMBSplineDef::apply(crossed ? map.getLinVMap() : map.getLinUMap());
-  Gk_LinMap vMap = crossed ? map.getLinUMap() : map.getLinVMap();
+  VELMBSplineDef::apply(uMap);
   if (vMap.isReversing()) {
     vMap.negate();
     reverseV();
