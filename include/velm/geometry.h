@@ -36,9 +36,11 @@
 #include <velm/poly/glib_utilities.h>
 #include <velm/spline/VELMBInterp.h>
 #include <velm/spline/VELMBInterpNet.h>
+#include <velm/spline/VELMBSpline.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
 #include <velm/spline/VELMBSplineNetDef.h>
+#include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 #include <velm/spline/VELMPolygonNet.h>
 #include <velm/spline/VELMPolynetUtil.h>

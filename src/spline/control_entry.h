@@ -58,4 +58,15 @@ Entry combination(double a, const Entry& x, double b, const Entry& y) {
   return result;
 }
 
+/// Whether two entries, of equal length if they are rows, differ by no more than the rounding of some arithmetic.
+template <class Entry>
+bool agreeToRounding(const Entry& a, const Entry& b) {
+  if constexpr (RowEntry<Entry>) {
+    return std::ranges::equal(a, b, agreeToRounding<typename Entry::Entry>);
+  } else {
+    constexpr double kRelativeError = 1e-13;
+    return a.DistanceTo(b) <= kRelativeError * a.Length();
+  }
+}
+
 }  // namespace velm::detail

@@ -3,6 +3,10 @@
 #include <velm/spline/VELMPolygon.h>
 #include <velm/spline/gk_partition.h>
 
+namespace velm::detail {
+struct Insertion;
+}
+
 /// What the definitions of all B-spline curves have: a knot partition and a periodic flag.
 ///
 /// A periodic definition describes one period over its domain. It is either clamped, with its first and last control
@@ -26,6 +30,26 @@ class VELM_GEOMETRY_API VELMBSplineDef {
   /// The point at map(t) becomes the former point at t. A decreasing map reverses the control points.
   void apply(Gk_LinMap map);
 
+  // The knot operations keep the shape and the domain. They act on VELMBSpline2D and VELMBSpline3D only: any other
+  // definition gives the same answers and stays as it is. They refuse a definition that is not well formed, and build
+  // new storage, so a copy that shared the old one is left alone. No multiplicity is raised above the degree.
+
+  /// Raises break i to that multiplicity. False when it lies outside the domain or needs no raising.
+  bool addKnot(int i, int multiplicity);
+  /// Makes t a knot of that multiplicity, and of 1 at least. A break within the knot tolerance MOVES onto t, unless it
+  /// is the seam of a periodic definition. False when t lies outside the domain or no knot is added.
+  bool insertKnot(double t, int multiplicity);
+  /// insertKnot() for every break of `refinement`, in one sweep; the result is that for the LAST break. Refused when
+  /// the domain of `refinement` starts before this one and does not end beyond it.
+  bool refineKnotVector(const Gk_Partition& refinement);
+  /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on.
+  bool insertPeriodicKnots(double t, int multiplicity);
+  /// Raises the degree by n, and clamps both ends. False for an n below 1 or a new degree above 256.
+  bool degreeElevate(int n);
+  /// The control points, and in `knots` the knots, of the open curve that runs once around from t. This definition gets
+  /// a knot of full multiplicity there. The caller deletes the polygon; null unless the definition is periodic.
+  [[nodiscard]] VELMPolygon* SplitOpenPolygon(double t, Gk_Partition& knots);
+
   /// The point at -t becomes the former point at t.
   virtual void reverse() { m_knots.reverse(); }
   /// To and from the wrapped form of a closed curve; only the editable splines provide them.
@@ -47,6 +71,10 @@ class VELM_GEOMETRY_API VELMBSplineDef {
   virtual ~VELMBSplineDef() = default;
 
  private:
+  template <class Edit>
+  bool editSpline(Edit edit);
+  bool carryOut(const velm::detail::Insertion& insertion);
+
   Gk_Partition m_knots;
   bool m_periodic = false;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <velm/spline/VELMBSpline.h>
+
+namespace velm::detail {
+
+/// Cuts pieces out of an independent working copy of a spline. Each cut leaves a knot of full multiplicity in that
+/// copy. A piece is clamped where it was cut, and shares its storage with nothing.
+template <class Editable>
+class VELM_GEOMETRY_API BSplineSplitUtil : public Editable {
+ public:
+  explicit BSplineSplitUtil(const Editable& spline) : Editable(spline.Copy()) {}
+  BSplineSplitUtil(const BSplineSplitUtil& other) : Editable(other.Copy()) {}
+  BSplineSplitUtil& operator=(const BSplineSplitUtil&) = default;
+
+  /// The pieces up to t and from t on; the output for a piece of no length is left as it is. Outside the domain, t
+  /// counts as the nearer end, except that a t at or below a break that precedes the domain counts as the HIGH end.
+  /// Returns 1, or 0 with no change at all for a spline that is periodic or not well formed.
+  int split(double t, Editable& lower, Editable& upper);
+
+  /// The piece over `range`, which is open unless it is the whole of a periodic curve; empty when it has no length.
+  /// On a periodic spline the range may lie anywhere, across the seam too, if it is no longer than the period. Any
+  /// other range that leaves the domain is reported.
+  Editable subset(const Gk_Domain& range);
+};
+
+}  // namespace velm::detail
+
+class VELMBSplineSplitUtilWeight2D : public velm::detail::BSplineSplitUtil<VELMBSpline2D> {
+ public:
+  using BSplineSplitUtil::BSplineSplitUtil;
+};
+
+class VELMBSplineSplitUtilWeight3D : public velm::detail::BSplineSplitUtil<VELMBSpline3D> {
+ public:
+  using BSplineSplitUtil::BSplineSplitUtil;
+};
+
+/// Its subset() is always open.
+class VELMBSplineSplitUtilPolygonWeight3D : public velm::detail::BSplineSplitUtil<VELMBSplinePolygon3D> {
+ public:
+  using BSplineSplitUtil::BSplineSplitUtil;
+};

@@ -1,0 +1,67 @@
+#include <velm/base/gk_error.h>
+#include <velm/spline/VELMBSplineSplitUtil.h>
+
+#include "spline/knot_insertion.h"
+
+namespace velm::detail {
+namespace {
+
+const char* sourceOf(const VELMBSpline2D&) { return "VELMBSplineSplitUtilWeight2D"; }
+const char* sourceOf(const VELMBSpline3D&) { return "VELMBSplineSplitUtilWeight3D"; }
+const char* sourceOf(const VELMBSplinePolygon3D&) { return "VELMBSplineSplitUtilPolyWt3D"; }
+
+// The break of the domain at which a split at t falls, once t has been inserted.
+int breakOfCut(const Gk_Partition& knots, double t) {
+  int cut = 0;
+  if (knots.domain().isContained(t, Gk_Def::FuzzReal))
+    cut = firstBreakFrom(knots, knots.domain().stick(t));
+  else
+    knots.find(t, &cut);
+  return Gk_Func::notInRange(knots.begin(), cut, knots.end()) ? knots.end() : cut;
+}
+
+}  // namespace
+
+template <class Editable>
+int BSplineSplitUtil<Editable>::split(double t, Editable& lower, Editable& upper) {
+  if (this->isPeriodic() || !this->isWellFormed()) return 0;
+  this->insertKnot(t, this->degree());
+  const auto whole = splineOf(*this);
+  const auto cutOut = [&whole](int first, int last, Editable& out) {
+    if (first == last) return;
+    const auto piece = pieceOf(whole, first, last);
+    out = Editable(piece.knots, piece.entries, false);
+  };
+  const int cut = breakOfCut(whole.knots, t);
+  cutOut(whole.knots.begin(), cut, lower);
+  cutOut(cut, whole.knots.end(), upper);
+  return 1;
+}
+
+template <class Editable>
+Editable BSplineSplitUtil<Editable>::subset(const Gk_Domain& range) {
+  const Gk_Domain domain = this->domain();
+  const bool withinPeriod = this->isPeriodic() && Gk_Func::lesseq(range.length(), domain.length(), domain.tolerance());
+  VELM_CHECK(range.isFinite(), sourceOf(*this));
+  VELM_CHECK(withinPeriod || domain.isContained(range), sourceOf(*this));
+  if (!std::is_same_v<Editable, VELMBSplinePolygon3D> && domain.isSame(range)) return this->Copy();
+
+  Editable lower, upper, rest;
+  if (this->isPeriodic()) {
+    upper = this->splitOpen(range.low());
+  } else if (domain.isLow(range.low())) {
+    split(range.high(), lower, rest);
+    return lower;
+  } else {
+    split(range.low(), rest, upper);
+    if (domain.isHigh(range.high())) return upper;
+  }
+  BSplineSplitUtil(upper).split(range.high(), lower, rest);
+  return lower;
+}
+
+template class BSplineSplitUtil<VELMBSpline2D>;
+template class BSplineSplitUtil<VELMBSpline3D>;
+template class BSplineSplitUtil<VELMBSplinePolygon3D>;
+
+}  // namespace velm::detail

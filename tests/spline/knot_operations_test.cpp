@@ -1,0 +1,225 @@
+#include <velm/spline/VELMBSpline.h>
+
+#include <limits>
+
+#include "spline/bezier_form.h"
+#include "support/edited_splines.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Whether the knots and points that overhang the domain are those of one period away.
+testing::AssertionResult Repeats(const VELMBSplineDef3D& def) {
+  const Gk_Partition& knots = def.knots();
+  const int period = knots.knotIndex(knots.end() - 1) - knots.knotIndex(knots.begin() - 1);
+  if (!def.isPeriodic() || def.controlPoints().size() <= period) return testing::AssertionFailure() << "open";
+  for (int k = period; k < knots.n_knots(); ++k)
+    if (std::abs(knots.knot(k) - knots.knot(k - period) - def.domain().length()) > 1e-12)
+      return testing::AssertionFailure() << "knot " << k;
+  for (int i = period; i < def.controlPoints().size(); ++i)
+    if (auto near = Near(def.controlPoint(i), def.controlPoint(i - period)); !near) return near << " point " << i;
+  return testing::AssertionSuccess();
+}
+
+int multiplicityAt(const VELMBSplineDef& def, double t) {
+  int i = 0;
+  return def.knots().find(t, &i) ? def.knots().mltp(i) : 0;
+}
+
+// Applies one edit to the curve in 3D, in 2D and as a column of a net, none of which may move, and returns the first.
+template <class Edit>
+VELMBSpline3D keptByEdit(const VELMBSplineDef3D& def, Edit edit) {
+  const VELMBSplineDef3D before = def.Copy();
+  VELMBSpline3D curve(def);
+  VELMBSpline2D flat(flattened(def));
+  VELMBSplinePolygon3D rows = rowsAlong(def);
+  edit(curve);
+  edit(flat);
+  edit(rows);
+  EXPECT_TRUE(Identical(def, before)) << "the source shared its storage";
+  EXPECT_TRUE(curve.isWellFormed() && curve.domain().isSame(def.domain(), 0) && curve.isPeriodic() == def.isPeriodic());
+  EXPECT_TRUE(SameCurve(curve, def, 1e-12));
+  EXPECT_TRUE(SameCurve(flat, flattened(def), 1e-12));
+  EXPECT_TRUE(Identical(columnOf(rows, 1), curve));
+  return curve;
+}
+
+TEST(KnotInsertion, KeepsTheCurveAtEveryPlaceAndMultiplicity) {
+  for (const auto& [name, def] : sampleCurves()) {
+    std::vector<double> places = {def.domain().locate(0.03), def.domain().locate(0.55), def.domain().locate(0.98)};
+    for (int i = def.knots().begin(); i <= def.knots().end(); ++i) places.push_back(def.knots().brk(i));
+    for (const double t : places) {
+      for (const int m : {1, 2, def.degree(), def.degree() + 2}) {
+        SCOPED_TRACE(name + " at " + std::to_string(t) + " times " + std::to_string(m));
+        const int had = multiplicityAt(def, t), wanted = std::max(had, std::min(m, def.degree()));
+        const VELMBSpline3D curve = keptByEdit(def, [&](auto& s) { EXPECT_EQ(s.insertKnot(t, m), wanted > had); });
+        EXPECT_EQ(multiplicityAt(curve, t), wanted);
+        EXPECT_TRUE(!def.isPeriodic() || Repeats(curve));
+      }
+    }
+  }
+}
+
+TEST(KnotInsertion, AtAnUnclampedEndKeepsTheOuterKnots) {
+  for (const double t : {1.0, 1 + 5e-11}) {
+    VELMBSpline3D curve = curveAlongX(3, {{-1, 1}, {0, 2}, {1, 2}, {2, 1}}, {0, 1, 3, 7});
+    curve.knots().setKnotTol(1e-14);
+    EXPECT_TRUE(curve.insertKnot(t, 3));
+    EXPECT_TRUE(Identical(curve, curveAlongX(3, {{-1, 1}, {0, 2}, {1, 3}, {2, 1}}, {0, 1, 3, 5, 7})));
+  }
+}
+
+TEST(KnotInsertion, MovesABreakWithinTheTolerance) {
+  VELMBSpline3D curve = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 1, 3, 7});
+  EXPECT_TRUE(curve.insertKnot(1 + 5e-11, 2));
+  EXPECT_EQ(breaksOf(curve.knots()), (Breaks{{0, 2}, {1 + 5e-11, 2}, {2, 2}}));
+}
+
+TEST(KnotInsertion, RefinesByAWholePartition) {
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const Gk_Domain d = def.domain();
+    const Breaks wanted = {{d.low(), 2}, {d.locate(0.01), 1}, {d.locate(0.02), 3}, {d.locate(0.9), 2}};
+    const VELMBSpline3D curve =
+        keptByEdit(def, [&](auto& s) { EXPECT_TRUE(s.refineKnotVector(partitionOf(1, wanted))); });
+    for (const auto& [t, m] : wanted) EXPECT_GE(multiplicityAt(curve, t), std::min(m, def.degree()));
+    EXPECT_TRUE(!def.isPeriodic() || Repeats(curve));
+  }
+}
+
+TEST(KnotOperations, RefuseAndChangeNothing) {
+  const VELMBSplineDef3D def = curveAlongX(2, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}, {0, 2, 6, 7, 9});
+  const VELMBSpline3D curve = keptByEdit(def, [](auto& s) {
+    EXPECT_FALSE(s.addKnot(0, 2) || s.addKnot(-1, 2) || s.addKnot(1, 1) || s.addKnot(2, 3));
+    EXPECT_FALSE(s.insertKnot(0.5, 1) || s.insertKnot(3 + 1e-9, 1) || s.insertKnot(kNaN, 1));
+    EXPECT_FALSE(s.insertPeriodicKnots(0.5, 1) || s.refineKnotVector(partitionOf(1, {{0.5, 1}, {1.5, 1}})));
+    EXPECT_FALSE(s.degreeElevate(0) || s.degreeElevate(std::numeric_limits<int>::max()));
+    EXPECT_TRUE(s.refineKnotVector(Gk_Partition()));
+    EXPECT_EQ(s.splitOpen(1.5).controlPoints().size(), 0);
+  });
+  EXPECT_TRUE(Identical(curve, def));
+
+  VELMBSplineDef3D plain = def.Copy();
+  EXPECT_TRUE(plain.degreeElevate(1) && plain.insertKnot(1.5, 1));
+  EXPECT_TRUE(Identical(plain, def));
+}
+
+TEST(KnotOperations, RefuseWhatIsNotWellFormed) {
+  for (const VELMBSplineDef3D& def : malformedCurves()) {
+    const auto refuses = [&def](auto s) {
+      EXPECT_FALSE(s.addKnot(1, 2) || s.insertKnot(0.5, 1) || s.insertPeriodicKnots(0.5, 1) || s.degreeElevate(1));
+      EXPECT_FALSE(s.refineKnotVector(partitionOf(1, {{0.25, 1}, {0.5, 1}})));
+      EXPECT_EQ(s.splitOpen(0.5).controlPoints().size(), 0);
+      s.makePeriodic();
+      s.makeOpen(0, 1);
+      EXPECT_EQ(s.controlPoints().size(), def.controlPoints().size());
+    };
+    refuses(VELMBSpline3D(def));
+    refuses(rowsAlong(def));
+  }
+}
+
+TEST(DegreeElevation, KeepsTheCurveAndItsSmoothness) {
+  std::vector<SampleCurve> curves = sampleCurves();
+  curves.push_back(
+      {"torn", curveAlongX(2, {{0, 3}, {1, 3}, {1.5, 1}, {2, 4}, {3, 3}}, {9, 0, 1, 4, 7, 2, 5, 3, 9, 8, 1, 6, 9})});
+  curves.push_back({"close knots", curveAlongX(5, {{0, 5}, {1e-7, 1}, {0.5, 1}, {0.5 + 1e-8, 1}, {1, 5}},
+                                               {0, 4, 1, 7, 2, 9, 3, 8, 5})});
+  for (const auto& [name, def] : curves) {
+    for (const int n : {1, 3}) {
+      SCOPED_TRACE(name);
+      const VELMBSpline3D curve = keptByEdit(def, [n](auto& s) { EXPECT_TRUE(s.degreeElevate(n)); });
+      EXPECT_EQ(curve.degree(), def.degree() + n);
+      EXPECT_TRUE(curve.isClampedEnds());
+      EXPECT_EQ(curve.isRational(), def.isRational());
+      for (int i = def.knots().begin() + 1; i < def.knots().end(); ++i)
+        EXPECT_EQ(multiplicityAt(curve, def.knots().brk(i)), def.knots().mltp(i) + n);
+      EXPECT_TRUE(!def.isPeriodic() || Near(curve.controlPoint(0), curve.controlPoints().end()[-1], 0));
+    }
+  }
+}
+
+TEST(SplitOpen, RunsOnceAroundFromAnyParameter) {
+  for (const auto& [name, def] : closedCurves()) {
+    const Gk_Domain d = def.domain();
+    for (const double f : {0.0, 0.125, 0.4, 0.99, 1.0, 2.3, -1.0}) {
+      SCOPED_TRACE(name + " at " + std::to_string(f));
+      const double t = d.locate(f);
+      keptByEdit(def, [t](auto& s) { s.splitOpen(t); });
+      const VELMBSpline3D open = VELMBSpline3D(def).splitOpen(t);
+      EXPECT_TRUE(open.isWellFormed() && open.isClampedEnds() && !open.isPeriodic());
+      EXPECT_TRUE(FollowsAround(open, def, {t, t + d.length()}));
+      EXPECT_TRUE(Identical(columnOf(rowsAlong(def).splitOpen(t), 1), open));
+    }
+  }
+}
+
+TEST(SplitOpen, KeepsASmoothSeamAndReportsAnImpossibleCut) {
+  const Breaks uniform = {{-3, 1}, {-2, 1}, {-1, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+  VELMBSpline3D curve = curveAlongX(4, uniform, {0, 6, 0, 6, 0, 6}, true);
+  EXPECT_EQ(breaksOf(curve.splitOpen(0.5).knots()), (Breaks{{0.5, 4}, {1, 1}, {2, 1}, {2.5, 4}}));
+  EXPECT_EQ(multiplicityAt(curve, 0.5), 4);
+  EXPECT_NEAR(curve.eval(0)[0], 3, 1e-14);
+  EXPECT_TRUE(Reports("VELMBSplineDef", [&] { curve.splitOpen(kNaN); }));
+  EXPECT_TRUE(Reports("VELMBSplinePolygon3D", [&] { rowsAlong(curve).splitOpen(1e300); }));
+}
+
+TEST(WrappedForm, ContinuesThePeriodAndComesBack) {
+  for (const auto& [name, def] : sampleCurves()) {
+    if (!def.isPeriodic()) continue;
+    SCOPED_TRACE(name);
+    VELMBSpline3D wrapped(def);
+    wrapped.makePeriodic();
+    EXPECT_FALSE(wrapped.isPeriodic());
+    EXPECT_EQ(wrapped.controlPoints().size(), def.controlPoints().size() + 2 * def.degree());
+    EXPECT_TRUE(FollowsAround(wrapped, def, wrapped.domain()));
+    const auto thereAndBack = [d = def.domain()](auto& s) {
+      s.makePeriodic();
+      s.makeOpen(d.low(), d.high());
+    };
+    EXPECT_TRUE(Identical(keptByEdit(def, thereAndBack), def));
+  }
+}
+
+TEST(BezierForm, HasOneFullSegmentForEachInterval) {
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const auto [knots, points] = velm::detail::bezierForm(velm::detail::splineOf(def));
+    EXPECT_EQ(points.size(), (def.knots().end() - def.knots().begin()) * def.degree() + 1);
+    EXPECT_TRUE(SameCurve(VELMBSplineDef3D(knots, points, false), def, 1e-12));
+  }
+}
+
+// Quadratic work would take minutes here.
+TEST(KnotOperations, HandleLongCurves) {
+  constexpr int kSpans = 100000;
+  Breaks breaks, halves;
+  for (int i = 0; i <= kSpans; ++i) breaks.emplace_back(i, 1);
+  for (int i = 1; i < kSpans - 1; ++i) halves.emplace_back(i + 0.5, 1);
+  std::vector<double> xs(kSpans);
+  for (int i = 0; i < kSpans; ++i) xs[i] = std::sin(i);
+  const VELMBSplineDef3D def = curveAlongX(2, breaks, xs);
+  VELMBSpline3D curve(def);
+  EXPECT_TRUE(curve.refineKnotVector(partitionOf(1, halves)) && curve.degreeElevate(1));
+  EXPECT_TRUE(SameCurve(curve, def, 1e-12));
+}
+
+TEST(HermiteSpline, MatchesItsPointsAndTangents) {
+  VELMPolygonWeight3D points{{{0, 0, 0}, 1, true}, {{1, 0, 0}, 1, true}, {{2, 1, 0}, 1, true}};
+  const VELMPolygonWeight3D tangents{{{1, 0, 0}, 0, false}, {{1, 0, 2}, 0, false}, {{1, 1, 0}, 0, false}};
+  const VELMDynamicArray<double> params{0.0, 1.0, 3.5};
+  const VELMBSpline3D curve(points, tangents, params);
+  EXPECT_EQ(breaksOf(curve.knots()), (Breaks{{0, 3}, {1, 2}, {3.5, 3}}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Near(curve.eval(params[i]), points[i]));
+    EXPECT_TRUE(Near(curve.evalDeriv(params[i], 1)[1], tangents[i]));
+  }
+  EXPECT_FALSE(curve.isPeriodic());
+  points[2] = points[0];
+  EXPECT_TRUE(VELMBSpline3D(points, tangents, params).isPeriodic());
+  for (const VELMDynamicArray<double>& bad : {VELMDynamicArray<double>{0.0, 1.0}, {0.0, 1.0, 1.0}, {0.0, kNaN, 1.0}})
+    EXPECT_EQ(VELMBSpline3D(points, tangents, bad).controlPoints().size(), 0);
+}
+
+}  // namespace
