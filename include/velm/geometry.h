@@ -31,6 +31,7 @@
 #include <velm/poly/glib_bs_crv.h>
 #include <velm/poly/glib_point.h>
 #include <velm/poly/glib_pp_arc.h>
+#include <velm/poly/glib_pp_crv.h>
 #include <velm/poly/glib_records.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace velm::detail {
@@ -22,6 +23,16 @@ template <class T>
 T* newArrayOf(const std::vector<T>& values) {
   T* array = new T[values.size()];
   std::copy(values.begin(), values.end(), array);
+  return array;
+}
+
+/// Hands the objects over in a new array, or null when there are none. The caller releases each with delete and the
+/// array with delete[].
+template <class T>
+T** releaseAll(std::vector<std::unique_ptr<T>> objects) {
+  if (objects.empty()) return nullptr;
+  T** array = new T*[objects.size()];
+  std::ranges::transform(objects, array, [](std::unique_ptr<T>& object) { return object.release(); });
   return array;
 }
 

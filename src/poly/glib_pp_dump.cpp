@@ -1,5 +1,5 @@
 // The text output of polynomial arcs and curves.
-#include <velm/poly/glib_pp_arc.h>
+#include <velm/poly/glib_pp_crv.h>
 
 #include "poly/debug_file.h"
 
@@ -29,5 +29,22 @@ void GLIB_PP_Arc::dump(int n, std::FILE* file) const {
       std::fprintf(file, "%.10lf\t%.10lf\n", point[0], point[1]);
     else
       std::fprintf(file, "%.10lf\t%.10lf\t%.10lf\n", point[0], point[1], point[2]);
+  }
+}
+
+void GLIB_PP_Crv::dump(VELMStreamFormatter& out) const {
+  out << "m_NumArcs\t\t: " << NumArcs() << out.endl();
+  out << "EndCond_Type\t: " << static_cast<int>(EndCond_Type) << out.endl();
+  for (const auto& arc : m_Arcs)
+    if (arc) arc->dump(out);
+}
+
+void GLIB_PP_Crv::dump(int n) const {
+  const DebugFile file(std::fopen("glib_pp_crv.txt", "a+"));
+  if (!file) return;
+  std::fprintf(file.get(), "\nm_NumArcs\t\t: %d\nEndCond_Type\t: %d\n", NumArcs(), static_cast<int>(EndCond_Type));
+  for (const auto& arc : m_Arcs) {
+    if (arc) arc->dump(n, file.get());
+    std::fputc('\n', file.get());
   }
 }

@@ -1,0 +1,37 @@
+// Cubic stand-ins for rational splines. They pass through a fixed number of samples and are not refined to any
+// tolerance: a unit circle is off by about 2e-3.
+#pragma once
+
+#include <velm/spline/VELMBInterp.h>
+
+#include <vector>
+
+namespace velm::detail {
+
+/// The ends of the `degree + 1` equal steps of every span in the domain of well-formed knots; increasing.
+std::vector<double> sampleParameters(const Gk_Partition& knots);
+
+/// The clamped cubic knots with a simple break at each inner one of two or more increasing parameters.
+Gk_Partition cubicKnotsAt(const std::vector<double>& params, double knotTol = Gk_Def::FuzzKnot);
+
+/// The cubic that takes `samples`, which are points or rows, at the breaks of cubicKnotsAt(), with estimated end
+/// tangents. `Interp` is the interpolator for that kind of sample.
+template <class Interp>
+auto cubicThrough(const Gk_Partition& knots, const typename Interp::Values& samples) {
+  auto slots = samples.Copy();
+  slots.insert(slots.size() - 1, independentCopy(samples[0]));
+  slots.insert(1, independentCopy(samples[0]));
+  Interp interp(knots, slots, /*periodic=*/false, /*multiply=*/false);
+  interp.computeBeginTangent();
+  interp.computeEndTangent();
+  interp.fixTangents();
+  return interp.bspline();
+}
+
+/// A copy of a curve that is not rational. For any other, a cubic over the same domain that is not periodic and is
+/// parametrised by chord length; samples that repeat the one before are left out. Empty for a rational curve that is
+/// not well formed or has samples that are not finite.
+VELMBSplineDef3D MakeNonRatGkBs3(const VELMBSplineDef3D& curve);
+VELMBSplineDef2D MakeNonRatGkBs2(const VELMBSplineDef2D& curve);
+
+}  // namespace velm::detail
