@@ -1,6 +1,7 @@
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBSCurve.h>
 #include <velm/curve/VELMSnapper.h>
+#include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 
 #include <numeric>
@@ -33,6 +34,12 @@ void adjustPeriodic(BSplineDef<Dim>& def, double t, const WeightPointOf<Dim>& sh
 template <int Dim>
 bool BSCurve<Dim>::checkDegree() const {
   return VELM_CHECK(m_def.degree() != 0, Dim == 2 ? "VELMBSCurve2D" : "VELMBSCurve3D");
+}
+
+template <int Dim>
+void BSCurve<Dim>::subset(const Gk_Domain& range) {
+  ByDimension<Dim, VELMBSplineSplitUtilWeight2D, VELMBSplineSplitUtilWeight3D> cutter{BSplineOf<Dim>(m_def)};
+  m_def = BSCurveDefOf<Dim>(cutter.subset(range));
 }
 
 template <int Dim>

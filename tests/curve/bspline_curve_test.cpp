@@ -66,6 +66,13 @@ TEST(BSplineInversion, RunsOnBeyondAnOpenEnd) {
   EXPECT_NEAR(curve.invert({-3, 0, 0}, nullptr), -3, 1e-12);
 }
 
+TEST(BSplineInversion, TakesTheNearerEndOfAFlatArcSeenFromBeyondItsCentre) {
+  const double coords[] = {-1, 0, 0, 0, 0.05, 0, 1, 0, 0}, knots[] = {0, 0, 0, 1, 1, 1}, weights[] = {1, 2, 4};
+  const VELMBSCurve3D arc(VELMBSplineDef3D(2, 3, coords, 6, knots, weights, false));
+  EXPECT_EQ(arc.getDomain().stick(arc.invert({-0.1, -100, 0}, nullptr)), 0);
+  EXPECT_EQ(arc.getDomain().stick(arc.invert({0.1, -100, 0}, nullptr)), 1);
+}
+
 TEST(BSplineInversion, GetsPastAVanishingDerivative) {
   const VELMBSCurve3D square(curveAlongX(2, {{0, 2}, {1, 2}}, {0, 0, 1}));
   EXPECT_EQ(square.invertNewton({0.25, 0, 0}, nullptr, 0), 0);
@@ -105,6 +112,16 @@ TEST(BSplineCurve, OwnsItsDefinition) {
   EXPECT_TRUE(Near(curve.eval(0.25, nullptr), VELMPoint3D(0.25, 0, 0)));
   curve.apply(VELMMorph3D(2.0));
   EXPECT_TRUE(Near(copy.eval(0.25, nullptr), VELMPoint3D(0.25, 0, 0)));
+}
+
+TEST(BSplineCurve, ShrinksToASubset) {
+  for (const auto& [name, def] : sampleCurves()) {
+    const Gk_Domain range(def.domain().locate(0.2), def.domain().locate(0.7));
+    VELMBSCurve2D curve(flattened(def));
+    curve.subset(range);
+    EXPECT_TRUE(curve.getDomain().isSame(range)) << name;
+    EXPECT_TRUE(SameCurve(curve.bspline(range), flattened(def), 1e-12, range)) << name;
+  }
 }
 
 TEST(BSplineCurve, RepeatsWhenPeriodic) {

@@ -25,6 +25,8 @@ class VELM_GEOMETRY_API BSCurve : public BaseCurveOf<Dim> {
 
   /// A copy of ALL the knots.
   Gk_Partition partition(const Gk_Domain& /*range*/) const { return m_def.knots().Copy(); }
+  /// Cuts the curve down to its piece over `range`, by the rules of BSplineSplitUtil::subset().
+  void subset(const Gk_Domain& range);
 
   VELMHandle<BaseCurveOf<Dim>> clone() const override;
   /// In 3D a record of a single entry is left alone.
