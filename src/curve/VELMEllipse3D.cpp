@@ -3,6 +3,7 @@
 #include <velm/curve/gk_nurbsconic.h>
 
 #include "curve/conic_arcs.h"
+#include "curve/turn.h"
 
 namespace velm::detail {
 
@@ -35,31 +36,21 @@ double multiplesAlong(const VELMPoint3D& axis, const VELMPoint3D& offset) {
 }
 
 VELMBSplineDef3D ellipseToBSpline(const VELMEllipse3D& ellipse, const Gk_Domain& range, const Gk_NurbsConic& conic) {
-  const Gk_Partition knots = conic.paramPrtn(range);
-  const VELMDynamicArray<double> angles = conic.angles(range);
-  const VELMDynamicArray<double> weights = conic.weights(range);
-  if (!VELM_CHECK(knots.isWellFormed(weights.size()), "VELMEllipse3D")) return {};
-
-  VELMPolygonWeight3D points(weights.size());
-  for (int i = 0; i < angles.size(); ++i) points[2 * i] = {ellipse.eval(angles[i], nullptr), weights[2 * i], true};
-  velm::detail::samplesToControlPoints(
-      conic.numArcs(range), [&](int i) -> auto& { return points[i]; });
-  return {knots, points, /*periodic=*/false};
+  const velm::detail::ConicArcs arcs(conic, range);
+  if (!VELM_CHECK(!arcs.empty(), "VELMEllipse3D")) return {};
+  const auto pointAt = [&](double angle) { return VELMWeightPoint3D(ellipse.eval(angle, nullptr), 1, false); };
+  return {arcs.knots(), arcs.controlPoints(pointAt), /*periodic=*/false};
 }
 
 }  // namespace
 
 VELMPoint3D VELMEllipse3D::eval(double t, VELMCurveDerivatives3D* derivatives) const {
-  double cosine = std::cos(t), sine = std::sin(t);
-  const auto radius = [&] { return m_def.majorAxis() * cosine + m_def.minorAxis() * sine; };
-  const VELMPoint3D point = m_def.center() + radius();
+  const velm::detail::Turn turn(t);
+  const auto radius = [&](int order) { return turn.along(m_def.majorAxis(), m_def.minorAxis(), order); };
+  const VELMPoint3D point = m_def.center() + radius(0);
   if (!derivatives) return point;
   derivatives->setDerivative(0, point);
-  for (int k = 1; k < derivatives->size(); ++k) {
-    // Each derivative is a quarter turn ahead of the one before.
-    sine = std::exchange(cosine, -sine);
-    derivatives->setDerivative(k, radius());
-  }
+  for (int k = 1; k < derivatives->size(); ++k) derivatives->setDerivative(k, radius(k));
   return point;
 }
 
@@ -91,7 +82,7 @@ VELMResult VELMEllipse3D::GetBoundingBox(const Gk_Domain& range, VELMBox3D& box)
 
 VELMBSplineDef3D VELMEllipse3D::bspline(const Gk_Domain& range, double /*tolerance*/, double* error) const {
   if (error) *error = 0;
-  return ellipseToBSpline(*this, range, Gk_NurbsConic(Gk_Def::VELMPI / 2));
+  return ellipseToBSpline(*this, range, velm::detail::kQuarterArcs);
 }
 
 void VELMEllipse3D::traverse(VELMCurveCallback3D* visitor) const {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <velm/curve/gk_nurbsconic.h>
+#include <velm/spline/VELMPolygon.h>
+
 namespace velm::detail {
+
+/// The arcs in which the library's own curves and surfaces are converted.
+inline constexpr Gk_NurbsConic kQuarterArcs(Gk_Def::VELMPI / 2);
 
 /// Turns the samples of Gk_NurbsConic's arcs into the control points over its partition, in place.
 ///
@@ -21,5 +27,38 @@ void samplesToControlPoints(int arcs, Slot slot) {
     slot(first + 3) = middle + (toEnd * 3 - toStart) / 6;
   }
 }
+
+/// The arcs of one range of angles, ready for any number of motions through it.
+class ConicArcs {
+ public:
+  ConicArcs(const Gk_NurbsConic& conic, const Gk_Domain& range)
+      : m_knots(conic.paramPrtn(range)), m_angles(conic.angles(range)), m_weights(conic.weights(range)) {}
+
+  /// Whether the range has no arcs, or none whose knots can be told apart.
+  bool empty() const { return !m_knots.isWellFormed(pointCount()); }
+  int count() const { return m_angles.size() / 2; }
+  int pointCount() const { return m_weights.size(); }
+  const Gk_Partition& knots() const { return m_knots; }
+
+  /// Calls `visit(slot, angle, weight)`.
+  template <class Visit>
+  void forEachSample(Visit visit) const {
+    for (int i = 0; i < m_angles.size(); ++i) visit(2 * i, m_angles[i], m_weights[2 * i]);
+  }
+
+  /// The control points of a point of constant weight, `pointAt(angle)`, that runs on an ellipse.
+  template <class PointAt>
+  VELMPolygonWeight3D controlPoints(PointAt pointAt) const {
+    VELMPolygonWeight3D points(pointCount());
+    forEachSample([&](int slot, double angle, double weight) { points[slot] = pointAt(angle) * weight; });
+    samplesToControlPoints(count(), [&](int i) -> auto& { return points[i]; });
+    return points;
+  }
+
+ private:
+  Gk_Partition m_knots;
+  VELMDynamicArray<double> m_angles;
+  VELMDynamicArray<double> m_weights;
+};
 
 }  // namespace velm::detail

@@ -4,6 +4,14 @@
 
 namespace velm::detail {
 
+Gk_Partition clampedCubic(std::span<const double> breaks) {
+  constexpr int kDegree = 3;
+  const int count = static_cast<int>(breaks.size());
+  std::vector<int> mults(count, 1);
+  mults.front() = mults.back() = kDegree;
+  return {kDegree, breaks.data(), count, mults.data(), count, /*lowerEnds=*/false, Gk_Def::FuzzKnot};
+}
+
 void recordConversion(Gk_SurfApproxInfoHandle* info, const Gk_Span& made, const Gk_Span& asked,
                       Gk_ApproxInfo::Form form) {
   if (info) *info = new Gk_SurfApproxInfo(made, asked, Gk_SurfApproxInfo::DefaultState, 0, form);

@@ -5,6 +5,19 @@
 
 namespace velm::detail {
 
+/// Whether a spline can run over the range, or over both ranges: they are finite and increasing.
+inline bool hasLength(const Gk_Domain& range) { return range.isFinite() && range.length() > 0; }
+inline bool hasArea(const Gk_Span& span) { return hasLength(span.uDomain()) && hasLength(span.vDomain()); }
+
+/// Cubic knots that are clamped at the outer two of at least two `breaks`, and simple at the others.
+Gk_Partition clampedCubic(std::span<const double> breaks);
+
+/// A definition that is periodic in neither direction. It shares the storage of the arguments, and finds its poles.
+inline VELMBSplineNetDef3D openNet(const Gk_Partition& uKnots, const Gk_Partition& vKnots,
+                                   const VELMPolygonNetWeight3D& net) {
+  return {VELMBSplineDefPolygon3D(uKnots, net, /*periodic=*/false), /*vPeriodic=*/false, vKnots};
+}
+
 /// Hands out the record of an exact conversion, unless `info` is null. `made` is the net's span.
 void recordConversion(Gk_SurfApproxInfoHandle* info, const Gk_Span& made, const Gk_Span& asked,
                       Gk_ApproxInfo::Form form);

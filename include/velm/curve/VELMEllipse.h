@@ -88,6 +88,7 @@ class VELM_GEOMETRY_API VELMEllipse3D : public VELMBaseCurve3D {
   void dump(VELMStreamFormatter& out) const override { m_def.dump(out); }
 
  private:
+  friend class Gk_Torus3;
   friend class VELMEllipseSnapper3D;
 
   VELMEllipseDef3D m_def;

@@ -2,6 +2,10 @@
 
 #include <velm/spline/gk_partition.h>
 
+class Gk_BaseSurface3;
+class Gk_Span;
+class VELMBSplineNetDef3D;
+
 /// The exact rational B-spline form of whatever turns through a range of angles.
 ///
 /// The range is cut into n equal arcs, each of which is sampled at its ends and its middle and becomes two cubic
@@ -13,7 +17,7 @@ class VELM_GEOMETRY_API Gk_NurbsConic {
   /// A range that needs more arcs than this, a thousand turns in quarters, is taken for bad data.
   static constexpr int kMaxArcs = 4096;
 
-  explicit Gk_NurbsConic(double maxAngle) : m_maxAngle(maxAngle) {}
+  constexpr explicit Gk_NurbsConic(double maxAngle) : m_maxAngle(maxAngle) {}
 
   /// The fewest arcs of at most the maximal angle, without any tolerance. 0 for a range that is empty, reversed,
   /// unbounded or too long; its partition and arrays are then empty, and its maps change nothing.
@@ -29,6 +33,19 @@ class VELM_GEOMETRY_API Gk_NurbsConic {
   double mapAngle(double angle, const Gk_Domain& range) const;
   /// The angle at a parameter of `knots`, which came from paramPrtn().
   double mapParam(double param, const Gk_Partition& knots) const;
+
+  /// The net of a surface whose curves along v are ellipses with v for their angle: exact over the span's v range, and
+  /// in u the cubic through the curves at `uParams`, at least two and increasing. The surface is sampled at map(v).
+  ///
+  /// In all three forms, a null surface gives an empty net. So do, with a report, unfit parameters and a range
+  /// without arcs.
+  VELMBSplineNetDef3D bsplineVConic(const Gk_BaseSurface3* surface, const Gk_Span& span, const double* uParams,
+                                    int count, const Gk_LinMap& map) const;
+  /// The same with u and v exchanged.
+  VELMBSplineNetDef3D bsplineUConic(const Gk_BaseSurface3* surface, const Gk_Span& span, const double* vParams,
+                                    int count) const;
+  /// Exact in both directions. More than 256 times 256 arcs are taken for bad data.
+  VELMBSplineNetDef3D bsplineUVConic(const Gk_BaseSurface3* surface, const Gk_Span& span) const;
 
  private:
   double m_maxAngle;

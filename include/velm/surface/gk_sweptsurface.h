@@ -1,0 +1,65 @@
+#pragma once
+
+#include <velm/curve/VELMCurve.h>
+#include <velm/surface/gk_basesurf.h>
+
+/// An extrusion C(u) + v * D of a profile C along a direction D, which is kept as given and need not be at right
+/// angles to the profile. u is always the parameter of the profile's WRAPPER.
+///
+/// Copies SHARE the profile, so that apply() on one moves the curve of all; use Copy() for an independent definition.
+/// Without a profile, the surface reports each use, takes the origin for the profile and converts to an empty net.
+class VELM_GEOMETRY_API Gk_SweptSurface3Def {
+ public:
+  Gk_SweptSurface3Def() = default;
+  /// Takes a CLONE of `curve`, in a registered wrapper.
+  Gk_SweptSurface3Def(const VELMBaseCurve3DHandle& curve, const VELMPoint3D& direction);
+  /// Shares `curve`.
+  Gk_SweptSurface3Def(const VELMCurve3DHandle& curve, const VELMPoint3D& direction)
+      : m_curve(curve), m_direction(direction) {}
+  /// Over a registered copy of the profile, with the same parameter map.
+  [[nodiscard]] Gk_SweptSurface3Def Copy() const;
+
+  /// The profile's wrapper, and the curve inside it, whose parameter may be another.
+  const VELMCurve3DHandle& SweptCurve() const { return m_curve; }
+  const VELMBaseCurve3DHandle& sweepCurve() const;
+  const VELMPoint3D& direction() const { return m_direction; }
+
+  /// Does nothing: the handle keeps the profile alive.
+  void takeCharge() {}
+  void apply(const VELMMorph3D& morph);
+  void dump(VELMStreamFormatter& out) const;
+
+ protected:
+  /// Null, and reported, if there is none.
+  const VELMCurve3D* profile() const;
+
+ private:
+  VELMCurve3DHandle m_curve;
+  VELMPoint3D m_direction;
+};
+
+/// An extruded surface, which shares the profile of its definition. It has no snapper.
+class VELM_GEOMETRY_API Gk_SweptSurface3 : public velm::detail::BoxedSurface, public Gk_SweptSurface3Def {
+ public:
+  using Gk_SweptSurface3Def::Gk_SweptSurface3Def;
+  Gk_SweptSurface3() = default;
+  explicit Gk_SweptSurface3(const Gk_SweptSurface3Def& def) : Gk_SweptSurface3Def(def) {}
+
+  /// Empty when the profile cannot be cloned.
+  Gk_BaseSurface3Handle clone() const override;
+  Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Swept; }
+  VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
+  /// u lies in its principal range.
+  VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
+  Gk_Domain uPrincipalRange() const override;
+  Gk_Domain vPrincipalRange() const override { return {}; }
+  using Gk_BaseSurface3::bspline;
+  /// The profile's B-spline form, at least cubic and in its own parameter, moved exactly along one cubic span in v. A
+  /// B-spline profile is taken whole, whatever the span. `info` is left alone.
+  VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                              Gk_SurfApproxInfoHandle* info) const override;
+  void apply(const VELMMorph3D& morph) override { Gk_SweptSurface3Def::apply(morph); }
+  void traverse(Gk_SurfaceCallback3* callback) const override;
+  VELMSnapper3D* getSnapper() const override { return nullptr; }
+  void dump(VELMStreamFormatter& out) const override { Gk_SweptSurface3Def::dump(out); }
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <velm/base/VELMPoint.h>
+
+#include <cmath>
+
+namespace velm::detail {
+
+/// An angle t, as the motion x cos t + y sin t and its derivatives, each a quarter turn ahead of the one before.
+class Turn {
+ public:
+  explicit Turn(double angle) : m_cosine(std::cos(angle)), m_sine(std::sin(angle)) {}
+
+  VELMPoint3D along(const VELMPoint3D& x, const VELMPoint3D& y, int order) const {
+    const double cosines[] = {m_cosine, -m_sine, -m_cosine, m_sine};
+    return x * cosines[order % 4] + y * cosines[(order + 3) % 4];
+  }
+
+ private:
+  double m_cosine;
+  double m_sine;
+};
+
+}  // namespace velm::detail

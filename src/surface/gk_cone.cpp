@@ -1,0 +1,113 @@
+#include <velm/base/gk_error.h>
+#include <velm/surface/gk_cone.h>
+#include <velm/surface/gk_surfacecallback.h>
+
+#include "curve/conic_arcs.h"
+#include "curve/turn.h"
+#include "surface/angular.h"
+#include "surface/flat_filling.h"
+#include "surface/spline_form.h"
+
+using namespace velm::detail;
+
+namespace {
+
+/// The rulings of a cone, as a step of 1 in u: the sections grow by `widening` of the base and move by `advance`.
+struct Rulings {
+  explicit Rulings(const Gk_Cone3Def& cone)
+      : widening(cone.halfSine() == 0 ? 0 : cone.inclineScale() * cone.halfSine() / cone.majorRadius()),
+        advance(cone.normal() * -(cone.inclineScale() * cone.halfCosine())) {}
+
+  /// The direction of the ruling through the base's point at `radial` from the centre.
+  VELMPoint3D direction(const VELMPoint3D& radial) const { return radial * widening + advance; }
+
+  double widening;
+  VELMPoint3D advance;
+};
+
+VELMPoint2D footOnRuling(const Gk_Cone3Def& cone, const VELMPoint3D& point, double v) {
+  const VELMPoint3D radial = Turn(v).along(cone.majorAxis(), cone.minorAxis(), 0);
+  const VELMPoint3D direction = Rulings(cone).direction(radial);
+  const double speedSquared = direction.LengthSquared();
+  return {speedSquared == 0 ? 0 : (point - cone.center() - radial) * direction / speedSquared, v};
+}
+
+}  // namespace
+
+Gk_Cone3Def::Gk_Cone3Def(const VELMEllipseDef3D& base, double cosine, double sine, double scale, bool cylinder)
+    : VELMEllipseDef3D(base),
+      m_halfCosine(cosine),
+      m_halfSine(sine),
+      m_inclineScale(scale),
+      m_isCylinder(cylinder || Gk_Func::equal(sine, 0, Gk_Def::FuzzReal)) {}
+
+Gk_Cone3Def::Gk_Cone3Def(const Gk_Cone3Def& other)
+    : Gk_Cone3Def(other.base(), other.m_halfCosine, other.m_halfSine, other.m_inclineScale, other.m_isCylinder) {
+  m_wasRadiusZero = other.m_wasRadiusZero;
+}
+
+VELMPoint3D Gk_Cone3Def::getApex() const {
+  VELM_CHECK(!m_isCylinder, "gk_conedef", 73);
+  return m_halfSine == 0 ? center() : center() + normal() * (majorRadius() * m_halfCosine / m_halfSine);
+}
+
+void Gk_Cone3Def::apply(const VELMMorph3D& morph) {
+  VELMEllipseDef3D::apply(morph);
+  if (morph.isMirror()) reverseMinorAxis();
+}
+
+void Gk_Cone3Def::dump(VELMStreamFormatter& out) const {
+  out << out.margin() << "Cone :" << out.endl();
+  const VELMStreamFormatter::Indent indent(out);
+  out << base() << out.endl();
+  out << out.margin() << "Cosine: " << m_halfCosine << "Sine: " << m_halfSine << out.endl();
+}
+
+Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
+
+VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  VELM_CHECK(!(halfSine() < 0 || halfCosine() < 0), "gk_cone", 113);
+  const Rulings rulings(*this);
+  const Turn around(uv[1]);
+  return evalInto(flat, [&](int i, int j) {
+    if (i > 1) return VELMPoint3D();
+    const VELMPoint3D radial = around.along(majorAxis(), minorAxis(), j);
+    if (i == 1) return j == 0 ? rulings.direction(radial) : radial * rulings.widening;
+    const VELMPoint3D section = radial * (1 + rulings.widening * uv[0]);
+    return j == 0 ? center() + section + rulings.advance * uv[0] : section;
+  });
+}
+
+VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  // Beyond the apex, a point lies on the ruling through the opposite side of the base.
+  const VELMPoint3D local = coordinatesOf(point - center(), majorAxis(), minorAxis(), normal());
+  const VELMPoint2D facing = footOnRuling(*this, point, Gk_Func::atan2(local[1], local[0]));
+  const VELMPoint2D opposite = footOnRuling(*this, point, Gk_Func::atan2(-local[1], -local[0]));
+  if (isCircle()) return nearestCandidate(*this, point, flat, {facing, opposite});
+
+  const auto refined = [&](const VELMPoint2D& start) {
+    const VELMPoint2D uv = invertNewton(point, nullptr, start);
+    return VELMPoint2D(uv[0], std::remainder(uv[1], Gk_Def::VELM2PI));
+  };
+  return nearestCandidate(*this, point, flat, {refined(facing), refined(opposite), facing, opposite});
+}
+
+VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,
+                                      Gk_SurfApproxInfoHandle* info) const {
+  const Gk_Domain& angles = span.vDomain();
+  const Gk_Domain params(kQuarterArcs.mapAngle(angles.low(), angles), kQuarterArcs.mapAngle(angles.high(), angles));
+  recordConversion(info, {span.uDomain(), params}, span, Gk_ApproxInfo::DefaultForm);
+  const double ends[] = {span.uDomain().low(), span.uDomain().high()};
+  return kQuarterArcs.bsplineVConic(this, span, ends, 2, Gk_LinMap());
+}
+
+void Gk_Cone3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+VELMDynamicArray<Gk_SurfacePole> Gk_Cone3::getPoles() const {
+  if (halfSine() == 0) return {};
+  const VELMPoint3D apex = getApex();
+  const double u = footOnRuling(*this, apex, 0)[0];
+  return {Gk_SurfacePole(apex, {u, 0}, {u, Gk_Def::VELM2PI})};
+}

@@ -1,0 +1,208 @@
+#include <velm/base/gk_error.h>
+#include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_surfacecallback.h>
+
+#include "curve/conic_arcs.h"
+#include "curve/turn.h"
+#include "surface/flat_filling.h"
+#include "surface/profile.h"
+#include "surface/profile_search.h"
+#include "surface/spline_form.h"
+
+using namespace velm::detail;
+
+namespace {
+
+class SpinAxis {
+ public:
+  explicit SpinAxis(const VELMLineDef3D& line) : m_root(line.rootPoint()), m_unit(line.direction().Normalize()) {}
+
+  const VELMPoint3D& unit() const { return m_unit; }
+  /// The step from the axis to `point`, at right angles.
+  VELMPoint3D radial(const VELMPoint3D& point) const { return across(point - m_root); }
+
+  /// The j-th derivative by the angle of a turned direction.
+  VELMPoint3D turnDirection(const VELMPoint3D& direction, const Turn& turn, int j) const {
+    return turned(direction, across(direction), turn, j);
+  }
+  VELMPoint3D turnPosition(const VELMPoint3D& point, const Turn& turn, int j) const {
+    return turned(point, radial(point), turn, j);
+  }
+
+  /// The angle that turns `from` into the half-plane of `to`; 0 when either lies on the axis.
+  double angleBetween(const VELMPoint3D& from, const VELMPoint3D& to) const {
+    const VELMPoint3D a = radial(from), b = radial(to);
+    if (std::min(a.Length(), b.Length()) < Gk_Def::FuzzReal) return 0;
+    return Gk_Func::atan2(a.VectorProduct(b) * m_unit, a * b);
+  }
+
+ private:
+  VELMPoint3D across(const VELMPoint3D& vector) const { return vector - m_unit * (vector * m_unit); }
+  VELMPoint3D turned(const VELMPoint3D& whole, const VELMPoint3D& moving, const Turn& turn, int j) const {
+    const VELMPoint3D moved = turn.along(moving, m_unit.VectorProduct(moving), j);
+    return j == 0 ? whole - moving + moved : moved;
+  }
+
+  VELMPoint3D m_root;
+  VELMPoint3D m_unit;
+};
+
+class CircleOrbit final : public Orbit {
+ public:
+  CircleOrbit(const SpinAxis& axis, const VELMPoint3D& point)
+      : m_axis(axis), m_center(point - axis.radial(point)), m_radius(axis.radial(point).Length()) {}
+
+  const VELMPoint3D& center() const { return m_center; }
+  double radius() const { return m_radius; }
+
+  Foot footOf(const VELMPoint3D& point) const override {
+    // On the axis, rounding is all that is left of the radial step, and it may point anywhere.
+    const VELMPoint3D tangent = m_axis.unit().VectorProduct(m_axis.radial(point));
+    const double fromAxis = tangent.Length();
+    const VELMPoint3D unit = fromAxis > 0 ? tangent / fromAxis : m_axis.unit().Orthogonalize();
+    return {m_center + unit.VectorProduct(m_axis.unit()) * m_radius, unit, fromAxis > 0 ? m_radius / fromAxis : 0};
+  }
+
+ private:
+  SpinAxis m_axis;
+  VELMPoint3D m_center;
+  double m_radius;
+};
+
+/// The stretch of a straight profile that holds the feet of all points of the orbit.
+Gk_Domain stretchFacing(const VELMCurve3D& profile, const CircleOrbit& orbit) {
+  VELMCurveDerivatives3D foot(2);
+  const double t = profile.invert(orbit.center(), &foot);
+  const double reach = orbit.radius() / foot[1].Length();
+  return {t - reach, t + reach};
+}
+
+double nearestOnProfile(const VELMCurve3D& profile, const Gk_Domain& inUse, const SpinAxis& axis,
+                        const VELMPoint3D& point) {
+  const CircleOrbit orbit(axis, point);
+  ProfileSearch search(profile, orbit, point);
+  const Gk_Domain whole = profile.principalRange();
+  const Gk_Domain first = inUse.isFinite() ? inUse : whole;
+  // Most profiles lie in one half-plane of the axis, and there the curve's own inversion has the answer.
+  const VELMPoint3D inHalfPlane = orbit.footOf(profile.eval(first.locate(0.5), nullptr)).point;
+  search.descendFrom(profile.invert(inHalfPlane, nullptr), first);
+  search.scan(first);
+  if (!whole.isBounded())
+    search.scan(stretchFacing(profile, orbit));
+  else if (!first.isSame(whole))
+    search.scan(whole);
+  return search.nearest();
+}
+
+}  // namespace
+
+Gk_SpunSurface3Def::Gk_SpunSurface3Def(const VELMBaseCurve3DHandle& curve, const VELMPoint3D& root,
+                                       const VELMPoint3D& direction, const VELMPoint3D& xAxisDirection,
+                                       const Gk_Domain& curveDomain)
+    : Gk_SpunSurface3Def(wrapperOf(curve), root, direction, xAxisDirection, curveDomain) {}
+
+Gk_SpunSurface3Def::Gk_SpunSurface3Def(const VELMCurve3DHandle& curve, const VELMPoint3D& root,
+                                       const VELMPoint3D& direction, const VELMPoint3D& xAxisDirection,
+                                       const Gk_Domain& curveDomain)
+    : m_curve(curve),
+      m_curveDomain(curveDomain),
+      m_axis(root, direction.Normalize()),
+      m_xAxisDirection(xAxisDirection) {}
+
+Gk_SpunSurface3Def Gk_SpunSurface3Def::Copy() const {
+  return {copyOfProfile(m_curve), m_axis.rootPoint(), m_axis.direction(), m_xAxisDirection, m_curveDomain};
+}
+
+VELMBaseCurve3DHandle Gk_SpunSurface3Def::spinCurve() const { return baseOfProfile(m_curve); }
+
+const VELMCurve3D* Gk_SpunSurface3Def::profile() const { return usableProfile(m_curve, "gk_spunsurface"); }
+
+void Gk_SpunSurface3Def::apply(const VELMMorph3D& morph) {
+  if (m_curve.IsValid()) m_curve->apply(morph);
+  m_axis.apply(morph);
+  m_xAxisDirection = morph.mapDirection(m_xAxisDirection);
+}
+
+void Gk_SpunSurface3Def::dump(VELMStreamFormatter& out) const {
+  out << out.margin() << "Spun Surface" << out.endl();
+  const VELMStreamFormatter::Indent indent(out);
+  out << out.margin() << "Spin Curve: ";
+  if (spinCurve().IsValid()) spinCurve()->dump(out);
+  out << out.margin() << "Axis : ";
+  m_axis.dump(out);
+}
+
+Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
+  const Gk_SpunSurface3Def copy = Copy();
+  return copy.RevolvedCurve().IsValid() == RevolvedCurve().IsValid() ? new Gk_SpunSurface3(copy) : nullptr;
+}
+
+VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
+  const SpinAxis spin(axis());
+  const Turn turn(uv[1]);
+  return evalInto(flat, [&](int i, int j) {
+    return i == 0 ? spin.turnPosition(curve[0], turn, j) : spin.turnDirection(curve[i], turn, j);
+  });
+}
+
+VELMPoint2D Gk_SpunSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  VELMPoint2D uv;
+  if (const VELMCurve3D* curve = profile()) {
+    const SpinAxis spin(axis());
+    uv[0] = nearestOnProfile(*curve, getSpinCurveDomain(), spin, point);
+    uv[1] = spin.angleBetween(curve->eval(uv[0], nullptr), point);
+  }
+  if (flat) eval(uv, flat);
+  return uv;
+}
+
+Gk_Domain Gk_SpunSurface3::uPrincipalRange() const {
+  const VELMCurve3D* curve = profile();
+  return curve ? curve->principalRange() : Gk_Domain();
+}
+
+VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                                             Gk_SurfApproxInfoHandle* /*info*/) const {
+  const VELMCurve3D* curve = profile();
+  if (!curve) return {};
+  VELMBSplineDef3D spline = splineOfProfile(*curve, span.uDomain(), approx);
+  const ConicArcs arcs(kQuarterArcs, span.vDomain());
+  if (!VELM_CHECK(spline.isWellFormed() && !arcs.empty(), "gk_spunsurface")) return {};
+  // A reversed wrapper has counted the conic's parameter from the other end.
+  if (curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1)
+    spline.reparametrize(kQuarterArcs.paramPrtn(span.uDomain()).domain());
+
+  const SpinAxis spin(axis());
+  VELMPolygonNetWeight3D net;
+  for (const VELMWeightPoint3D& control : spline.controlPoints()) {
+    const VELMPoint3D anchor = axis().rootPoint() * control.GetWeight();
+    net.add(arcs.controlPoints([&](double angle) {
+      const VELMPoint3D turned = spin.turnDirection(control.GetWeightedCoords() - anchor, Turn(angle), 0);
+      return VELMWeightPoint3D(anchor + turned, control.GetWeight(), false);
+    }));
+  }
+  return openNet(spline.knots(), arcs.knots(), net);
+}
+
+void Gk_SpunSurface3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+bool Gk_SpunSurface3::fetchPole(double t, Gk_SurfacePole& pole) const {
+  const VELMCurve3D* curve = profile();
+  if (!curve) return false;
+  const VELMPoint3D point = curve->eval(t, nullptr);
+  if (!Gk_Func::equal(SpinAxis(axis()).radial(point).Length(), 0, Gk_Def::FuzzPos)) return false;
+  pole = Gk_SurfacePole(point, {t, 0}, {t, Gk_Def::VELM2PI});
+  return true;
+}
+
+VELMDynamicArray<Gk_SurfacePole> Gk_SpunSurface3::getPoles() const {
+  const Gk_Domain inUse = getSpinCurveDomain();
+  VELMDynamicArray<Gk_SurfacePole> poles;
+  if (!inUse.isFinite()) return poles;
+  for (const double t : {inUse.low(), inUse.high()})
+    if (Gk_SurfacePole pole; fetchPole(t, pole)) poles.add(pole);
+  return poles;
+}

@@ -1,0 +1,115 @@
+#include <velm/base/gk_error.h>
+#include <velm/spline/VELMBSpline.h>
+#include <velm/surface/gk_surfacecallback.h>
+#include <velm/surface/gk_sweptsurface.h>
+
+#include "surface/flat_filling.h"
+#include "surface/profile.h"
+#include "surface/profile_search.h"
+#include "surface/spline_form.h"
+
+using namespace velm::detail;
+
+namespace {
+
+constexpr int kCubic = 3;
+
+class LineOrbit final : public Orbit {
+ public:
+  LineOrbit(const VELMPoint3D& point, const VELMPoint3D& direction) : m_point(point), m_unit(direction.Normalize()) {}
+
+  Foot footOf(const VELMPoint3D& point) const override {
+    return {m_point + m_unit * ((point - m_point) * m_unit), m_unit};
+  }
+
+ private:
+  VELMPoint3D m_point;
+  VELMPoint3D m_unit;
+};
+
+double nearestOnProfile(const VELMCurve3D& profile, const VELMPoint3D& direction, const VELMPoint3D& point) {
+  const LineOrbit orbit(point, direction);
+  ProfileSearch search(profile, orbit, point);
+  const Gk_Domain whole = profile.principalRange();
+  // Most profiles lie in a plane across the direction, and there the curve's own inversion has the answer.
+  const VELMPoint3D inPlane = orbit.footOf(profile.eval(whole.locate(0.5), nullptr)).point;
+  search.descendFrom(profile.invert(inPlane, nullptr), whole);
+  search.scan(whole);
+  return search.nearest();
+}
+
+}  // namespace
+
+Gk_SweptSurface3Def::Gk_SweptSurface3Def(const VELMBaseCurve3DHandle& curve, const VELMPoint3D& direction)
+    : Gk_SweptSurface3Def(wrapperOf(curve.IsValid() ? curve->clone() : curve), direction) {}
+
+Gk_SweptSurface3Def Gk_SweptSurface3Def::Copy() const { return {copyOfProfile(m_curve), m_direction}; }
+
+const VELMBaseCurve3DHandle& Gk_SweptSurface3Def::sweepCurve() const { return baseOfProfile(m_curve); }
+
+const VELMCurve3D* Gk_SweptSurface3Def::profile() const { return usableProfile(m_curve, "gk_sweptsurface"); }
+
+void Gk_SweptSurface3Def::apply(const VELMMorph3D& morph) {
+  if (m_curve.IsValid()) m_curve->apply(morph);
+  m_direction = morph.mapDirection(m_direction);
+}
+
+void Gk_SweptSurface3Def::dump(VELMStreamFormatter& out) const {
+  out << out.margin() << "Swept Surface" << out.endl();
+  const VELMStreamFormatter::Indent indent(out);
+  out << out.margin() << "Sweep Curve: ";
+  if (sweepCurve().IsValid()) sweepCurve()->dump(out);
+  out << out.margin() << "Sweep Direction : " << m_direction;
+}
+
+Gk_BaseSurface3Handle Gk_SweptSurface3::clone() const {
+  const Gk_SweptSurface3Def copy = Copy();
+  return copy.SweptCurve().IsValid() == SweptCurve().IsValid() ? new Gk_SweptSurface3(copy) : nullptr;
+}
+
+VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
+  return evalInto(flat, [&](int i, int j) {
+    if (j == 0) return i == 0 ? curve[0] + direction() * uv[1] : curve[i];
+    return i == 0 && j == 1 ? direction() : VELMPoint3D();
+  });
+}
+
+VELMPoint2D Gk_SweptSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  VELMPoint2D uv;
+  if (const VELMCurve3D* curve = profile()) {
+    uv[0] = nearestOnProfile(*curve, direction(), point);
+    const double lengthSquared = direction().LengthSquared();
+    if (lengthSquared > 0) uv[1] = (point - curve->eval(uv[0], nullptr)) * direction() / lengthSquared;
+  }
+  if (flat) eval(uv, flat);
+  return uv;
+}
+
+Gk_Domain Gk_SweptSurface3::uPrincipalRange() const {
+  const VELMCurve3D* curve = profile();
+  return curve ? curve->principalRange() : Gk_Domain();
+}
+
+VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                                              Gk_SurfApproxInfoHandle* /*info*/) const {
+  const VELMCurve3D* curve = profile();
+  if (!curve) return {};
+  VELMBSpline3D spline(splineOfProfile(*curve, span.uDomain(), approx));
+  if (spline.controlPoints().size() == 0) return {};
+  const Gk_Domain& along = span.vDomain();
+  if (!VELM_CHECK(spline.isWellFormed() && hasLength(along), "gk_sweptsurface")) return {};
+  if (spline.degree() < kCubic) spline.degreeElevate(kCubic - spline.degree());
+
+  VELMPolygonNetWeight3D net(spline.controlPoints().size(), kCubic + 1);
+  for (int k = 0; k <= kCubic; ++k) {
+    const VELMWeightPoint3D shift(direction() * along.locate(static_cast<double>(k) / kCubic), 0, false);
+    for (int i = 0; i < net.size(); ++i) net[i][k] = spline.controlPoint(i) + shift * spline.controlPoint(i).GetWeight();
+  }
+  const double ends[] = {along.low(), along.high()};
+  return openNet(spline.knots(), clampedCubic(ends), net);
+}
+
+void Gk_SweptSurface3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}

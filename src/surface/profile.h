@@ -1,0 +1,45 @@
+// What the surfaces that move a profile curve have in common.
+#pragma once
+
+#include <velm/base/gk_error.h>
+#include <velm/curve/VELMCurve.h>
+#include <velm/spline/gk_approxinfo.h>
+#include <velm/surface/gk_flat.h>
+
+namespace velm::detail {
+
+/// The registered wrapper of `curve`; empty for an empty handle.
+inline VELMCurve3DHandle wrapperOf(const VELMBaseCurve3DHandle& curve) {
+  return curve.IsValid() ? VELMCurve3D::Create(curve, nullptr) : nullptr;
+}
+
+/// The curve inside the wrapper; empty for an empty handle.
+inline const VELMBaseCurve3DHandle& baseOfProfile(const VELMCurve3DHandle& profile) {
+  static const VELMBaseCurve3DHandle kNone;
+  return profile.IsValid() ? profile->getBase() : kNone;
+}
+
+/// Null, with a report from `source`, unless there is a curve to evaluate.
+inline const VELMCurve3D* usableProfile(const VELMCurve3DHandle& profile, const char* source) {
+  return VELM_CHECK(profile.IsValid() && profile->isDefined(), source) ? profile.get() : nullptr;
+}
+
+/// The point at u, and as many derivatives as `flat` asks for. All are zero for a null profile.
+inline VELMCurveDerivatives3D derivativesOfProfile(const VELMCurve3D* profile, double u, const Gk_Flat3* flat) {
+  VELMCurveDerivatives3D derivatives(flat ? std::max(flat->size(), 1) : 1);
+  if (profile) derivatives.setDerivative(0, profile->eval(u, derivatives.size() > 1 ? &derivatives : nullptr));
+  return derivatives;
+}
+
+/// A registered, independent copy with the same parameter map; empty for a curve that cannot be cloned, or none.
+inline VELMCurve3DHandle copyOfProfile(const VELMCurve3DHandle& profile) {
+  return profile.IsValid() ? profile->Copy() : VELMCurve3DHandle();
+}
+
+/// The B-spline form that a net is made from, in storage of its own. `approx` may be null.
+inline VELMBSplineDef3D splineOfProfile(const VELMCurve3D& profile, const Gk_Domain& range,
+                                        const Gk_ApproxInfo* approx) {
+  return profile.bspline(range, approx ? approx->getTolerance() : Gk_Def::FuzzPos, nullptr);
+}
+
+}  // namespace velm::detail

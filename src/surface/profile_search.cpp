@@ -1,0 +1,128 @@
+#include "surface/profile_search.h"
+
+#include <vector>
+
+namespace velm::detail {
+namespace {
+
+constexpr int kMaxSteps = 64;
+constexpr int kMaxDepth = 48;
+constexpr int kMaxCuts = 8192;
+/// Samples of a profile that has no knots to go by.
+constexpr int kEvenSamples = 32;
+/// How much longer the profile may be between two samples than their chord and speeds suggest.
+constexpr double kLengthMargin = 1.5;
+/// A stretch is cut further while it could come nearer than this share of the best distance.
+constexpr double kWorthwhileShare = 0.99;
+
+/// Collects the knots of a B-spline profile, without a copy of its control points.
+class KnotVisitor final : public VELMCurveCallback3D {
+ public:
+  void doCallback(const VELMBSCurveDef3D& def) override { m_knots = def.knots(); }
+  void doCallback(const VELMSPCurveDef3D&) override {}
+  void doCallback(const VELMIntersectionCurveDef3D&) override {}
+  void doCallback(const VELMEllipseDef3D&) override {}
+  void doCallback(const VELMLineDef3D&) override {}
+  void doDefaultCallback(const VELMBaseCurve3D*) override {}
+
+  const Gk_Partition& knots() const { return m_knots; }
+
+ private:
+  Gk_Partition m_knots;
+};
+
+/// Increasing parameters from end to end of `range`, several for each knot span.
+std::vector<double> sampleParameters(const VELMCurve3D& profile, const Gk_Domain& range) {
+  KnotVisitor visitor;
+  profile.traverse(&visitor);
+  std::vector<double> joints = {range.low(), range.high()};
+  for (const Gk_BreakPt& knot : visitor.knots().breaks()) {
+    const double t = visitor.getMap().invert(knot.value());
+    if (range.low() < t && t < range.high()) joints.push_back(t);
+  }
+  std::sort(joints.begin(), joints.end());
+
+  const int pieces = static_cast<int>(joints.size()) - 1;
+  const int perPiece = std::max(std::clamp(visitor.knots().degree(), 1, kEvenSamples) + 1, kEvenSamples / pieces);
+  std::vector<double> params;
+  for (int i = 0; i < pieces; ++i)
+    for (int k = 0; k < perPiece; ++k) params.push_back(joints[i] + (joints[i + 1] - joints[i]) * k / perPiece);
+  params.push_back(joints.back());
+  return params;
+}
+
+}  // namespace
+
+ProfileSearch::ProfileSearch(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point)
+    : m_profile(profile),
+      m_orbit(orbit),
+      m_roundoff(4 * std::numeric_limits<double>::epsilon() * point.Length()),
+      m_tolerance(std::max(Gk_Def::FuzzReal, 8 * m_roundoff)) {}
+
+ProfileSearch::Sample ProfileSearch::sampleAt(double t) const {
+  VELMCurveDerivatives3D curve(3);
+  const VELMPoint3D point = m_profile.eval(t, &curve);
+  const Orbit::Foot foot = m_orbit.footOf(point);
+  const VELMPoint3D gap = point - foot.point;
+  const double along = curve[1] * foot.tangent;
+  const double bend = curve[1].LengthSquared() - foot.gain * along * along + gap * curve[2];
+  return {t, gap.Length(), point, curve[1].Length(), gap * curve[1], bend};
+}
+
+void ProfileSearch::descendFrom(double start, const Gk_Domain& range) {
+  if (meetsOrbit() || !range.isContained(start)) return;
+  constexpr double kEndless = std::numeric_limits<double>::infinity();
+  descend(sampleAt(range.stick(start)), range.isBounded() ? range.low() : -kEndless,
+          range.isBounded() ? range.high() : kEndless);
+}
+
+// Newton's steps inside a bracket that closes in on a foot; halving takes over where they would leave it, as they do
+// at a corner of the profile.
+void ProfileSearch::descend(const Sample& start, double low, double high) {
+  Sample current = start;
+  for (int i = 0; i < kMaxSteps && current.distance > m_roundoff; ++i) {
+    (current.slope > 0 ? high : low) = current.t;
+    double next = current.t - current.slope / current.bend;
+    if (current.bend > 0 && std::abs(next - current.t) * current.speed <= m_roundoff && current.speed > 0) break;
+    if (!(current.bend > 0 && low <= next && next <= high)) next = (low + high) / 2;
+    if (next == current.t || !std::isfinite(next)) break;
+    current = sampleAt(next);
+  }
+  // Beside a foot the distance is too flat to show the last steps' gain, so the start wins only by a clear margin.
+  const Sample& found = current.distance <= start.distance + 8 * m_roundoff ? current : start;
+  if (improves(found.distance) || found.distance <= m_tolerance) m_best = found;
+}
+
+void ProfileSearch::scan(const Gk_Domain& range) {
+  if (meetsOrbit() || !range.isFinite()) return;
+  std::vector<Sample> samples;
+  for (const double t : sampleParameters(m_profile, range)) samples.push_back(sampleAt(t));
+
+  const int last = static_cast<int>(samples.size()) - 1;
+  for (int i = 0; i <= last && !meetsOrbit(); ++i) {
+    const Sample& before = samples[std::max(i - 1, 0)];
+    const Sample& after = samples[std::min(i + 1, last)];
+    if (samples[i].distance <= std::min(before.distance, after.distance)) descend(samples[i], before.t, after.t);
+  }
+  m_cutsLeft = kMaxCuts;
+  for (int i = 0; i < last; ++i) subdivide(samples[i], samples[i + 1], 0);
+}
+
+// Finds the feet that the samples do not tell apart, as on both sides of a crossing of the axis. The distance changes
+// no faster than the profile runs, which bounds it from below between two samples.
+void ProfileSearch::subdivide(const Sample& low, const Sample& high, int depth) {
+  const double length = std::max(low.point.DistanceTo(high.point), (low.speed + high.speed) / 2 * (high.t - low.t));
+  const double leastPossible = (low.distance + high.distance - kLengthMargin * length) / 2;
+  const bool worthwhile = leastPossible < kWorthwhileShare * m_best.distance;
+  if (!worthwhile || meetsOrbit() || depth == kMaxDepth || m_cutsLeft == 0) return;
+  --m_cutsLeft;
+
+  const Sample middle = sampleAt((low.t + high.t) / 2);
+  const bool holdsBest = low.t <= m_best.t && m_best.t <= high.t;
+  const bool dips = middle.distance < std::min(low.distance, high.distance) - m_tolerance;
+  if (improves(middle.distance) || (dips && !holdsBest)) descend(middle, low.t, high.t);
+  subdivide(low, middle, depth + 1);
+  subdivide(middle, high, depth + 1);
+}
+
+}  // namespace velm::detail
