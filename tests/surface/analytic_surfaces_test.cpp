@@ -1,0 +1,163 @@
+// Cones, ellipsoids, tori, the stereographic sphere and conic nets, beyond the laws that all surfaces obey.
+#include <velm/geometry.h>
+
+#include <memory>
+
+#include "support/support.h"
+
+namespace {
+
+constexpr double kPi = Gk_Def::VELMPI;
+const VELMPoint3D kCenter(1, 2, 3), kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+const VELMEllipseDef3D kCircle(kCenter, kX * 2, kY * 2), kEllipse(kCenter, kX * 5, kY * 2);
+const Gk_NurbsConic kQuarters(kPi / 2);
+
+Gk_Cone3 coneOver(const VELMEllipseDef3D& base, double scale = 1) { return {base, std::sqrt(0.75), 0.5, scale, false}; }
+
+TEST(Cone, WidensAgainstItsNormalFromItsApex) {
+  const Gk_Cone3 cone = coneOver(kCircle, 2);
+  EXPECT_EQ(cone.GetGkSurfaceType3(), Gk_SurfaceType3::Cone);
+  EXPECT_TRUE(Near(cone.eval({1, kPi / 2}), kCenter + kY * 3 - kZ * std::sqrt(3)));
+  const auto poles = cone.getPoles();
+  ASSERT_EQ(poles.size(), 1);
+  EXPECT_TRUE(Near(poles[0].getPoint(), kCenter + kZ * std::sqrt(12)));
+  EXPECT_TRUE(Near(poles[0].getStartParam(), VELMPoint2D(-2, 0)));
+  EXPECT_TRUE(Near(poles[0].getEndParam(), VELMPoint2D(-2, 2 * kPi)));
+}
+
+TEST(Cone, IsACylinderWithoutASine) {
+  Gk_Cone3 cylinder(kCircle, 1, 0, 1, false);
+  cylinder.SetConeRadiusZeroFlag(true);
+  EXPECT_EQ(cylinder.GetGkSurfaceType3(), Gk_SurfaceType3::Cylinder);
+  EXPECT_TRUE(cylinder.getPoles().empty());
+  EXPECT_TRUE(Gk_Cone3Def(cylinder).WasConeRadiusZero());
+  EXPECT_TRUE(Reports("gk_conedef", [&] { EXPECT_TRUE(Near(cylinder.getApex(), kCenter)); }, 73));
+  EXPECT_TRUE(Gk_Cone3Def(kCircle, 1, 1e-11, 1, false).isCylinder());
+  EXPECT_TRUE(Reports("gk_cone", [] { Gk_Cone3(kCircle, 0.8, -0.6, 1, false).eval({}); }, 113));
+}
+
+TEST(Cone, FindsTheFootOnBothHalves) {
+  for (const Gk_Cone3& cone : {coneOver(kCircle, 2), coneOver(kCircle, -1), coneOver(kEllipse)})
+    for (const double u : {-30.0, -15.0, 0.0, 9.0})
+      for (double v = -3; v < 3; v += 0.37)
+        for (const double lift : {0.0, 0.1, -0.1}) {
+          Gk_Flat3 flat(2);
+          const VELMPoint3D point = cone.eval({u, v}, &flat);
+          EXPECT_TRUE(Near(cone.invert(point + flat.normal() * lift), VELMPoint2D(u, v), 1e-8));
+        }
+}
+
+TEST(Cone, RecordsTheParametersOfItsNet) {
+  const Gk_Span span({0, 1}, {0, 2 * kPi});
+  Gk_SurfApproxInfoHandle info;
+  const VELMBSplineNetDef3D net = coneOver(kEllipse).bspline(span, nullptr, &info);
+  EXPECT_EQ(std::pair(net.uSize(), net.vSize()), std::pair(4, 17));
+  EXPECT_TRUE(info->getSpan().IsSameAs(net.span(), 1e-12));
+  EXPECT_TRUE(info->getOriginalSpan().IsSameAs(span, 0));
+}
+
+TEST(Ellipsoid, SnapsToItsCentreAndSurfaceButNotOnItsAxis) {
+  const Gk_Ellipsoid3 ellipsoid(kCenter, kX * 3, kY * 2, kZ);
+  const std::unique_ptr<VELMSnapper3D> snapper(ellipsoid.getSnapper());
+  const auto snapped = [&](VELMPoint3D point) { return snapper->snapPoint(&point) ? point : -kX; };
+  const VELMPoint3D on = ellipsoid.eval({1, 0.5});
+  EXPECT_TRUE(Near(snapped(on), -kX));
+
+  VELMSnapController3D controller;
+  snapper->setCntl(&controller);
+  EXPECT_TRUE(Near(snapped(kCenter + kY * 1e-7), kCenter));
+  EXPECT_TRUE(Near(snapped(on + (on - kCenter) * 1e-7), on));
+  EXPECT_TRUE(Near(snapped(on + kZ * 1e-4), -kX));
+  EXPECT_TRUE(Near(snapped(kCenter + kZ), -kX));
+}
+
+TEST(Torus, HasATypeAndPolesWhenItCrossesItsAxis) {
+  const double barely = 2 + Gk_Def::FuzzReal / 2;
+  EXPECT_EQ(Gk_Torus3Def(kCenter, kZ * 4, kX * 2, barely, true).type(), Gk_Torus3Def::Ordinary);
+  EXPECT_EQ(Gk_Torus3Def(kCircle, barely, false).type(), Gk_Torus3Def::Lemon);
+  EXPECT_TRUE(Gk_Torus3(kCircle, 2, true).getPoles().empty());
+
+  const Gk_Torus3 torus(VELMEllipse3D(kEllipse), 13, true);
+  EXPECT_EQ(torus.type(), Gk_Torus3Def::Apple);
+  const auto poles = torus.getPoles();
+  ASSERT_EQ(poles.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Near(poles[i].getPoint(), kCenter + kZ * (i == 0 ? 12 : -12)));
+    EXPECT_TRUE(Near(torus.eval(poles[i].getEndParam()), poles[i].getPoint()));
+    EXPECT_TRUE(poles[i].uOrVFlag());
+  }
+}
+
+TEST(Torus, KeepsAPositiveRadiusUnderANegativeScale) {
+  Gk_Torus3 torus(kCenter, kZ * 4, kX * 2, 0.5, false);
+  const VELMPoint3D before = torus.eval({1, 2});
+  torus.apply(VELMMorph3D(-3.0));
+  EXPECT_EQ(torus.minorRadius(), 1.5);
+  EXPECT_TRUE(Near(torus.eval({1, -2}), before * -3));
+}
+
+TEST(AnalyticSurfaces, Dump) {
+  const std::string circle = "  Ellipse: \n    Center: (1, 2, 3)\n    Major: (2, 0, 0)\n    Minor: (0, 2, 0)\n\n";
+  EXPECT_EQ(textOf([](auto& out) { Gk_Cone3Def(kCircle, 0.8, 0.6, 1, false).dump(out); }),
+            "Cone :\n" + circle + "  Cosine: 0.8Sine: 0.6\n");
+  EXPECT_EQ(textOf([](auto& out) { Gk_Torus3Def(kCircle, 0.5, false).dump(out); }),
+            "Torus :\n" + circle + "  Minor Radius: 0.5\n");
+  EXPECT_EQ(textOf([](auto& out) { Gk_Ellipsoid3(kCenter, kX, kY, kZ).dump(out); }),
+            "Ellipsoid :\nX Axis (1, 0, 0)\nY Axis (0, 1, 0)\nZ Axis (0, 0, 1)\nCenter (1, 2, 3)\n");
+}
+
+TEST(StereographicSphere, ProjectsFromItsSouthPoleAndHasNoDefinition) {
+  EXPECT_TRUE(Near(Gk_NurbsUnitSphere().eval({1, 0}), kX));
+  EXPECT_TRUE(Near(Gk_NurbsUnitSphere().invert(kY), VELMPoint2D(0, 1)));
+  Gk_StreoGraphicSphere sphere(kCenter, 2, kZ);
+  sphere.apply(VELMMorph3D(kX * 10));
+  EXPECT_TRUE(Near(sphere.eval({0, 0}), VELMPoint3D(11, 2, 5)));
+  EXPECT_TRUE(Reports("gk_nurbssphere", [&] { sphere.invert({11, 2, 1}); }, 146));
+  EXPECT_TRUE(Reports("gk_nurbssphere", [&] { EXPECT_FALSE(sphere.clone().IsValid()); }, 108));
+
+  // The net over this span has negative weights, so its control points bound nothing.
+  VELMBox3D box;
+  EXPECT_EQ(sphere.GetBoundingBox({{-9, 9}, {-9, 9}}, box), VELMResult::Ok);
+  EXPECT_TRUE(Near(box.low(), VELMPoint3D(9, 0, 1)) && Near(box.high(), VELMPoint3D(13, 4, 5)));
+}
+
+TEST(StereographicSphere, HasAnExactNetForAnyNumberOfBreaks) {
+  const Gk_Span span({-1, 0.5}, {0.2, 3});
+  const Gk_NurbsUnitSphere sphere(2, 6);
+  const VELMBSplineNetDef3D net = sphere.bspline(span);
+  EXPECT_EQ(std::pair(net.uSize(), net.vSize()), std::pair(4, 8));
+  for (const VELMPoint2D& uv : {span.low(), VELMPoint2D(0.1, 1.3), VELMPoint2D(-0.7, 2.9)})
+    EXPECT_TRUE(Near(net.eval(uv).GetCoords(), sphere.eval(uv)));
+  EXPECT_TRUE(Reports("gk_nurbssphere", [&] { EXPECT_EQ(Gk_NurbsUnitSphere(1, 3).bspline(span).uSize(), 0); }));
+}
+
+TEST(ConicNets, AreExactAlongTheAngleAndInterpolateAcrossIt) {
+  const Gk_Torus3 torus(kEllipse, 1, false);
+  const Gk_Span span({-1, 4}, {0.5, 2.5});
+  const double params[] = {0, 0.1, 0.25, 0.3, 0.4};
+  const VELMBSplineNetDef3D alongU = kQuarters.bsplineUConic(&torus, span, params, 5);
+  const VELMBSplineNetDef3D alongV = kQuarters.bsplineVConic(&torus, span, params, 5, {-1, 0.3});
+  const VELMBSplineNetDef3D alongBoth = kQuarters.bsplineUVConic(&torus, span);
+  for (const double angle : {0.5, 1.234, 2.2}) {
+    const double u = kQuarters.mapAngle(angle, span.uDomain()), v = kQuarters.mapAngle(angle, span.vDomain());
+    EXPECT_TRUE(Near(alongBoth.eval({u, v}).GetCoords(), torus.eval({angle, angle})));
+    for (const auto& [t, tol] : {std::pair(0.0, 1e-12), {0.1, 1e-12}, {0.3, 1e-12}, {0.05, 1e-3}, {0.36, 1e-3}}) {
+      EXPECT_TRUE(Near(alongU.eval({u, t}).GetCoords(), torus.eval({angle, t}), tol));
+      EXPECT_TRUE(Near(alongV.eval({t, v}).GetCoords(), torus.eval({t, 0.3 - angle}), tol));
+    }
+  }
+}
+
+TEST(ConicNets, RefuseUnfitRangesAndParameters) {
+  const Gk_Torus3 torus(kCircle, 1, false);
+  const Gk_Span unit({0, 1}, {0, 1});
+  const double params[] = {0, 1, 1};
+  EXPECT_EQ(kQuarters.bsplineUVConic(nullptr, unit).uSize(), 0);
+  const auto refuses = [](auto convert) { return Reports("gk_nurbsconic", [&] { EXPECT_EQ(convert().uSize(), 0); }); };
+  for (const int count : {-1, 1, 3})
+    EXPECT_TRUE(refuses([&] { return kQuarters.bsplineUConic(&torus, unit, params, count); }));
+  for (const Gk_Span& span : {Gk_Span(), Gk_Span({1, 0}, {0, 1}), Gk_Span({0, 1}, {0, NAN}), Gk_Span({0, 6e3}, {0, 6e3})})
+    EXPECT_TRUE(refuses([&] { return torus.bspline(span); }));
+}
+
+}  // namespace

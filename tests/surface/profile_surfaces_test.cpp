@@ -1,0 +1,182 @@
+// Spun and swept surfaces, beyond the laws that all surfaces obey.
+#include <velm/geometry.h>
+
+#include <random>
+
+#include "support/sample_curves.h"
+
+namespace {
+
+constexpr double kPi = Gk_Def::VELMPI;
+const VELMPoint3D kOrigin, kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+
+VELMCurve3DHandle wrapped(VELMBaseCurve3D* curve, const Gk_LinMap& map = {}) { return VELMCurve3D::Create(curve, &map); }
+
+struct Profile {
+  std::string name;
+  VELMCurve3DHandle curve;
+  Gk_Domain range;
+};
+
+/// None of them is planar with the axes below, and some run backwards through their wrappers.
+std::vector<Profile> hardProfiles() {
+  std::vector<Profile> profiles = {
+      {"line", wrapped(new VELMLine3D({1, -2, 0}, {1, 2, 0.5}), {3, 1}), {-2, 2}},
+      {"ellipse", wrapped(new VELMEllipse3D({1, -2, 0}, {6, 0, 1}, {0, 1, 0}), {-2, 1}), {-2, 0.5}},
+  };
+  for (const auto& [name, def] : sampleCurves()) {
+    const VELMCurve3DHandle curve = wrapped(new VELMBSCurve3D(def), {profiles.size() % 3 == 0 ? -0.5 : 1, 2});
+    profiles.push_back({name, curve, curve->principalRange()});
+  }
+  return profiles;
+}
+
+/// Points of the surface come back, and others get a place as near as the best of a dense search. `gapTo(p, u)` is the
+/// distance of p from the surface's curve at u.
+template <class Gap>
+void expectNearestPlaces(const Gk_BaseSurface3& surface, const Gk_Domain& range, Gap gapTo) {
+  std::mt19937 random(7);
+  const auto fraction = [&] { return random() / 4294967296.0; };
+  for (int i = 0; i < 200; ++i) {
+    const VELMPoint3D on = surface.eval({range.locate(i < 2 ? i : fraction()), 7 * fraction() - 3.5});
+    const VELMPoint2D uv = surface.invert(on);
+    ASSERT_TRUE(Near(surface.eval(uv), on, 1e-9)) << i;
+    ASSERT_TRUE(surface.uPrincipalRange().isContained(uv[0]) || range.isContained(uv[0])) << i;
+    if (i % 10 != 0) continue;
+
+    const VELMPoint3D off = on + VELMPoint3D(fraction(), -fraction(), fraction()) * std::pow(10, 1 - 5 * fraction());
+    double least = INFINITY;
+    for (int k = 0; k <= 2000; ++k) least = std::min(least, gapTo(off, range.locate(k / 2000.0)));
+    ASSERT_LE(surface.eval(surface.invert(off)).DistanceTo(off), least + 1e-9) << i;
+  }
+}
+
+TEST(SpunSurface, InvertsAroundAnyAxis) {
+  for (const auto& [name, curve, range] : hardProfiles()) {
+    const VELMPoint3D onProfile = curve->eval(range.locate(0.37), nullptr);
+    for (const VELMLineDef3D& axis : {VELMLineDef3D({0, 9, 0}, kX), VELMLineDef3D(onProfile, {1, 1, 0.2}),
+                                      VELMLineDef3D({1, -2, 0}, {0.1, 0, 1})}) {
+      SCOPED_TRACE(name + textOf([&](auto& out) { axis.dump(out); }));
+      const Gk_SpunSurface3 surface(curve, axis.rootPoint(), axis.direction(), kY, range);
+      const VELMPoint3D unit = axis.direction().Normalize();
+      const auto section = [&](const VELMPoint3D& p) {
+        return VELMPoint2D((p - axis.rootPoint()) * unit, (p - axis.rootPoint()).VectorProduct(unit).Length());
+      };
+      const VELMCurve3D* profile = curve;
+      expectNearestPlaces(surface, range, [&](const VELMPoint3D& p, double u) {
+        return section(p).DistanceTo(section(profile->eval(u, nullptr)));
+      });
+      // Beside a crossing of the axis, the profile's other side comes almost as near.
+      for (const double step : {0.0, 1e-7, -1e-7, 1e-4, -1e-4, 1e-2, -1e-2}) {
+        const VELMPoint3D point = surface.eval({range.locate(0.37 + step), 2});
+        EXPECT_TRUE(Near(surface.eval(surface.invert(point)), point, 1e-9)) << step;
+      }
+    }
+  }
+}
+
+TEST(SweptSurface, InvertsAlongAnyDirection) {
+  for (const auto& [name, curve, range] : hardProfiles())
+    for (const VELMPoint3D& direction : {kZ * 2, VELMPoint3D(3, 1, 1), VELMPoint3D(1, -4, 0.01)}) {
+      SCOPED_TRACE(name + textOf([&](auto& out) { out << direction; }));
+      const Gk_SweptSurface3 surface(curve, direction);
+      const VELMCurve3D* profile = curve;
+      expectNearestPlaces(surface, range, [&](const VELMPoint3D& p, double u) {
+        return (p - profile->eval(u, nullptr)).VectorProduct(direction.Normalize()).Length();
+      });
+    }
+}
+
+TEST(SpunSurface, PrefersTheDomainInUseAndFindsItsPoles) {
+  const Gk_Domain leftHalf(kPi / 2, 3 * kPi / 2);
+  Gk_SpunSurface3 sphere(new VELMEllipse3D(kOrigin, kX, kZ), kOrigin, kZ * 5, kX, leftHalf);
+  EXPECT_TRUE(Near(sphere.axis().direction(), kZ));
+  EXPECT_TRUE(Near(sphere.invert(sphere.eval({4, 1})), VELMPoint2D(4, 1), 1e-9));
+  EXPECT_TRUE(Near(sphere.invert(kZ * 3), VELMPoint2D(kPi / 2, 0), 1e-9));
+
+  const auto poles = sphere.getPoles();
+  ASSERT_EQ(poles.size(), 2);
+  EXPECT_TRUE(Near(poles[1].getPoint(), -kZ));
+  EXPECT_TRUE(Near(poles[1].getStartParam(), VELMPoint2D(leftHalf.high(), 0)));
+  EXPECT_TRUE(Near(poles[1].getEndParam(), VELMPoint2D(leftHalf.high(), 2 * kPi)));
+
+  // A segment that starts on the axis; shrinking it must not bring its other end there.
+  Gk_SpunSurface3 cone(new VELMLine3D(kOrigin, kX + kZ), kOrigin, kZ, kX, {0, 1});
+  cone.apply(VELMMorph3D(1e-4));
+  EXPECT_EQ(cone.getPoles().size(), 1);
+  EXPECT_TRUE(Gk_SpunSurface3(cone.spinCurve(), kOrigin, kZ, kX).getPoles().empty());
+}
+
+TEST(SpunSurface, TakesItsReferenceDirectionForADirection) {
+  Gk_SpunSurface3Def def(new VELMLine3D(kX, kZ), kOrigin, kZ, kX);
+  def.apply(VELMMorph3D(kZ, kPi / 2).multiply(VELMMorph3D(VELMPoint3D(10, 20, 30))));
+  EXPECT_TRUE(Near(def.GetXAxisDirection(), kY));
+}
+
+TEST(SpunSurface, ConvertsAnEllipseInTheConicsParameters) {
+  const Gk_NurbsConic conic(kPi / 2);
+  const Gk_Span span({0.2, 2.5}, {-1, 4});
+  for (const double sense : {1, -1}) {
+    const Gk_SpunSurface3 surface(wrapped(new VELMEllipse3D(kX * 5, kX * 2, kZ), {sense, 0.7}), kY, kZ, kX, {});
+    const VELMPoint2D params(conic.mapAngle(0.9, span.uDomain()), conic.mapAngle(3, span.vDomain()));
+    EXPECT_TRUE(Near(surface.bspline(span).eval(params).GetCoords(), surface.eval({0.9, 3})));
+  }
+}
+
+TEST(ProfileSurfaces, GoThroughTheWrapperAndCopyIt) {
+  const Gk_LinMap backwards(-2, 1);
+  const auto profile = [&] {
+    return wrapped(new VELMBSCurve3D(curveAlongX(2, {{1, 2}, {5, 2}}, {1, 2, 7})), backwards);
+  };
+  for (Gk_BaseSurface3Handle surface : std::initializer_list<Gk_BaseSurface3*>{
+           new Gk_SpunSurface3(profile(), kOrigin, kZ, kX, {}), new Gk_SweptSurface3(profile(), kZ)}) {
+    EXPECT_TRUE(surface->uPrincipalRange().isSame({-2, 0}));
+    const VELMPoint3D expected = surface->eval({-0.5, 0});
+    const VELMBSplineNetDef3D net = surface->bspline({{-2, 0}, {0, 1}});
+    EXPECT_TRUE(Near(net.eval({-0.5, net.span().low()[1]}).GetCoords(), expected));
+
+    const Gk_BaseSurface3Handle clone = surface->clone(), visited = surface->Gk_BaseSurface3::clone();
+    surface->apply(VELMMorph3D(kY));
+    EXPECT_TRUE(Near(surface->eval({-0.5, 0}), expected + kY));
+    EXPECT_TRUE(Near(clone->eval({-0.5, 0}), expected));
+    EXPECT_TRUE(Near(visited->eval({-0.5, 0}), expected));
+  }
+}
+
+TEST(SweptSurface, OwnsACurveAndSharesAWrapper) {
+  VELMBaseCurve3DHandle line = new VELMLine3D(kX, kZ * 2);
+  const Gk_SweptSurface3 owning(line, kY), sharing(VELMCurve3DHandle(VELMCurve3D::Create(line, nullptr)), kY);
+  line->apply(VELMMorph3D(kX));
+  EXPECT_TRUE(Near(owning.eval({1, 0}), VELMPoint3D(1, 0, 2)));
+  EXPECT_TRUE(Near(sharing.eval({1, 0}), VELMPoint3D(2, 0, 2)));
+
+  const VELMBSplineNetDef3D net = owning.bspline({{0, 1}, {-1, 2}});
+  EXPECT_EQ(std::pair(net.uDegree(), net.vDegree()), std::pair(3, 3));
+  EXPECT_TRUE(Near(net.eval({1, 0.5}).GetCoords(), VELMPoint3D(1, 0.5, 2)));
+}
+
+TEST(ProfileSurfaces, RefuseWhatCannotBeDone) {
+  const VELMBaseCurve3DHandle line = new VELMLine3D(kX, kZ);
+  const auto expectRefusals = [](const char* source, const Gk_BaseSurface3& bare, const Gk_BaseSurface3& sound) {
+    EXPECT_TRUE(Reports(source, [&] { EXPECT_TRUE(Near(bare.eval(bare.invert(kX)), kOrigin)); }));
+    EXPECT_TRUE(Reports(source, [&] { EXPECT_EQ(bare.bspline({{0, 1}, {0, 1}}).uSize(), 0); }));
+    EXPECT_TRUE(bare.clone().IsValid());
+    for (const Gk_Span& span : {Gk_Span({}, {0, 1}), Gk_Span({0, 1}, {}), Gk_Span({0, 1}, {0, NAN})})
+      EXPECT_FALSE(reportsOf([&] { EXPECT_EQ(sound.bspline(span).uSize(), 0); }).empty());
+    for (const double wild : {1e300, double(INFINITY), double(NAN)}) sound.invert({wild, 1, wild});
+  };
+  expectRefusals("gk_spunsurface", Gk_SpunSurface3(), Gk_SpunSurface3(line, kOrigin, kZ, kX, {0, 1}));
+  expectRefusals("gk_sweptsurface", Gk_SweptSurface3(), Gk_SweptSurface3(line, kY));
+}
+
+TEST(ProfileSurfaces, Dump) {
+  const VELMBaseCurve3DHandle line = new VELMLine3D(kX, kZ);
+  const std::string profile = "  Line : \n    RootPoint: (1, 0, 0)\n    Direction: (0, 0, 1)\n";
+  EXPECT_EQ(textOf([&](auto& out) { Gk_SpunSurface3Def(line, kOrigin, kY, kX).dump(out); }),
+            "Spun Surface\n  Spin Curve: " + profile +
+                "  Axis :   Line : \n    RootPoint: (0, 0, 0)\n    Direction: (0, 1, 0)\n");
+  EXPECT_EQ(textOf([&](auto& out) { Gk_SweptSurface3(line, kY).dump(out); }),
+            "Swept Surface\n  Sweep Curve: " + profile + "  Sweep Direction : (0, 1, 0)");
+}
+
+}  // namespace
