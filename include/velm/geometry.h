@@ -52,7 +52,13 @@
 #include <velm/spline/gk_tridiagsys.h>
 #include <velm/surface/gk_basesurf.h>
 #include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_cone.h>
+#include <velm/surface/gk_ellipsoid.h>
 #include <velm/surface/gk_flat.h>
+#include <velm/surface/gk_nurbssphere.h>
 #include <velm/surface/gk_plane.h>
+#include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_surfacecallback.h>
 #include <velm/surface/gk_surfpole.h>
+#include <velm/surface/gk_sweptsurface.h>
+#include <velm/surface/gk_torus.h>

@@ -51,7 +51,8 @@ class ConicArcs {
   VELMPolygonWeight3D controlPoints(PointAt pointAt) const {
     VELMPolygonWeight3D points(pointCount());
     forEachSample([&](int slot, double angle, double weight) { points[slot] = pointAt(angle) * weight; });
-    samplesToControlPoints(count(), [&](int i) -> auto& { return points[i]; });
+    samplesToControlPoints(
+        count(), [&](int i) -> auto& { return points[i]; });
     return points;
   }
 

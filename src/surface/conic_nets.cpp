@@ -22,7 +22,8 @@ VELMBSplineNetDef3D netThroughSections(const ConicArcs& arcs, const double* para
   VELMBInterpPolygonWeight3D interp(knots, VELMPolygonNetWeight3D(count + 2, arcs.pointCount()), /*periodic=*/false,
                                     /*multiply=*/false);
   for (int k = 0; k < count; ++k)
-    interp.iPoint(k) = arcs.controlPoints([&](double angle) { return VELMWeightPoint3D(pointAt(params[k], angle), 1, false); });
+    interp.iPoint(k) =
+        arcs.controlPoints([&](double angle) { return VELMWeightPoint3D(pointAt(params[k], angle), 1, false); });
   interp.computeBeginTangent();
   interp.computeEndTangent();
   interp.fixTangents();
@@ -57,6 +58,7 @@ VELMBSplineNetDef3D Gk_NurbsConic::bsplineUVConic(const Gk_BaseSurface3* surface
     net[row] = vArcs.controlPoints([&](double v) { return VELMWeightPoint3D(surface->eval({u, v}), weight, true); });
   });
   for (int j = 0; j < net.columns(); ++j)
-    samplesToControlPoints(uArcs.count(), [&](int i) -> auto& { return net[i][j]; });
+    samplesToControlPoints(
+        uArcs.count(), [&](int i) -> auto& { return net[i][j]; });
   return openNet(uArcs.knots(), vArcs.knots(), net);
 }

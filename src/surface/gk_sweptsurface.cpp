@@ -104,7 +104,8 @@ VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_Appr
   VELMPolygonNetWeight3D net(spline.controlPoints().size(), kCubic + 1);
   for (int k = 0; k <= kCubic; ++k) {
     const VELMWeightPoint3D shift(direction() * along.locate(static_cast<double>(k) / kCubic), 0, false);
-    for (int i = 0; i < net.size(); ++i) net[i][k] = spline.controlPoint(i) + shift * spline.controlPoint(i).GetWeight();
+    for (int i = 0; i < net.size(); ++i)
+      net[i][k] = spline.controlPoint(i) + shift * spline.controlPoint(i).GetWeight();
   }
   const double ends[] = {along.low(), along.high()};
   return openNet(spline.knots(), clampedCubic(ends), net);

@@ -11,11 +11,11 @@ class SurfaceCopier : public Gk_SurfaceCallback3 {
 
   using Gk_SurfaceCallback3::doCallback;
   void doCallback(const Gk_OffsetSurface3Def&, bool) override {}
-  void doCallback(const Gk_SweptSurface3Def&, bool) override {}
-  void doCallback(const Gk_SpunSurface3Def&, bool) override {}
-  void doCallback(const Gk_Torus3Def&, bool) override {}
-  void doCallback(const Gk_Cone3Def&, bool) override {}
-  void doCallback(const Gk_Ellipsoid3Def&, bool) override {}
+  void doCallback(const Gk_SweptSurface3Def& def, bool) override;
+  void doCallback(const Gk_SpunSurface3Def& def, bool) override;
+  void doCallback(const Gk_Torus3Def& def, bool) override;
+  void doCallback(const Gk_Cone3Def& def, bool) override;
+  void doCallback(const Gk_Ellipsoid3Def& def, bool) override;
   void doCallback(const Gk_BSSurface3Def&, bool) override {}
   void doCallback(const Gk_Plane3Def& def, bool) override;
   void doDefaultCallback(const Gk_BaseSurface3*) override {}

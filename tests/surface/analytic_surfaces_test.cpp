@@ -31,9 +31,11 @@ TEST(Cone, IsACylinderWithoutASine) {
   EXPECT_EQ(cylinder.GetGkSurfaceType3(), Gk_SurfaceType3::Cylinder);
   EXPECT_TRUE(cylinder.getPoles().empty());
   EXPECT_TRUE(Gk_Cone3Def(cylinder).WasConeRadiusZero());
-  EXPECT_TRUE(Reports("gk_conedef", [&] { EXPECT_TRUE(Near(cylinder.getApex(), kCenter)); }, 73));
+  EXPECT_TRUE(Reports(
+      "gk_conedef", [&] { EXPECT_TRUE(Near(cylinder.getApex(), kCenter)); }, 73));
   EXPECT_TRUE(Gk_Cone3Def(kCircle, 1, 1e-11, 1, false).isCylinder());
-  EXPECT_TRUE(Reports("gk_cone", [] { Gk_Cone3(kCircle, 0.8, -0.6, 1, false).eval({}); }, 113));
+  EXPECT_TRUE(Reports(
+      "gk_cone", [] { Gk_Cone3(kCircle, 0.8, -0.6, 1, false).eval({}); }, 113));
 }
 
 TEST(Cone, FindsTheFootOnBothHalves) {
@@ -112,8 +114,14 @@ TEST(StereographicSphere, ProjectsFromItsSouthPoleAndHasNoDefinition) {
   Gk_StreoGraphicSphere sphere(kCenter, 2, kZ);
   sphere.apply(VELMMorph3D(kX * 10));
   EXPECT_TRUE(Near(sphere.eval({0, 0}), VELMPoint3D(11, 2, 5)));
-  EXPECT_TRUE(Reports("gk_nurbssphere", [&] { sphere.invert({11, 2, 1}); }, 146));
-  EXPECT_TRUE(Reports("gk_nurbssphere", [&] { EXPECT_FALSE(sphere.clone().IsValid()); }, 108));
+  EXPECT_TRUE(Reports(
+      "gk_nurbssphere",
+      [&] {
+        sphere.invert({11, 2, 1});
+      },
+      146));
+  EXPECT_TRUE(Reports(
+      "gk_nurbssphere", [&] { EXPECT_FALSE(sphere.clone().IsValid()); }, 108));
 
   // The net over this span has negative weights, so its control points bound nothing.
   VELMBox3D box;
@@ -156,7 +164,8 @@ TEST(ConicNets, RefuseUnfitRangesAndParameters) {
   const auto refuses = [](auto convert) { return Reports("gk_nurbsconic", [&] { EXPECT_EQ(convert().uSize(), 0); }); };
   for (const int count : {-1, 1, 3})
     EXPECT_TRUE(refuses([&] { return kQuarters.bsplineUConic(&torus, unit, params, count); }));
-  for (const Gk_Span& span : {Gk_Span(), Gk_Span({1, 0}, {0, 1}), Gk_Span({0, 1}, {0, NAN}), Gk_Span({0, 6e3}, {0, 6e3})})
+  for (const Gk_Span& span :
+       {Gk_Span(), Gk_Span({1, 0}, {0, 1}), Gk_Span({0, 1}, {0, NAN}), Gk_Span({0, 6e3}, {0, 6e3})})
     EXPECT_TRUE(refuses([&] { return torus.bspline(span); }));
 }
 

@@ -10,7 +10,9 @@ namespace {
 constexpr double kPi = Gk_Def::VELMPI;
 const VELMPoint3D kOrigin, kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
 
-VELMCurve3DHandle wrapped(VELMBaseCurve3D* curve, const Gk_LinMap& map = {}) { return VELMCurve3D::Create(curve, &map); }
+VELMCurve3DHandle wrapped(VELMBaseCurve3D* curve, const Gk_LinMap& map = {}) {
+  return VELMCurve3D::Create(curve, &map);
+}
 
 struct Profile {
   std::string name;

@@ -44,7 +44,8 @@ class VELM_GEOMETRY_API Gk_Torus3 : public Gk_BaseSurface3, public Gk_Torus3Def 
   using Gk_Torus3Def::Gk_Torus3Def;
   Gk_Torus3() = default;
   explicit Gk_Torus3(const Gk_Torus3Def& def) : Gk_Torus3Def(def) {}
-  Gk_Torus3(const VELMEllipse3D& spine, double minorRadius, bool apple) : Gk_Torus3Def(spine.m_def, minorRadius, apple) {}
+  Gk_Torus3(const VELMEllipse3D& spine, double minorRadius, bool apple)
+      : Gk_Torus3Def(spine.m_def, minorRadius, apple) {}
 
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Torus; }
