@@ -40,7 +40,10 @@
 #include <velm/spline/VELMBSpline.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
+#include <velm/spline/VELMBSplineExtender.h>
+#include <velm/spline/VELMBSplineMergeUtil.h>
 #include <velm/spline/VELMBSplineNetDef.h>
+#include <velm/spline/VELMBSplineNetPoint3D.h>
 #include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 #include <velm/spline/VELMPolygonNet.h>

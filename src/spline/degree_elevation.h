@@ -52,8 +52,8 @@ template <class List>
 Spline<List> elevated(const Spline<List>& spline, int n, bool periodic) {
   Spline<List> result = clamped(spline);
   for (int pass = 0; pass < n; ++pass) result = elevatedOnce(result);
-  auto& last = result.entries[result.entries.size() - 1];
-  if (periodic && agreeToRounding(last, result.entries[0])) last = independentCopy(result.entries[0]);
+  if (periodic && agreeToRounding(result.back(), result.front()))
+    result.entries[result.entries.size() - 1] = independentCopy(result.front());
   return result;
 }
 

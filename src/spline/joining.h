@@ -24,10 +24,10 @@ double weightOf(const Entry& entry) {
     return entry.GetWeight();
 }
 
-/// Scales all entries alike, which moves no point, so that entry i gets the weight of `partner`.
+/// Scales all entries alike, which moves no point, so that `own`, one of them, gets the weight of `partner`.
 template <class List>
-void matchWeight(List& entries, int i, const typename List::Entry& partner) {
-  const double ratio = weightOf(partner) / weightOf(entries[i]);
+void matchWeight(List& entries, const typename List::Entry& own, const typename List::Entry& partner) {
+  const double ratio = weightOf(partner) / weightOf(own);
   if (!std::isnormal(ratio) || Gk_Func::equal(ratio, 1, Gk_Def::FuzzReal)) return;
   for (auto& entry : entries) scaleEntry(entry, ratio);
 }
@@ -77,7 +77,7 @@ Spline<List> rotated(const Spline<List>& closed, int cut, double t) {
   if (!carriesOn(lower, upper)) {
     lower = clamped(lower);
     upper = clamped(upper);
-    matchWeight(upper.entries, 0, lower.entries[lower.entries.size() - 1]);
+    matchWeight(upper.entries, upper.front(), lower.back());
   }
   Spline<List> open = joined(lower, upper);
   open.knots = shifted(open.knots, knots.brk(cut), t);

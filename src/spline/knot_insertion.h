@@ -24,6 +24,13 @@ struct Spline {
   }
   /// The first of the degree + 1 entries of the interval that starts at break i.
   int firstEntry(int i) const { return knots.knotIndex(i) - degree() + 1; }
+  const Entry& front() const { return entries[0]; }
+  const Entry& back() const { return entries[entries.size() - 1]; }
+  /// In place, so also for all that share the storage.
+  void reverse() {
+    knots.reverse();
+    entries.reverse();
+  }
 
   Gk_Partition knots = Gk_Partition();
   List entries;

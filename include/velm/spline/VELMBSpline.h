@@ -45,7 +45,8 @@ class VELM_GEOMETRY_API BSpline : public BSplineDefOf<Dim> {
 
 }  // namespace velm::detail
 
-class VELMBSpline2D : public velm::detail::BSpline<2> {
+// Exported, because a template is no more visible than its arguments, and a split utility takes this one.
+class VELM_GEOMETRY_API VELMBSpline2D : public velm::detail::BSpline<2> {
  public:
   using BSpline::BSpline;
 };
