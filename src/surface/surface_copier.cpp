@@ -1,5 +1,6 @@
 #include "surface/surface_copier.h"
 
+#include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_ellipsoid.h>
 #include <velm/surface/gk_plane.h>
@@ -18,6 +19,8 @@ void SurfaceCopier::doCallback(const Gk_Torus3Def& def, bool) { m_copy = new Gk_
 void SurfaceCopier::doCallback(const Gk_Cone3Def& def, bool) { m_copy = new Gk_Cone3(def); }
 
 void SurfaceCopier::doCallback(const Gk_Ellipsoid3Def& def, bool) { m_copy = new Gk_Ellipsoid3(def); }
+
+void SurfaceCopier::doCallback(const Gk_BSSurface3Def& def, bool) { m_copy = new Gk_BSSurface3(def); }
 
 void SurfaceCopier::doCallback(const Gk_Plane3Def& def, bool) { m_copy = new Gk_Plane3(def); }
 

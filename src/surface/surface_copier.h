@@ -16,7 +16,7 @@ class SurfaceCopier : public Gk_SurfaceCallback3 {
   void doCallback(const Gk_Torus3Def& def, bool) override;
   void doCallback(const Gk_Cone3Def& def, bool) override;
   void doCallback(const Gk_Ellipsoid3Def& def, bool) override;
-  void doCallback(const Gk_BSSurface3Def&, bool) override {}
+  void doCallback(const Gk_BSSurface3Def& def, bool) override;
   void doCallback(const Gk_Plane3Def& def, bool) override;
   void doDefaultCallback(const Gk_BaseSurface3*) override {}
 

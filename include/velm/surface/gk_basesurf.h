@@ -10,6 +10,15 @@
 
 #include <cstdint>
 
+// Around classes in which an operation hides a virtual one of the same name on purpose.
+#if defined(__GNUC__)
+#define VELM_BEGIN_HIDING_OVERLOADS _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Woverloaded-virtual\"")
+#define VELM_END_HIDING_OVERLOADS _Pragma("GCC diagnostic pop")
+#else
+#define VELM_BEGIN_HIDING_OVERLOADS
+#define VELM_END_HIDING_OVERLOADS
+#endif
+
 class Gk_SurfaceCallback3;
 class VELMSnapper3D;
 
@@ -67,10 +76,7 @@ class VELM_GEOMETRY_API Gk_SurfApproxInfo : public VELMReferenceCount, public Gk
 };
 
 // The second GetBoundingBox() hides the first on purpose: no call could choose between them.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Woverloaded-virtual"
-#endif
+VELM_BEGIN_HIDING_OVERLOADS
 
 /// A parametric surface: a counted object that maps pairs (u, v) to points. Hold it in a handle.
 ///
@@ -148,6 +154,4 @@ class VELM_GEOMETRY_API BoxedSurface : public Gk_BaseSurface3 {
 
 }  // namespace velm::detail
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+VELM_END_HIDING_OVERLOADS

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "spline/net_kernel.h"
+#include "surface/flat_filling.h"
+
+namespace velm::detail {
+
+/// Fills a record of size n with the net's Cartesian derivatives of total order below n, and zeros beyond.
+inline void evalNetInto(const VELMBSplineNetDef3D& net, const VELMPoint2D& uv, Gk_Flat3& flat) {
+  const int size = flat.size();
+  const NetDerivatives homogeneous(net, uv, size - 1);
+  flat.forgetNormal();
+  divideByWeight(flat, size, size, size - 1, [&](int k, int l) { return homogeneous(k, l); });
+  for (int k = 1; k < size; ++k)
+    for (int l = size - k; l < size; ++l) flat.setDerivative(k, l, {});
+}
+
+}  // namespace velm::detail
