@@ -63,8 +63,8 @@ class Gk_ControlProximity {
     const int last = std::min(window.lastRow, m_net.uSize() - (m_net.uPole() == Net::PoleAtEnd ? 2 : 1));
     for (int i = first; i <= last; ++i) {
       const VELMWeightPoint3D* row = m_net.controlNet()[i].begin() + window.firstColumn;
-      const velm::detail::PolygonPlace place =
-          velm::detail::nearestPlace(m_target, window.columns(), [row](int j) -> const auto& { return row[j]; });
+      const velm::detail::PolygonPlace place = velm::detail::nearestPlace(
+          m_target, window.columns(), [row](int j) -> const auto& { return row[j]; });
       if (place.index >= 0 && place.distance < best.dist)
         best = {0, place.ratio, i, window.firstColumn + place.index, place.distance};
     }

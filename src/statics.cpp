@@ -3,6 +3,7 @@
 #include <velm/curve/VELMCurve.h>
 #include <velm/exporter/VELMGeometryKernelUtils.h>
 #include <velm/poly/glib_shared.h>
+#include <velm/surface/gk_surface.h>
 
 #include "curve/registry.h"
 
@@ -10,6 +11,7 @@ VELMGeometryKernelUtilsFactory VELMGeometryKernelUtilsFactory::s_singleton;
 
 velm::detail::Registry<VELMCurve2D> VELMCurve2D::_mapIdToPCurve;
 velm::detail::Registry<VELMCurve3D> VELMCurve3D::_mapIdToCurve;
+velm::detail::Registry<Gk_Surface3> Gk_Surface3::_mapIdToSurface;
 
 constinit std::atomic<double> GLIB_Shared::_zero = kDefaultZero;
 constinit std::atomic<bool> GLIB_Shared::_haveInitializedZero = false;

@@ -53,7 +53,9 @@
 #include <velm/spline/gk_polygonutil.h>
 #include <velm/spline/gk_span.h>
 #include <velm/spline/gk_tridiagsys.h>
+#include <velm/surface/VELMConstRadiusRBBlend.h>
 #include <velm/surface/gk_basesurf.h>
+#include <velm/surface/gk_boundedsurface.h>
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_ellipsoid.h>
@@ -61,6 +63,7 @@
 #include <velm/surface/gk_nurbssphere.h>
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_surface.h>
 #include <velm/surface/gk_surfacecallback.h>
 #include <velm/surface/gk_surfpole.h>
 #include <velm/surface/gk_sweptsurface.h>

@@ -162,7 +162,8 @@ VELMPoint2D controlNetStart(const SpanTree& tree, const VELMPoint3D& target) {
     tree.visitWithin(target, best.dist, isSmall,
                      [&](const SpanTree::Part& part) { proximity.searchRows(tree.controlPoints(part), best); });
   };
-  const Gk_ControlLocation place = tree.empty() ? proximity.nearestLocation() : proximity.nearestLocation(searchNearParts);
+  const Gk_ControlLocation place =
+      tree.empty() ? proximity.nearestLocation() : proximity.nearestLocation(searchNearParts);
   return {net.uKnots().guessKnotCPData(place.i, place.uRatio), net.vKnots().guessKnotCPData(place.j, place.vRatio)};
 }
 

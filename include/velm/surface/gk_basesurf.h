@@ -12,7 +12,8 @@
 
 // Around classes in which an operation hides a virtual one of the same name on purpose.
 #if defined(__GNUC__)
-#define VELM_BEGIN_HIDING_OVERLOADS _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Woverloaded-virtual\"")
+#define VELM_BEGIN_HIDING_OVERLOADS \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Woverloaded-virtual\"")
 #define VELM_END_HIDING_OVERLOADS _Pragma("GCC diagnostic pop")
 #else
 #define VELM_BEGIN_HIDING_OVERLOADS

@@ -1,0 +1,31 @@
+#include <velm/curve/VELMSnapper.h>
+#include <velm/surface/VELMConstRadiusRBBlend.h>
+#include <velm/surface/gk_surfacecallback.h>
+
+#include "surface/spline_form.h"
+
+VELMConstRadiusRBBlendDef::VELMConstRadiusRBBlendDef(const Gk_Surface3Handle& first, const Gk_Surface3Handle& second,
+                                                     const VELMCurve3DHandle& spine, const double* radii,
+                                                     VELMConstRadiusRBBlendType type)
+    : m_first(first), m_second(second), m_spine(spine), m_radii{radii[0], radii[1]}, m_type(type) {}
+
+void VELMConstRadiusRBBlendDef::GetRadii(double* radii) const { std::copy(m_radii.begin(), m_radii.end(), radii); }
+
+VELMResult VELMConstRadiusRBBlendDef::GetSpineExtents(VELMPoint3D& start, VELMPoint3D& end) const {
+  if (!m_spineExtents) return VELMResult::Failure;
+  start = m_spineExtents->front();
+  end = m_spineExtents->back();
+  return VELMResult::Ok;
+}
+
+VELMResult VELMConstRadiusRBBlendDef::GetBoundingBox(const Gk_Span&, VELMBox3D& box) const {
+  return velm::detail::noBox(box);
+}
+
+Gk_BaseSurface3* VELMConstRadiusRBBlend::Copy() const { return new VELMConstRadiusRBBlend(*this); }
+
+void VELMConstRadiusRBBlend::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+VELMSnapper3D* VELMConstRadiusRBBlend::getSnapper() const { return new VELMSnapper3D; }

@@ -1,0 +1,39 @@
+#include <velm/surface/gk_boundedsurface.h>
+
+namespace {
+
+double intoBounds(double t, const Gk_Domain& bounds, const Gk_Domain& period) {
+  if (!bounds.isContained(t) && period.length() > 0)
+    t -= period.length() * std::round((t - bounds.locate(0.5)) / period.length());
+  return bounds.stick(t);
+}
+
+Gk_Domain periodWithin(const Gk_Domain& bounds, const Gk_Domain& period) {
+  const bool whole = period.isBounded() && bounds.isBoundary(period.low()) && bounds.isBoundary(period.high());
+  return whole ? bounds : Gk_Domain();
+}
+
+}  // namespace
+
+VELMPoint3D Gk_BoundedSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  return m_base->eval(m_span.stick(uv), flat);
+}
+
+VELMPoint2D Gk_BoundedSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  return settle(m_base->invert(point, flat), flat);
+}
+
+VELMPoint2D Gk_BoundedSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, VELMPoint2D start) const {
+  return settle(m_base->invertNewton(point, flat, start), flat);
+}
+
+VELMPoint2D Gk_BoundedSurface3::settle(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  const VELMPoint2D inside(intoBounds(uv[0], uSpan(), m_base->uPrincipalRange()),
+                           intoBounds(uv[1], vSpan(), m_base->vPrincipalRange()));
+  if (flat) eval(inside, flat);
+  return inside;
+}
+
+Gk_Domain Gk_BoundedSurface3::uPrincipalRange() const { return periodWithin(uSpan(), m_base->uPrincipalRange()); }
+
+Gk_Domain Gk_BoundedSurface3::vPrincipalRange() const { return periodWithin(vSpan(), m_base->vPrincipalRange()); }
