@@ -50,8 +50,10 @@
 #include <velm/spline/VELMPolynetUtil.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/spline/gk_basisfunction.h>
+#include <velm/spline/gk_eigensolver.h>
 #include <velm/spline/gk_polygonutil.h>
 #include <velm/spline/gk_span.h>
+#include <velm/spline/gk_splineutil.h>
 #include <velm/spline/gk_tridiagsys.h>
 #include <velm/surface/VELMConstRadiusRBBlend.h>
 #include <velm/surface/gk_basesurf.h>
