@@ -29,9 +29,13 @@
 #include <velm/exporter/VELMGeometryExporter.h>
 #include <velm/exporter/VELMGeometryKernelUtils.h>
 #include <velm/poly/glib_bs_crv.h>
+#include <velm/poly/glib_bs_surf.h>
+#include <velm/poly/glib_bsnetutil.h>
 #include <velm/poly/glib_point.h>
 #include <velm/poly/glib_pp_arc.h>
 #include <velm/poly/glib_pp_crv.h>
+#include <velm/poly/glib_pp_patch.h>
+#include <velm/poly/glib_pp_surf.h>
 #include <velm/poly/glib_records.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>

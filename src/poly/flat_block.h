@@ -1,6 +1,8 @@
 // Blocks of points as flat arrays of numbers, on their way in from callers and out to them.
 #pragma once
 
+#include <velm/spline/VELMPolygon.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -62,6 +64,20 @@ inline std::vector<double> coordinateOf(const std::vector<double>& block, std::s
   if (c >= 0 && c < dim)
     for (std::size_t i = 0; i < count; ++i) values[i] = block[i * dim + c];
   return values;
+}
+
+/// The `count` points of a block, cut short or filled up with zeros to Dim coordinates. Those of a rational block are
+/// weighted already, and end with their weight.
+template <int Dim>
+WeightPolygonOf<Dim> polygonOfBlock(const double* coords, int count, int dim, bool rational) {
+  const bool weighted = rational && dim > 0;
+  WeightPolygonOf<Dim> points(count);
+  for (auto& point : points) {
+    for (int c = 0; c < std::min(dim - weighted, Dim); ++c) point[c] = coords[c];
+    point.SetWeight(weighted ? coords[dim - 1] : 1);
+    coords += dim;
+  }
+  return points;
 }
 
 }  // namespace velm::detail

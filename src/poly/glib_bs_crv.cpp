@@ -70,14 +70,7 @@ template <int Dim>
 BSplineDefOf<Dim> GLIB_BS_Crv::definition(int dimLine, int weightLine) const {
   VELM_CHECK(m_Dim == Dim || m_Dim == Dim + 1, kSource, dimLine);
   VELM_CHECK(m_Dim != Dim + 1 || m_IsRational, kSource, weightLine);
-  const bool weighted = m_IsRational && m_Dim > 0;
-  WeightPolygonOf<Dim> points(m_NumCtrlPts);
-  const double* coords = m_pCtrlPts.data();
-  for (auto& point : points) {
-    for (int c = 0; c < std::min(m_Dim - weighted, Dim); ++c) point[c] = coords[c];
-    point.SetWeight(weighted ? coords[m_Dim - 1] : 1);
-    coords += m_Dim;
-  }
+  const auto points = polygonOfBlock<Dim>(m_pCtrlPts.data(), m_NumCtrlPts, m_Dim, m_IsRational);
   return {FlatKnots{m_Degree, m_pKnots, m_pMults}.partition(m_NumCtrlPts), points, m_IsClosed || m_IsPeriodic};
 }
 
