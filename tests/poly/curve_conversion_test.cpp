@@ -1,0 +1,244 @@
+#include <velm/poly/glib_shared.h>
+#include <velm/poly/glib_utilities.h>
+#include <velm/spline/VELMBSpline.h>
+
+#include "support/poly_curves.h"
+#include "support/sample_curves.h"
+
+namespace {
+
+class PolyConversion : public testing::Test {
+  void TearDown() override { GLIB_Shared::ResetTol(); }
+};
+using KnotRemoval = PolyConversion;
+
+std::vector<SampleCurve> nonRationalCurves() {
+  std::vector<SampleCurve> curves = sampleCurves();
+  std::erase_if(curves, [](const SampleCurve& curve) { return curve.def.isRational(); });
+  return curves;
+}
+
+VELMBSplineDef3D quarterCircle() {
+  const double coords[] = {1, 0, 0, 1, 1, 0, 0, 1, 0}, weights[] = {1, std::sqrt(0.5), 1}, knots[] = {0, 0, 0, 3, 3, 3};
+  return {2, 3, coords, 6, knots, weights, false};
+}
+
+TEST_F(PolyConversion, CutsEveryFormOfSplineIntoItsSpans) {
+  for (const auto& [name, def] : nonRationalCurves()) {
+    SCOPED_TRACE(name);
+    GLIB_PP_Arc** arcs = nullptr;
+    int count = 0;
+    GetPPFromGkBs3(def, &arcs, &count);
+    ASSERT_EQ(count, def.knots().end() - def.knots().begin());
+    int span = def.knots().begin();
+    for (GLIB_PP_Arc* given : taken(arcs, count)) {
+      const GLIB_PP_Arc arc = taken(given);
+      EXPECT_EQ(arc.GetStartParam(), def.knots().brk(span));
+      EXPECT_EQ(arc.GetEndParam(), def.knots().brk(++span));
+      for (const double u : {arc.GetStartParam(), arc.GetMap().apply(0.7)})
+        EXPECT_TRUE(SamePoint(at(arc, u), def.eval(u).GetCoords(), 1e-10));
+    }
+  }
+}
+
+TEST_F(PolyConversion, GivesNoArcsForWhatIsNoCurve) {
+  VELMBSplineDef3D notANumber = quarterCircle(), pointShort = quarterCircle();
+  notANumber.controlPoint(1)[0] = NAN;
+  pointShort.controlPoints().endShrink(1);
+  for (const auto& def : {VELMBSplineDef3D(), curveAlongX(1, {{1, 1}, {0, 1}}, {0, 1}), notANumber, pointShort}) {
+    GLIB_PP_Arc* stale = nullptr;
+    GLIB_PP_Arc** arcs = &stale;
+    int count = 1;
+    GetPPFromGkBs3(def, &arcs, &count);
+    EXPECT_TRUE(!arcs && count == 0);
+    EXPECT_EQ(GLIB_PP_Crv(def).GetGkBs3().degree(), 0);
+  }
+}
+
+TEST_F(PolyConversion, ComesBackWithTheSameShapeAndKnots) {
+  GLIB_Shared::SetTol(1e-7);
+  for (const auto& [name, def] : nonRationalCurves()) {
+    SCOPED_TRACE(name);
+    const GLIB_PP_Crv curve(def);
+    const VELMBSplineDef3D back = curve.GetGkBs3();
+    EXPECT_TRUE(SameCurve(back, def, 1e-9));
+    EXPECT_EQ(back.isPeriodic(), def.isPeriodic());
+    Breaks clamped = breaksOf(def.knots());
+    clamped = Breaks(clamped.begin() + def.knots().begin(), clamped.begin() + def.knots().end() + 1);
+    clamped.front().second = clamped.back().second = def.degree();
+    EXPECT_EQ(breaksOf(back.knots()), clamped);
+
+    const Gk_Domain range(def.domain().locate(0.21), def.domain().locate(0.83));
+    const VELMBSplineDef3D part = curve.GetGkBs3(range.low(), range.high());
+    EXPECT_TRUE(SameCurve(part, def, 1e-9, range));
+    EXPECT_TRUE(part.domain().isSame(range) && !part.isPeriodic());
+  }
+}
+
+TEST_F(PolyConversion, DividesOutTheCommonWeightOfAPlaneCurveAndKeepsEveryKnot) {
+  VELMBSplineDef2D def = flattened(curveAlongX(3, {{0, 3}, {1, 1}, {2, 3}}, {1, 2, 4, 5, 9}));
+  def.controlPoints() *= 2.5;
+  const VELMBSplineDef2D back = GLIB_PP_Crv(def).GetGkBs2();
+  EXPECT_TRUE(SameCurve(back, def, 1e-12));
+  EXPECT_EQ(breaksOf(back.knots()), (Breaks{{0, 3}, {1, 3}, {2, 3}}));
+  EXPECT_TRUE(SameCurve(GLIB_BS_Crv(def).GetGkBs2(), def, 1e-12));
+}
+
+TEST_F(PolyConversion, ReplacesARationalCurveByACubicThroughItsSamples) {
+  const GLIB_PP_Crv circle(quarterCircle());
+  ASSERT_EQ(circle.NumArcs(), 3);
+  EXPECT_TRUE(circle.GetMinDegree() == 3 && !circle.IsRational());
+  for (int i = 0; i < 3; ++i) {
+    const GLIB_PP_Arc& arc = *circle.GetArc(i);
+    EXPECT_TRUE(SamePoint(at(arc, arc.GetEndParam()), quarterCircle().eval(i + 1).GetCoords()));
+    EXPECT_NEAR(arc.Length(1) / (arc.GetEndParam() - arc.GetStartParam()), 0.5176, 1e-3);
+    EXPECT_NEAR(at(arc, arc.GetMap().apply(0.5)).Length(), 1, 3e-3);
+  }
+
+  for (const auto& [name, def] : sampleCurves()) {
+    if (!def.isRational()) continue;
+    SCOPED_TRACE(name);
+    const VELMBSplineDef2D flat = flattened(def);
+    const GLIB_PP_Crv curve(flat);
+    EXPECT_EQ(curve.NumArcs(), (def.knots().end() - def.knots().begin()) * (def.degree() + 1));
+    for (const double end : {def.domain().low(), def.domain().high()})
+      EXPECT_TRUE(SamePoint(at(curve, end), flat.eval(end).GetCoords(), 1e-9));
+  }
+}
+
+TEST_F(PolyConversion, DropsTheSamplesOfARationalCurveThatRests) {
+  const auto rational = [](const std::vector<double>& xs) {
+    VELMBSplineDef3D def = curveAlongX(1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, xs);
+    def.controlPoint(1) *= 2;
+    return GLIB_PP_Crv(def);
+  };
+  for (const auto& xs : {std::vector<double>{0, 0, 3, 6}, {0, 3, 3, 6}, {0, 3, 6, 6}}) {
+    EXPECT_EQ(rational(xs).NumArcs(), 4);
+    for (const double u : {0.0, 1.2, 3.0}) EXPECT_TRUE(SamePoint(at(rational(xs), u), pointOf({2 * u, 0, 0})));
+  }
+  const GLIB_PP_Crv speck = rational({7, 7, 7 + 1e-7, 7});
+  EXPECT_EQ(speck.NumArcs(), 6);
+  EXPECT_EQ(speck.GetArc(0)->GetEndParam(), 0.75);
+  EXPECT_TRUE(SamePoint(at(speck, 2), pointOf({7, 0, 0})));
+}
+
+TEST_F(PolyConversion, TakesAnyRangeOfAClosedCurve) {
+  const GLIB_PP_Crv square = unitSquare({0, 1.5, 2, 3, 4});
+  const std::vector<double> knotLists[] = {{3.5, 4, 5.5, 5.75},  {4.2, 4.7},          {-1.5, -1, 0, 1},    {1.5, 2},
+                                           {2 - 1e-9, 3 + 1e-9}, {4e3, 4001.5, 4002}, {1, 1.5, 2, 3, 4, 5}};
+  for (const std::vector<double>& knots : knotLists) {
+    const VELMBSplineDef3D def = square.GetGkBs3(knots.front(), knots.back());
+    Breaks expected;
+    for (const double u : knots) {
+      expected.emplace_back(u, 1);
+      EXPECT_TRUE(SamePoint(def.eval(u).GetCoords(), at(square, u), 1e-8));
+    }
+    EXPECT_EQ(breaksOf(def.knots()), expected);
+    EXPECT_EQ(def.isPeriodic(), knots.back() - knots.front() == 4);
+  }
+  for (const double u1 : std::vector<double>{1, 0.5, NAN, INFINITY, 1e300}) EXPECT_EQ(square.GetBsCrv(1, u1), nullptr);
+}
+
+TEST_F(PolyConversion, KeepsShortEndArcsAndContinuesAnOpenCurve) {
+  const GLIB_PP_Crv curve = polyline({0, 4e-8, 1, 2}, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}});
+  EXPECT_EQ(curve.GetGkBs3().controlPoints().size(), 4);
+  const auto beyond = [&] {
+    EXPECT_TRUE(Near(curve.GetGkBs3(2.25, 2.5).eval(2.5).GetCoords(), VELMPoint3D(2.5, 1, 0)));
+  };
+  EXPECT_TRUE(Reports("glib_pp_crv", beyond, 426));
+}
+
+TEST_F(PolyConversion, RaisesArcsToOneDegreeAndSplitsAGapThatWasNotClosed) {
+  const GLIB_PP_Crv curve = chainOf(
+      {bezierArc(0, 1, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 0, 0}}), bezierArc(1, 2, {{2.8, 0, 0}, {2.8, 3, 0}})});
+  const VELMBSplineDef3D def = taken(curve.GetBsCrv(0, 2)).GetGkBs3();
+  ASSERT_EQ(def.controlPoints().size(), 7);
+  EXPECT_TRUE(Near(def.controlPoint(3).GetCoords(), VELMPoint3D(2.9, 0, 0)));
+  EXPECT_TRUE(Near(def.controlPoint(4).GetCoords(), VELMPoint3D(2.8, 1, 0)));
+}
+
+TEST_F(KnotRemoval, GoesAsFarAsTheToleranceAllows) {
+  const auto removed = [](double lift, int copies) {
+    const double points[] = {0, 0, 1, 0, 2, 0, 3, lift, 4, 0, 5, 0, 6, 0}, knots[] = {0, 1, 2};
+    const int mults[] = {4, 3, 4};
+    GLIB_BS_Crv curve(3, 7, 2, false, 3, points, mults, knots, false, false);
+    copies > 0 ? curve.RemoveIthKnotJtimes(1, copies) : curve.RemoveAllExtraKnots();
+    const VELMBSplineDef2D def = curve.GetGkBs2();
+    EXPECT_TRUE(Near(def.eval(0.7).GetCoords(), VELMPoint2D(2.1, 0), lift + 1e-12));
+    return breaksOf(def.knots());
+  };
+  GLIB_Shared::SetTol(0.25);
+  EXPECT_EQ(removed(0.25, 0), (Breaks{{0, 3}, {1, 1}, {2, 3}}));
+  EXPECT_EQ(removed(0.26, 0), (Breaks{{0, 3}, {1, 3}, {2, 3}}));
+  EXPECT_EQ(removed(0, 1), (Breaks{{0, 3}, {1, 2}, {2, 3}}));
+  EXPECT_EQ(removed(0, 3), (Breaks{{0, 3}, {2, 3}}));
+}
+
+TEST_F(KnotRemoval, TheSweepEqualsRemovalKnotByKnot) {
+  GLIB_Shared::SetTol(0.5);
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const GLIB_PP_Crv curve(def);
+    GLIB_BS_Crv swept = taken(curve.GetBsCrv(def.domain().low(), def.domain().high())), stepped = swept;
+    swept.RemoveAllExtraKnots();
+    for (int i = 1; i < curve.NumArcs(); ++i) stepped.RemoveIthKnotJtimes(i, curve.GetMaxDegree() - 1);
+    EXPECT_EQ(breaksOf(swept.GetGkBs3().knots()), breaksOf(stepped.GetGkBs3().knots()));
+    EXPECT_TRUE(SameCurve(swept.GetGkBs3(), stepped.GetGkBs3(), 0));
+  }
+}
+
+TEST_F(KnotRemoval, UndoesAnInsertionIntoADefinitionOfAnyForm) {
+  GLIB_Shared::SetTol(1e-7);
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    VELMBSpline3D refined(def.Copy());
+    refined.setPeriodicFlag(false);
+    const double u = def.domain().locate(0.43);
+    refined.insertKnot(u, def.degree());
+    int inserted = 0;
+    ASSERT_TRUE(refined.knots().find(u, &inserted));
+
+    GLIB_BS_Crv record(refined);
+    record.RemoveAllExtraKnots();
+    EXPECT_EQ(record.GetGkBs3().knots().mltp(inserted), 1);
+    record.RemoveIthKnotJtimes(inserted, 1);
+    EXPECT_EQ(breaksOf(record.GetGkBs3().knots()), breaksOf(def.knots()));
+    EXPECT_TRUE(SameCurve(record.GetGkBs3(), def, 1e-9));
+  }
+}
+
+TEST_F(KnotRemoval, LeavesTheRepeatedPointsOfAPeriodicCurveAlone) {
+  GLIB_Shared::SetTol(100);
+  GLIB_BS_Crv record(curveAlongX(3, {{-2, 1}, {-1, 1}, {0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 1}, {5, 2}},
+                                 {0, 1, 5, 9, 3, 0, 1, 5}, true));
+  const VELMBSplineDef3D before = record.GetGkBs3();
+  record.RemoveAllExtraKnots();
+  EXPECT_EQ(breaksOf(record.GetGkBs3().knots()), breaksOf(before.knots()));
+}
+
+TEST(FlatCurve, ReadsAFullUnclampedKnotVector) {
+  const double points[] = {0, 0, 2, 2, 4, 0}, knots[] = {0, 1, 2, 3, 4, 5};
+  const int mults[] = {1, 1, 1, 1, 1, 1};
+  const VELMBSplineDef2D def = GLIB_BS_Crv(2, 3, 2, false, 6, points, mults, knots, false, false).GetGkBs2();
+  EXPECT_TRUE(def.isWellFormed());
+  EXPECT_TRUE(Near(def.eval(2.5).GetCoords(), VELMPoint2D(2, 1.5)));
+}
+
+TEST(FlatCurve, ExpandsItsKnotsAndReportsMisuse) {
+  GLIB_BS_Crv curve(curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 1, 5, 6}));
+  EXPECT_EQ(taken(curve.GetKnotVector(false), 5), std::vector<double>({0, 0, 1, 2, 2}));
+  const char* source = "glib_bs_crv";
+  EXPECT_TRUE(Reports(
+      source, [&] { curve.RemoveIthKnotJtimes(7, 1); }, 248));
+  EXPECT_TRUE(Reports(
+      source, [&] { curve.RemoveIthKnotJtimes(1, 2); }, 249));
+  EXPECT_TRUE(Reports(
+      source, [&] { curve.RemoveIthKnotJtimes(0, 1); }, 251));
+  EXPECT_TRUE(Reports(
+      source, [&] { curve.GetGkBs2(); }, 163));
+  EXPECT_TRUE(Reports(
+      source, [] { GLIB_BS_Crv(VELMBSplineDef3D()).RemoveAllExtraKnots(); }, 81));
+  EXPECT_EQ(taken(curve.GetKnotVector(true), 7), std::vector<double>({0, 0, 0, 1, 2, 2, 2}));
+}
+
+}  // namespace
