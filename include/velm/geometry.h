@@ -74,3 +74,8 @@
 #include <velm/surface/gk_surfpole.h>
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
+#include <velm/surface/VELMGkSurfCallBack.h>
+#include <velm/surface/gk_offsetsurface.h>
+#include <velm/surface/gk_surfacexltr.h>
+#include <velm/surface/gk_isoparametricline.h>
+#include <velm/surface/gk_isoparametricrect.h>

@@ -3,12 +3,15 @@
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_ellipsoid.h>
+#include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
 namespace velm::detail {
+
+void SurfaceCopier::doCallback(const Gk_OffsetSurface3Def& def, bool) { m_copy = Gk_OffsetSurface3(def).clone(); }
 
 void SurfaceCopier::doCallback(const Gk_SweptSurface3Def& def, bool) { m_copy = Gk_SweptSurface3(def).clone(); }
 

@@ -10,7 +10,7 @@ class SurfaceCopier : public Gk_SurfaceCallback3 {
   const Gk_BaseSurface3Handle& copy() const { return m_copy; }
 
   using Gk_SurfaceCallback3::doCallback;
-  void doCallback(const Gk_OffsetSurface3Def&, bool) override {}
+  void doCallback(const Gk_OffsetSurface3Def& def, bool) override;
   void doCallback(const Gk_SweptSurface3Def& def, bool) override;
   void doCallback(const Gk_SpunSurface3Def& def, bool) override;
   void doCallback(const Gk_Torus3Def& def, bool) override;

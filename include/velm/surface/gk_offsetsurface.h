@@ -1,0 +1,100 @@
+#pragma once
+
+#include <velm/surface/gk_surface.h>
+
+/// The surface R(u, v) + d * N(u, v) at a signed distance d from a reference R. The parameters and the unit normal N
+/// are those of the reference's WRAPPER, so its map and its sense both decide the side. At a pole of the reference, N
+/// is the limit from within the surface.
+///
+/// Copies SHARE the reference, so that apply() on one moves the reference of all. Without a reference, the surface
+/// reports each use, stays at the origin and converts to an empty net.
+class VELM_GEOMETRY_API Gk_OffsetSurface3Def {
+ public:
+  Gk_OffsetSurface3Def() = default;
+  /// Shares `surface` through its registered wrapper, WHATEVER map and sense that has; a new one has none.
+  Gk_OffsetSurface3Def(const Gk_BaseSurface3Handle& surface, double distance);
+  Gk_OffsetSurface3Def(const Gk_Surface3Handle& reference, double distance)
+      : m_reference(reference), m_distance(distance) {}
+  /// Further from the same reference by `distance`.
+  Gk_OffsetSurface3Def(const Gk_OffsetSurface3Def& other, double distance)
+      : Gk_OffsetSurface3Def(other.m_reference, other.m_distance + distance) {}
+  Gk_OffsetSurface3Def(const Gk_OffsetSurface3Def&) = default;
+  Gk_OffsetSurface3Def& operator=(const Gk_OffsetSurface3Def&) = default;
+
+  /// The reference's box, widened by the distance. An unbounded span fails, with an empty box, and so does a reference
+  /// without a B-spline form.
+  virtual VELMResult GetBoundingBox(Gk_Span span, VELMBox3D& box) const;
+  virtual ~Gk_OffsetSurface3Def() = default;
+
+  /// The reference's wrapper, and the surface inside it, whose parameters and normal may be others.
+  const Gk_Surface3Handle& ReferenceSurface() const { return m_reference; }
+  const Gk_BaseSurface3Handle& baseSurface() const;
+  double offset() const { return m_distance; }
+
+  /// The distance takes the morph's scale, and changes its sign where a mirror turns the reference's normal over.
+  void apply(const VELMMorph3D& morph);
+  void dump(VELMStreamFormatter& out) const;
+
+ protected:
+  /// Null, and reported, if there is none.
+  const Gk_Surface3* reference() const;
+
+ private:
+  Gk_Surface3Handle m_reference;
+  double m_distance = 0;
+};
+
+VELM_BEGIN_HIDING_OVERLOADS
+
+/// An offset surface, which shares the reference of its definition. Only the definition has a dump.
+class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_OffsetSurface3Def {
+ public:
+  using Gk_OffsetSurface3Def::Gk_OffsetSurface3Def;
+  Gk_OffsetSurface3() = default;
+  explicit Gk_OffsetSurface3(const Gk_OffsetSurface3Def& def) : Gk_OffsetSurface3Def(def) {}
+
+  /// A new surface over the SAME reference. Put it into a handle.
+  Gk_BaseSurface3* Copy() const { return new Gk_OffsetSurface3(*this); }
+  /// Over a registered copy of the reference, with the same map and sense; empty when that cannot be cloned.
+  Gk_BaseSurface3Handle clone() const override;
+  Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
+
+  /// Only the point is offset: the derivatives and the normal in `flat` are THE REFERENCE'S. They span the right
+  /// tangent plane, but they are not the derivatives of this surface.
+  VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
+  /// The foot of `point` on the reference. Where the offset cuts through itself or passes a centre of curvature, that
+  /// need not be the place of the offset that is nearest. `flat` becomes of size 3.
+  VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
+  Gk_Domain uPrincipalRange() const override;
+  Gk_Domain vPrincipalRange() const override;
+
+  /// A registered wrapper of a surface of another kind that stands for this one, with the same parameters and sense.
+  /// Either pointer may be null, and `info` is emptied. Offsets of offsets add up.
+  ///
+  /// - A plane, sphere, cone or torus gives one of its kind, exactly. Where the reference's normal turns over, as at
+  ///   an apex, it stands for the part that holds the span. An ellipsoid, and a cone or torus over an ellipse, are
+  ///   reported and give a surface that is NOT the offset.
+  /// - Any other reference gives a bicubic net through FIXED SAMPLES, whatever the tolerance, with the reference's
+  ///   derivatives between them: the knots and their midpoints over the whole of a net or a B-spline profile, the whole
+  ///   turn of a spin in 20 steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise
+  ///   the span in 20 steps.
+  /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
+  ///   has no length, and for a sphere or a cone's base without a radius.
+  Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
+  using Gk_BaseSurface3::bspline;
+  /// That of flatten(); empty where that is.
+  VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                              Gk_SurfApproxInfoHandle* info) const override;
+  /// The definition's. A call through Gk_BaseSurface3 does not reach it.
+  VELMResult GetBoundingBox(Gk_Span span, VELMBox3D& box) const override {
+    return Gk_OffsetSurface3Def::GetBoundingBox(span, box);
+  }
+
+  void apply(const VELMMorph3D& morph) override { Gk_OffsetSurface3Def::apply(morph); }
+  void traverse(Gk_SurfaceCallback3* callback) const override;
+  /// The reference's, which snaps to THE REFERENCE.
+  VELMSnapper3D* getSnapper() const override;
+  void dump(VELMStreamFormatter& /*out*/) const override {}
+};
+
+VELM_END_HIDING_OVERLOADS

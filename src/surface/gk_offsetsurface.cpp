@@ -1,0 +1,183 @@
+#include <velm/base/gk_error.h>
+#include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_offsetsurface.h>
+#include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_torus.h>
+
+#include "surface/flat_filling.h"
+#include "surface/offset_descent.h"
+#include "surface/spline_form.h"
+
+using namespace velm::detail;
+
+namespace {
+
+/// The share of the way into the surface at which the normal stands for that of a pole. A longer step would turn the
+/// normal further, and a shorter one would leave more of it to rounding.
+constexpr double kStepOffPole = 3e-8;
+
+/// What an offset needs to know of its innermost reference.
+class Ground final : public OffsetDescent {
+ public:
+  /// `offset` must have a reference.
+  explicit Ground(const Gk_OffsetSurface3Def& offset) { doCallback(offset, true); }
+
+  void doCallback(const Gk_OffsetSurface3Def& def, bool) override {
+    if (!def.ReferenceSurface().IsValid()) return;
+    m_wrapper = def.ReferenceSurface().get();
+    m_toWrapper = getMap().inverse();
+    m_wrapperSide = side();
+    descend(def);
+  }
+  void doCallback(const VELMConstRadiusRBBlendDef&, bool) override { m_kind = Gk_SurfaceType3::RollingBallBlend; }
+  void doCallback(const Gk_SweptSurface3Def&, bool) override { m_kind = Gk_SurfaceType3::Swept; }
+  void doCallback(const Gk_SpunSurface3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::Spun;
+    Gk_Domain inUse = def.getSpinCurveDomain();
+    if (!inUse.isFinite() && def.spinCurve().IsValid()) inUse = def.RevolvedCurve()->principalRange();
+    m_middle = {inUse.locate(0.5), 0};
+  }
+  void doCallback(const Gk_Torus3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::Torus;
+    m_middle = {0, def.type() == Gk_Torus3Def::Lemon ? Gk_Def::VELMPI : 0};
+  }
+  void doCallback(const Gk_Cone3Def&, bool) override { m_kind = Gk_SurfaceType3::Cone; }
+  void doCallback(const Gk_Ellipsoid3Def&, bool) override { m_kind = Gk_SurfaceType3::Ellipsoid; }
+  void doCallback(const Gk_BSSurface3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::BSpline;
+    m_middle = (def.defSpan().low() + def.defSpan().high()) / 2;
+  }
+  void doCallback(const Gk_Plane3Def&, bool) override { m_kind = Gk_SurfaceType3::Plane; }
+  void doDefaultCallback(const Gk_BaseSurface3*) override {}
+
+  /// Whether the normal of the mirrored surface is the mirrored normal, because a mirror also reverses v.
+  bool keepsSideInMirror() const {
+    return m_kind == Gk_SurfaceType3::Cone || m_kind == Gk_SurfaceType3::Torus || m_kind == Gk_SurfaceType3::Spun;
+  }
+
+  /// The outermost offset's unit normal, just inside the surface from `uv`.
+  VELMPoint3D normalBeside(const VELMPoint2D& uv) const {
+    const VELMPoint2D at = getMap().invert(uv);
+    VELMPoint2D inward = m_middle - at;
+    if (m_kind == Gk_SurfaceType3::Torus) inward[1] = std::remainder(inward[1], Gk_Def::VELM2PI);
+    for (int i = 0; i < 2; ++i)
+      if (inward[i] == 0) inward[i] = 1;
+    Gk_Flat3 flat(2);
+    m_wrapper->eval(m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole)), &flat);
+    return flat.normal().Normalize() * m_wrapperSide;
+  }
+
+  /// `span` is in the parameters of the outermost offset.
+  VELMResult boxOver(Gk_Span span, VELMBox3D& box) const {
+    if (m_kind == Gk_SurfaceType3::RollingBallBlend) return noBox(box);
+    span.apply(m_toWrapper);
+    return boxOfSplineForm(*m_wrapper, span, box);
+  }
+
+ private:
+  const Gk_Surface3* m_wrapper = nullptr;
+  Gk_BiLinMap m_toWrapper;
+  double m_wrapperSide = 1;
+  Gk_SurfaceType3::Enum m_kind = Gk_SurfaceType3::Other;
+  /// A place between the poles, in the ground's own parameters.
+  VELMPoint2D m_middle;
+};
+
+bool spansTangentPlane(const Gk_Flat3& flat) {
+  const VELMPoint3D su = flat.uDeriv(), sv = flat.vDeriv();
+  return su.VectorProduct(sv).Length() > Gk_Def::FuzzReal * (su * su + sv * sv);
+}
+
+}  // namespace
+
+Gk_OffsetSurface3Def::Gk_OffsetSurface3Def(const Gk_BaseSurface3Handle& surface, double distance)
+    : m_reference(surface.IsValid() ? Gk_Surface3::Create(surface, true, Gk_BiLinMap()) : nullptr),
+      m_distance(distance) {}
+
+const Gk_BaseSurface3Handle& Gk_OffsetSurface3Def::baseSurface() const {
+  static const Gk_BaseSurface3Handle kNone;
+  return m_reference.IsValid() ? m_reference->getBase() : kNone;
+}
+
+const Gk_Surface3* Gk_OffsetSurface3Def::reference() const {
+  return VELM_CHECK(m_reference.IsValid(), "gk_offsetsurface") ? m_reference.get() : nullptr;
+}
+
+VELMResult Gk_OffsetSurface3Def::GetBoundingBox(Gk_Span span, VELMBox3D& box) const {
+  if (!reference()) return noBox(box);
+  const Ground ground(*this);
+  const double reach = std::abs(ground.distance());
+  if (!std::isfinite(reach) || ground.boxOver(span, box) != VELMResult::Ok) return noBox(box);
+  const VELMPoint3D margin(reach, reach, reach);
+  box.ExtendTo(box.low() - margin);
+  box.ExtendTo(box.high() + margin);
+  return VELMResult::Ok;
+}
+
+void Gk_OffsetSurface3Def::apply(const VELMMorph3D& morph) {
+  m_distance *= std::abs(morph.scaleFactor());
+  if (!m_reference.IsValid()) return;
+  m_reference->apply(morph);
+  if (morph.isMirror() && !Ground(*this).keepsSideInMirror()) m_distance = -m_distance;
+}
+
+void Gk_OffsetSurface3Def::dump(VELMStreamFormatter& out) const {
+  out << out.margin() << "Offset Surface" << out.endl();
+  const VELMStreamFormatter::Indent indent(out);
+  out << out.margin() << "Base Surface: ";
+  if (baseSurface().IsValid()) baseSurface()->dump(out);
+  out << out.endl() << out.margin() << "Offset Distance: " << m_distance << out.endl();
+}
+
+Gk_BaseSurface3Handle Gk_OffsetSurface3::clone() const {
+  if (!ReferenceSurface().IsValid()) return Copy();
+  const Gk_Surface3Handle copy = ReferenceSurface()->Copy();
+  return copy.IsValid() ? new Gk_OffsetSurface3(copy, offset()) : nullptr;
+}
+
+VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  if (!flat || flat->size() < 2) {
+    Gk_Flat3 own(2);
+    const VELMPoint3D point = Gk_OffsetSurface3::eval(uv, &own);
+    return evalInto(flat, [&](int, int) { return point; });
+  }
+  const Gk_Surface3* surface = reference();
+  if (!surface) return evalInto(flat, [](int, int) { return VELMPoint3D(); });
+
+  const VELMPoint3D foot = surface->eval(uv, flat);
+  const VELMPoint3D normal = spansTangentPlane(*flat) ? flat->normal().Normalize() : Ground(*this).normalBeside(uv);
+  flat->setDerivative(0, 0, foot + normal * offset());
+  return flat->location();
+}
+
+VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  // With the reference's derivatives, steps on this surface overshoot by the distance times the curvature. Steps on the
+  // reference lead to the same normal line and do not, so they go first.
+  VELMPoint2D start;
+  if (const Gk_Surface3* surface = reference()) start = surface->invertNewton(point, nullptr, surface->invert(point));
+  return invertNewton(point, flat, start);
+}
+
+Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {
+  const Gk_Surface3* surface = reference();
+  return surface ? surface->uPrincipalRange() : Gk_Domain();
+}
+
+Gk_Domain Gk_OffsetSurface3::vPrincipalRange() const {
+  const Gk_Surface3* surface = reference();
+  return surface ? surface->vPrincipalRange() : Gk_Domain();
+}
+
+VELMBSplineNetDef3D Gk_OffsetSurface3::bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                                               Gk_SurfApproxInfoHandle* info) const {
+  const Gk_BaseSurface3Handle flattened = flatten(span, approx, info);
+  return flattened.IsValid() ? flattened->bspline(span, approx, info) : VELMBSplineNetDef3D();
+}
+
+void Gk_OffsetSurface3::traverse(Gk_SurfaceCallback3* callback) const {
+  if (callback) callback->doCallback(*this, true);
+}
+
+VELMSnapper3D* Gk_OffsetSurface3::getSnapper() const {
+  return baseSurface().IsValid() ? baseSurface()->getSnapper() : nullptr;
+}

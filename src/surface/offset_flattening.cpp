@@ -1,0 +1,233 @@
+// Replaces an offset surface by a surface of another kind.
+#include <velm/base/gk_error.h>
+#include <velm/spline/VELMBInterpNet.h>
+#include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_cone.h>
+#include <velm/surface/gk_ellipsoid.h>
+#include <velm/surface/gk_plane.h>
+#include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_sweptsurface.h>
+#include <velm/surface/gk_torus.h>
+
+#include <vector>
+
+#include "spline/net_line.h"
+#include "surface/offset_descent.h"
+
+using namespace velm::detail;
+
+namespace {
+
+using Samples = std::vector<double>;
+
+constexpr int kCubic = 3;
+constexpr int kEvenSteps = 20;
+/// Each further offset halves the steps between the samples, but only so often.
+constexpr int kMaxHalvings = 3;
+
+double signOf(double value) { return value < 0 ? -1 : 1; }
+
+/// The sign that `factor` keeps over the inner half of `range`; failing that, its sign at `meant`.
+template <class Factor>
+double signOver(const Gk_Domain& range, double meant, Factor factor) {
+  const auto signAt = [&](double fraction) { return signOf(factor(range.locate(fraction))); };
+  const bool oneSign = range.isFinite() && signAt(0.25) == signAt(0.5) && signAt(0.5) == signAt(0.75);
+  return oneSign ? signAt(0.5) : signOf(factor(meant));
+}
+
+Samples withMidpoints(const Samples& samples) {
+  Samples finer;
+  for (const double t : samples) {
+    if (!finer.empty()) finer.push_back((finer.back() + t) / 2);
+    finer.push_back(t);
+  }
+  return finer;
+}
+
+/// Leaves out the breaks that lie beyond the domain of unclamped knots.
+Samples knotsAndMidpoints(const Gk_Partition& knots) {
+  Samples breaks;
+  for (int i = std::max(knots.begin(), 0); i <= std::min(knots.end(), knots.n_brk() - 1); ++i)
+    breaks.push_back(knots.brk(i));
+  return withMidpoints(breaks);
+}
+
+Samples evenSteps(const Gk_Domain& range, int steps) {
+  Samples samples;
+  for (int i = 0; i <= steps && range.isFinite(); ++i) samples.push_back(range.locate(static_cast<double>(i) / steps));
+  return samples;
+}
+
+/// The images of the samples, increasing and each a break of its own; none if one is not finite.
+Samples mapped(Samples samples, const Gk_LinMap& map) {
+  for (double& t : samples) {
+    t = map.apply(t);
+    if (!std::isfinite(t)) return {};
+  }
+  std::sort(samples.begin(), samples.end());
+  const auto sameBreak = [](double a, double b) { return Gk_Func::equal(a, b, Gk_Def::FuzzKnot); };
+  samples.erase(std::unique(samples.begin(), samples.end(), sameBreak), samples.end());
+  return samples;
+}
+
+/// Clamped, and with one continuous derivative at each sample.
+Gk_Partition hermiteKnots(const Samples& samples) {
+  Gk_Partition knots(kCubic);
+  for (const double t : samples) knots.insert(t, t == samples.front() || t == samples.back() ? kCubic : kCubic - 1);
+  return knots;
+}
+
+/// Where the derivative of order 0 or 1 at sample k goes: P0 D0, D1 P1, D2 P2 and so on.
+int hermiteSlot(int k, int order) { return k == 0 ? order : 2 * k + 1 - order; }
+
+bool isClosed(const VELMPolygonNetWeight3D& net, NetDirection direction) {
+  const NetLine first(net, direction, 0), last(net, direction, countAlong(net, direction) - 1);
+  for (int k = 0; k < first.size(); ++k)
+    if (!Gk_Func::equal((last[k] - first[k]).Length(), 0, Gk_Def::FuzzPos)) return false;
+  return true;
+}
+
+class Gk_OffsetFlattenCallback3 final : public OffsetDescent {
+ public:
+  Gk_OffsetFlattenCallback3(const Gk_OffsetSurface3& offset, const Gk_Span& span, double tolerance)
+      : OffsetDescent(span, tolerance, {}), m_offset(offset) {}
+
+  const Gk_BaseSurface3Handle& result() const { return m_result; }
+
+  using OffsetDescent::doCallback;
+  void doCallback(const Gk_SweptSurface3Def& def, bool) override;
+  void doCallback(const Gk_SpunSurface3Def& def, bool) override;
+  void doCallback(const Gk_Torus3Def& def, bool) override;
+  void doCallback(const Gk_Cone3Def& def, bool) override;
+  void doCallback(const Gk_Ellipsoid3Def& def, bool) override;
+  void doCallback(const Gk_BSSurface3Def& def, bool) override;
+  void doCallback(const Gk_Plane3Def& def, bool) override;
+  void doDefaultCallback(const Gk_BaseSurface3* surface) override;
+
+ private:
+  /// `toGround` takes the parameters of `surface` to those of the visited definition.
+  void replaceBy(const Gk_BaseSurface3Handle& surface, const Gk_BiLinMap& toGround = {}) {
+    m_result = Gk_Surface3::Create(surface, isForward(), Gk_BiLinMap(getMap()).compose(toGround, /*after=*/false));
+  }
+  /// The samples are in the parameters of the visited definition.
+  void replaceByNet(Samples u, Samples v);
+  Samples profileSamples(const VELMCurve3DHandle& profile) const;
+  VELMBSplineNetDef3D hermiteNet(const Samples& u, const Samples& v) const;
+
+  Gk_BaseSurface3Handle m_result;
+  const Gk_OffsetSurface3& m_offset;
+};
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_Plane3Def& def, bool) {
+  replaceBy(new Gk_Plane3(def.rootPoint() + def.normal() * distance(), def.uAxis(), def.vAxis()));
+}
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
+  const double radius = def.X().Length();
+  VELM_CHECK(Gk_Func::equal(radius, def.Y().Length(), Gk_Def::FuzzReal) &&
+                 Gk_Func::equal(def.Y().Length(), def.Z().Length(), Gk_Def::FuzzReal),
+             "gk_offsetsurface", 286);
+  if (radius == 0) return;
+  const double handedness = def.X().VectorProduct(def.Y()) * def.Z();
+  const double outward = signOver(getSpanAtThisLevel().vDomain(), 0, [&](double v) { return handedness * std::cos(v); });
+  const double factor = (radius + outward * distance()) / radius;
+  replaceBy(new Gk_Ellipsoid3(def.cen(), def.X() * factor, def.Y() * factor, def.Z() * factor));
+}
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
+  VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301);
+  const double radius = def.majorRadius(), sine = def.halfSine(), cosine = def.halfCosine(), scale = def.inclineScale();
+  if (radius == 0 || def.minorRadius() == 0) return;
+  const double outward =
+      signOver(getSpanAtThisLevel().uDomain(), 0, [&](double u) { return scale * (radius + u * scale * sine); });
+  const double step = outward * distance() / std::hypot(sine, cosine);
+
+  // A base that would shrink to the apex, or pass it, slides along the rulings to where it has its old size.
+  const bool slides = !def.isCylinder() && radius + cosine * step < Gk_Def::FuzzPos;
+  const double slide = slides ? -cosine * step / sine : 0;
+  const double widening = cosine * step + sine * slide;
+  const auto widened = [&](const VELMPoint3D& axis) { return axis * (1 + widening / axis.Length()); };
+  const VELMEllipseDef3D base(def.center() + def.normal() * (sine * step - cosine * slide), widened(def.majorAxis()),
+                              widened(def.minorAxis()));
+  replaceBy(new Gk_Cone3(base, cosine, sine, scale, false), {Gk_LinMap(1, slides ? slide / scale : 0), {}, false});
+}
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
+  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface");
+  const bool lemon = def.type() == Gk_Torus3Def::Lemon;
+  const double tube = def.minorRadius();
+  const double outward = signOver(getSpanAtThisLevel().vDomain(), lemon ? Gk_Def::VELMPI : 0,
+                                  [&](double v) { return tube * (def.base().majorRadius() + tube * std::cos(v)); });
+  replaceBy(new Gk_Torus3(def.base(), tube + outward * distance(), !lemon));
+}
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
+  replaceByNet(knotsAndMidpoints(def.getData().uKnots()), knotsAndMidpoints(def.getData().vKnots()));
+}
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_SpunSurface3Def& def, bool) {
+  replaceByNet(profileSamples(def.RevolvedCurve()), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps));
+}
+
+void Gk_OffsetFlattenCallback3::doCallback(const Gk_SweptSurface3Def& def, bool) {
+  const Gk_Domain along = getSpanAtThisLevel().vDomain();
+  replaceByNet(profileSamples(def.SweptCurve()), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1));
+}
+
+void Gk_OffsetFlattenCallback3::doDefaultCallback(const Gk_BaseSurface3*) {
+  const Gk_Span span = getSpanAtThisLevel();
+  replaceByNet(evenSteps(span.uDomain(), kEvenSteps), evenSteps(span.vDomain(), kEvenSteps));
+}
+
+// Only a B-spline's knots are values of its own parameter.
+Samples Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profile) const {
+  if (!profile.IsValid() || !profile->isDefined()) return {};
+  const Gk_Domain range = getSpanAtThisLevel().uDomain();
+  if (profile->GetVELMCurveType() != VELMCurveType::BSpline) return evenSteps(range, kEvenSteps);
+  return knotsAndMidpoints(profile->bspline(range, tolerance(), nullptr).knots());
+}
+
+void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
+  for (int i = 0; i < std::min(levels() - 1, kMaxHalvings); ++i) {
+    u = withMidpoints(u);
+    v = withMidpoints(v);
+  }
+  u = mapped(u, getMap().getLinUMap());
+  v = mapped(v, getMap().getLinVMap());
+  if (u.size() < 2 || v.size() < 2) return;
+  if (getMap().isCross()) std::swap(u, v);
+  m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(hermiteNet(u, v))), isForward(), Gk_BiLinMap());
+}
+
+VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, const Samples& v) const {
+  const int uCount = static_cast<int>(u.size()), vCount = static_cast<int>(v.size());
+  VELMPolygonNetWeight3D data(2 * uCount, 2 * vCount);
+  Gk_Flat3 flat(2);
+  for (int i = 0; i < uCount; ++i)
+    for (int j = 0; j < vCount; ++j) {
+      m_offset.eval({u[i], v[j]}, &flat);
+      for (const int k : {0, 1})
+        for (const int l : {0, 1})
+          data[hermiteSlot(i, k)][hermiteSlot(j, l)] = {flat.derivative(k, l), k + l == 0 ? 1.0 : 0.0, false};
+    }
+
+  VELMBInterpNetWeightPoint3D interpolation(hermiteKnots(u), hermiteKnots(v), data, false, false);
+  for (const bool inU : {true, false}) interpolation.computeBeginTangent(inU);
+  for (const bool inU : {true, false}) interpolation.computeEndTangent(inU);
+  for (const bool inU : {true, false}) interpolation.fixTangents(inU);
+  const VELMBSplineNetDef3D open = interpolation.bsplineNet();
+  const VELMPolygonNetWeight3D& net = open.controlNet();
+  if (!open.isWellFormed()) return open;
+  return {{open.uKnots(), net, isClosed(net, NetDirection::U)}, isClosed(net, NetDirection::V), open.vKnots()};
+}
+
+}  // namespace
+
+Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                                                 Gk_SurfApproxInfoHandle* info) const {
+  Gk_OffsetFlattenCallback3 flattener(*this, span, approx ? approx->getTolerance() : 0);
+  if (reference()) flattener.descend(*this);
+  if (flattener.levels() > 1) VELM_CHECK(flattener.result().IsValid(), "gk_offsetsurface", 375);
+  if (info) *info = {};
+  return flattener.result();
+}
