@@ -129,7 +129,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
              "gk_offsetsurface", 286);
   if (radius == 0) return;
   const double handedness = def.X().VectorProduct(def.Y()) * def.Z();
-  const double outward = signOver(getSpanAtThisLevel().vDomain(), 0, [&](double v) { return handedness * std::cos(v); });
+  const double outward =
+      signOver(getSpanAtThisLevel().vDomain(), 0, [&](double v) { return handedness * std::cos(v); });
   const double factor = (radius + outward * distance()) / radius;
   replaceBy(new Gk_Ellipsoid3(def.cen(), def.X() * factor, def.Y() * factor, def.Z() * factor));
 }
