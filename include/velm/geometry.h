@@ -79,3 +79,4 @@
 #include <velm/surface/gk_surfpole.h>
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
+#include <velm/exporter/VELMGkScaledGeometryExporter.h>

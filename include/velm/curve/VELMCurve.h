@@ -2,6 +2,9 @@
 
 #include <velm/curve/VELMBaseCurve.h>
 
+class VELMGeometryExporter;
+class VELMIdentifier;
+
 namespace velm::detail {
 
 template <class Wrapper>
@@ -80,6 +83,8 @@ class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
   static void ReleaseIdToCurveMap();
   ~VELMCurve3D() override;
 
+  /// The name under which an exporter finds this wrapper, while it is registered. A null word stands for "VELMCurve3D".
+  void GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id, const char* classWord = nullptr) const;
   /// A registered wrapper, with the same map, over a clone of the base curve; empty when that cannot be cloned.
   VELMCurve3DHandle Copy() const;
   /// As Copy(), but not registered.
@@ -115,6 +120,7 @@ class VELM_GEOMETRY_API VELMCurve2D : public velm::detail::MappedCurve<2> {
   static void ReleaseIdToPCurveMap();
   ~VELMCurve2D() override;
 
+  void GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id) const;
   VELMCurve2DHandle Copy() const;
   VELMBaseCurve2DHandle clone() const override;
   /// Transforms the base curve, for all its holders. The map stays.

@@ -2,6 +2,9 @@
 
 #include <velm/surface/gk_basesurf.h>
 
+class VELMGeometryExporter;
+class VELMIdentifier;
+
 namespace velm::detail {
 template <class Wrapper>
 class Registry;
@@ -27,6 +30,8 @@ class VELM_GEOMETRY_API Gk_Surface3 : public velm::detail::BoxedSurface {
   Gk_Surface3& operator=(const Gk_Surface3&) = delete;
   ~Gk_Surface3() override;
 
+  /// The name under which an exporter finds this wrapper, while it is registered.
+  void GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id) const;
   const Gk_BaseSurface3Handle& getBase() const { return m_base; }
   const Gk_BiLinMap& getMap() const { return m_map; }
   /// Whether the normal is the wrapper's own Su x Sv, not its opposite.

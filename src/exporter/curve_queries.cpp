@@ -1,0 +1,289 @@
+// VELMGkGeometryExporter: curves and parameter curves.
+#include <velm/curve/VELMCurve.h>
+#include <velm/curve/VELMGkCurveCallBack.h>
+#include <velm/exporter/VELMGkGeometryExporter.h>
+#include <velm/surface/gk_surface.h>
+
+#include <vector>
+
+#include "exporter/caller_arrays.h"
+#include "exporter/kept_definition.h"
+
+using namespace velm::detail;
+
+namespace {
+
+using Keeper = VELMGkCurveCallBack3D;
+
+VELM3DCurveType exportedType(VELMCurveType::Enum type) {
+  switch (type) {
+    case VELMCurveType::Line: return VELM3DCurveType::Linear;
+    case VELMCurveType::Ellipse: return VELM3DCurveType::Elliptical;
+    case VELMCurveType::Circle: return VELM3DCurveType::Circular;
+    case VELMCurveType::BSpline: return VELM3DCurveType::Nurbs;
+    case VELMCurveType::Intersection: return VELM3DCurveType::Intersection;
+    case VELMCurveType::SPCurve: return VELM3DCurveType::SPCurve;
+    default: return VELM3DCurveType::Unknown;
+  }
+}
+
+VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
+  VELMBSplineDef3D whole = curve.bspline(Gk_Def::FuzzPos, nullptr);
+  const Gk_Domain range = curve.GetVELMCurveType() == VELMCurveType::Line ? Gk_Domain(0, 1) : curve.principalRange();
+  return whole.degree() > 0 || !range.isFinite() ? whole : curve.bspline(range);
+}
+
+VELMResult writeMap(const Gk_LinMap& map, double& scale, double& shift, bool& forward) {
+  scale = map.scale();
+  shift = map.shift();
+  forward = true;
+  return VELMResult::Ok;
+}
+
+template <class Curve>
+VELMResult writeDomain(const Curve* curve, double range[2]) {
+  if (!curve) return VELMResult::Failure;
+  write(curve->getDomain(), range);
+  return VELMResult::Ok;
+}
+
+template <int Dim>
+VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
+  if (!def.knots().carries(def.controlPoints().size())) return VELMResult::Failure;
+  KnotArrays knotArrays(def.knots());
+  ControlArrays<Dim> controlArrays(def.controlPoints().size(), def.isRational());
+  controlArrays.append(def.controlPoints());
+  degree = def.degree();
+  count = def.controlPoints().size();
+  closure = closureOf(def.isPeriodic());
+  knotArrays.release(knotCount, knots, multiplicities);
+  controlArrays.release(points, weights);
+  return VELMResult::Ok;
+}
+
+bool endsCurve(const VELMIntersectionCurveLimit& limit) { return limit.GetType() == VELMIntersectionCurveLimit::kEndPoint; }
+
+// The points between those of the limits that end the curve, which lose their tangents. None if such a limit has no point.
+std::vector<VELMIntersectionCurvePoint> exportedPoints(const VELMIntersectionCurveDef3D& def) {
+  std::vector<VELMIntersectionCurvePoint> points;
+  const auto addLimit = [&](const VELMIntersectionCurveLimit& limit) {
+    const VELMIntersectionCurvePoint* point = limit.GetPoint();
+    if (endsCurve(limit) && point) points.emplace_back(point->GetPosition(), point->GetParam(), nullptr);
+    return point || !endsCurve(limit);
+  };
+  if (!addLimit(def.GetStartLimit())) return {};
+  for (int i = 0; i < def.GetNumPoints(); ++i) points.push_back(def.GetPointAt(i));
+  if (!addLimit(def.GetEndLimit())) return {};
+  return points;
+}
+
+// An array of pointers to single numbers, each of which may be missing.
+class OptionalNumbers {
+ public:
+  explicit OptionalNumbers(std::size_t count) : m_pointers(makeCallerArray<double*>(count)), m_numbers(count) {}
+
+  void set(std::size_t i, double value) {
+    m_numbers[i] = makeCallerArray<double>(1);
+    m_numbers[i][0] = value;
+  }
+
+  double** release() {
+    for (std::size_t i = 0; i < m_numbers.size(); ++i) m_pointers[i] = m_numbers[i].release();
+    return m_pointers.release();
+  }
+
+  static void destroy(double**& pointers, std::ptrdiff_t count) {
+    for (std::ptrdiff_t i = 0; pointers && i < count; ++i) deleteCallerArrays(pointers[i]);
+    deleteCallerArrays(pointers);
+  }
+
+ private:
+  CallerArray<double*> m_pointers;
+  std::vector<CallerArray<double>> m_numbers;
+};
+
+void writeSamples(const std::vector<VELMIntersectionCurvePoint>& samples, double*& points, double**& parameters, double**& tangents) {
+  CallerArray<double> coords = makeCallerArray<double>(3 * samples.size());
+  OptionalNumbers parameterArray(samples.size()), tangentArray(3 * samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    write(samples[i].GetPosition(), &coords[3 * i]);
+    if (const double* parameter = samples[i].GetParam()) parameterArray.set(i, *parameter);
+    if (const VELMVector* tangent = samples[i].GetTangent())
+      for (int j = 0; j < std::min(tangent->size(), 3); ++j) tangentArray.set(3 * i + j, (*tangent)[j]);
+  }
+  points = coords.release();
+  parameters = parameterArray.release();
+  tangents = tangentArray.release();
+}
+
+}  // namespace
+
+VELMResult VELMGkGeometryExporter::GetLinearCurveDef(const VELMIdentifier& id, VELMLineDef3D& def) { return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getLineDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetEllipticalCurveDef(const VELMIdentifier& id, VELMEllipseDef3D& def) { return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getEllipseDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetSPCurveDef(const VELMIdentifier& id, VELMSPCurveDef3D& def) { return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getSPCurveDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetNurbsPCurveDef(const VELMIdentifier& id, VELMBSplineDef2D& def) {
+  return copyKeptDefinition<VELMGkCurveCallBack2D>(GetPCurve(id.GetKey()), &VELMGkCurveCallBack2D::getBSplineDef, def);
+}
+
+VELMResult VELMGkGeometryExporter::GetNurbsCurveDef(const VELMIdentifier& id, VELMBSplineDef3D& def) {
+  const VELMCurve3D* curve = GetCurve(id.GetKey());
+  if (!curve) return VELMResult::Failure;
+  VELM3DCurveType type = VELM3DCurveType::Unknown;
+  VELMBSplineDef3D found;
+  if (GetCurveType(id, type) == VELMResult::Ok && type != VELM3DCurveType::Nurbs)
+    found = splineForm(*curve);
+  else
+    copyKeptDefinition<Keeper>(curve, &Keeper::getBSplineDef, found);
+  if (found.degree() < 1) return VELMResult::Failure;
+  def = found;
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCurveType(const VELMIdentifier& id, VELM3DCurveType& type) {
+  const VELMCurve3D* curve = GetCurve(id.GetKey());
+  type = curve ? exportedType(curve->GetVELMCurveType()) : VELM3DCurveType::Unknown;
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCurveParameterizationStatus(const VELMIdentifier&, bool&) { return VELMResult::Failure; }
+
+VELMResult VELMGkGeometryExporter::GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) {
+  const VELMCurve3D* curve = GetCurve(id.GetKey());
+  return writeMap(curve ? curve->getMap() : Gk_LinMap(), scale, shift, forward);
+}
+
+VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, double range[2]) { return writeDomain(GetCurve(id.GetKey()), range); }
+
+VELMResult VELMGkGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) {
+  VELMLineDef3D def;
+  if (const VELMResult failure = GetLinearCurveDef(id, def)) return failure;
+  write(def.rootPoint(), point);
+  write(def.direction().Normalize(), direction);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+  VELMEllipseDef3D def;
+  if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
+  double minorRadius = 0;
+  return GetEllipticalCurveData(def, radius, minorRadius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]) {
+  VELM3DCurveType type = VELM3DCurveType::Unknown;
+  if (GetCurveType(id, type) != VELMResult::Ok || type != VELM3DCurveType::Elliptical) return VELMResult::Failure;
+  VELMEllipseDef3D def;
+  if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
+  return GetEllipticalCurveData(def, majorRadius, minorRadius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]) {
+  majorRadius = def.majorRadius();
+  minorRadius = def.minorRadius();
+  write(def.center(), origin);
+  write(def.majorAxis().Normalize(), xAxis);
+  write(def.normal(), zAxis);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
+  VELMBSplineDef3D def;
+  if (const VELMResult failure = GetNurbsCurveDef(id, def)) return failure;
+  return GetNurbsCurveData(def, degree, count, points, knotCount, knots, multiplicities, weights, closure);
+}
+
+VELMResult VELMGkGeometryExporter::GetNurbsCurveData(const VELMBSplineDef3D& def, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) { return writeNurbs(def, degree, count, points, knotCount, knots, multiplicities, weights, closure); }
+
+VELMResult VELMGkGeometryExporter::DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) {
+  deleteCallerArrays(points, weights, knots, multiplicities);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left, VELMIdentifier& right, int& count, double*& points, double**& parameters, double**& tangents, bool& startIsT, bool& endIsT, double& startTolerance, double& endTolerance) {
+  VELMIntersectionCurveDef3D def;
+  copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getIntersectionCurveDef, def);
+  const std::vector<VELMIntersectionCurvePoint> samples = exportedPoints(def);
+  if (samples.empty()) return VELMResult::Failure;
+
+  Gk_Surface3Handle surface;
+  def.GetLeftSurface(surface);
+  if (surface.IsValid()) surface->GetIdentifier(this, left);
+  def.GetRightSurface(surface);
+  if (surface.IsValid()) surface->GetIdentifier(this, right);
+  def.GetStartEndPointsTolerance(startTolerance, endTolerance);
+  startIsT = endsCurve(def.GetStartLimit());
+  endIsT = endsCurve(def.GetEndLimit());
+  count = static_cast<int>(samples.size());
+  writeSamples(samples, points, parameters, tangents);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetIntersectionCurveChartData(const VELMIdentifier& id, double& scale, double& shift) {
+  VELMIntersectionCurveDef3D def;
+  const VELMResult result = copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getIntersectionCurveDef, def);
+  if (result == VELMResult::Ok) def.GetParamInfo(scale, shift);
+  return result;
+}
+
+VELMResult VELMGkGeometryExporter::DeleteIntersectionCurveData(int count, double*& points, double**& parameters, double**& tangents) {
+  deleteCallerArrays(points);
+  OptionalNumbers::destroy(parameters, count);
+  OptionalNumbers::destroy(tangents, std::ptrdiff_t{3} * count);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSPCurveData(const VELMIdentifier& id, VELMIdentifier& surface, VELMIdentifier& pcurve) {
+  VELMSPCurveDef3D def;
+  if (const VELMResult failure = GetSPCurveDef(id, def)) return failure;
+  Gk_Surface3Handle support;
+  def.GetSurface(support);
+  if (support.IsValid()) support->GetIdentifier(this, surface);
+  VELMCurve2DHandle trace;
+  def.GetPCurve(trace);
+  if (trace.IsValid()) trace->GetIdentifier(this, pcurve);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3], double unitTangent[3]) {
+  const VELMCurve3D* curve = GetCurve(id.GetKey());
+  if (!curve) return VELMResult::Failure;
+  VELMCurveDerivatives3D derivatives(2);
+  write(curve->eval(t, &derivatives), point);
+  write(derivatives[1].Normalize(), unitTangent);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCurveLimits(const VELMIdentifier& id, double start[3], double end[3]) {
+  const VELMCurve3D* curve = GetCurve(id.GetKey());
+  if (!curve) return VELMResult::Failure;
+  VELMPoint3D first, last;
+  if (const VELMResult failure = curve->GetLimits(first, last)) return failure;
+  write(first, start);
+  write(last, end);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetPCurveType(const VELMIdentifier& id, VELM2DCurveType& type) {
+  if (!GetPCurve(id.GetKey())) return VELMResult::Failure;
+  type = VELM2DCurveType::Nurbs;
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetPCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) {
+  VELMGkCurveCallBack2D visitor;
+  if (const VELMCurve2D* curve = GetPCurve(id.GetKey())) curve->traverse(&visitor);
+  return writeMap(visitor.getMap(), scale, shift, forward);
+}
+
+VELMResult VELMGkGeometryExporter::GetPCurveDomain(const VELMIdentifier& id, double range[2]) { return writeDomain(GetPCurve(id.GetKey()), range); }
+
+VELMResult VELMGkGeometryExporter::GetNurbsPCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
+  VELMBSplineDef2D def;
+  if (const VELMResult failure = GetNurbsPCurveDef(id, def)) return failure;
+  return writeNurbs(def, degree, count, points, knotCount, knots, multiplicities, weights, closure);
+}
+
+VELMResult VELMGkGeometryExporter::DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) { return DeleteNurbsCurveData(points, knots, multiplicities, weights); }

@@ -1,0 +1,341 @@
+// VELMGkGeometryExporter: surfaces and points.
+#include <velm/base/VELMDirectConfig.h>
+#include <velm/exporter/VELMGkGeometryExporter.h>
+#include <velm/surface/VELMConstRadiusRBBlend.h>
+#include <velm/surface/VELMGkSurfCallBack.h>
+#include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_offsetsurface.h>
+#include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_surface.h>
+#include <velm/surface/gk_cone.h>
+#include <velm/surface/gk_ellipsoid.h>
+#include <velm/surface/gk_plane.h>
+#include <velm/surface/gk_sweptsurface.h>
+#include <velm/surface/gk_torus.h>
+
+#include <cmath>
+
+#include "exporter/caller_arrays.h"
+#include "exporter/kept_definition.h"
+
+using namespace velm::detail;
+
+namespace {
+
+using Keeper = VELMGkSurfCallBack;
+
+VELMSurfaceType exportedType(Gk_SurfaceType3::Enum type) {
+  switch (type) {
+    case Gk_SurfaceType3::Plane: return VELMSurfaceType::Planar;
+    case Gk_SurfaceType3::Cylinder: return VELMSurfaceType::Cylindrical;
+    case Gk_SurfaceType3::Cone: return VELMSurfaceType::Conical;
+    case Gk_SurfaceType3::Sphere:
+    case Gk_SurfaceType3::Ellipsoid: return VELMSurfaceType::Spherical;
+    case Gk_SurfaceType3::Torus: return VELMSurfaceType::Toroidal;
+    case Gk_SurfaceType3::Spun: return VELMSurfaceType::Revolved;
+    case Gk_SurfaceType3::Offset: return VELMSurfaceType::Offset;
+    case Gk_SurfaceType3::Swept: return VELMSurfaceType::Extruded;
+    case Gk_SurfaceType3::BSpline: return VELMSurfaceType::Nurbs;
+    case Gk_SurfaceType3::RollingBallBlend: return VELMSurfaceType::ConstantRadiusRollingBallBlend;
+    default: return VELMSurfaceType::Unknown;
+  }
+}
+
+VELMToroidalSurfaceType exportedType(Gk_Torus3Def::Type type) {
+  switch (type) {
+    case Gk_Torus3Def::Ordinary: return VELMToroidalSurfaceType::Doughnut;
+    case Gk_Torus3Def::Lemon: return VELMToroidalSurfaceType::Lemon;
+    case Gk_Torus3Def::Apple: return VELMToroidalSurfaceType::Apple;
+    default: return VELMToroidalSurfaceType::Unknown;
+  }
+}
+
+bool isDirect(const VELMDocument& document) {
+  VELMString type;
+  document.GetDocumentType(type);
+  return VELMDirectConfig::IsDirectDocType(type);
+}
+
+}  // namespace
+
+VELMResult VELMGkGeometryExporter::GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getPlaneDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetSphericalSurfaceDef(const VELMIdentifier& id, Gk_Ellipsoid3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getEllipsoidDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetConicalSurfaceDef(const VELMIdentifier& id, Gk_Cone3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getConeDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getTorusDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getSweptSurfaceDef, def); }
+
+VELMResult VELMGkGeometryExporter::GetNurbsSurfaceDef(const VELMIdentifier& id, VELMBSplineNetDef3D& def) {
+  const Gk_Surface3* surface = GetSurface(id.GetKey());
+  if (surface && surfaceType(id, VELMSurfaceType::Nurbs) != VELMSurfaceType::Nurbs) {
+    def = approximation(id, *surface);
+    return VELMResult::Ok;
+  }
+  Gk_BSSurface3Def kept;
+  if (const VELMResult failure = copyKeptDefinition<Keeper>(surface, &Keeper::getBSSurfaceDef, kept)) return failure;
+  def = kept.getData();
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceCallback(const VELMIdentifier& id, VELMGkSurfCallBack* keeper) const {
+  const Gk_Surface3* surface = GetSurface(id.GetKey());
+  if (!surface) return VELMResult::Failure;
+  surface->traverse(keeper);
+  return VELMResult::Ok;
+}
+
+// The answer of the virtual query, which a subclass may have replaced, or `fallback` when that fails.
+VELMSurfaceType VELMGkGeometryExporter::surfaceType(const VELMIdentifier& id, VELMSurfaceType fallback) {
+  VELMSurfaceType type = fallback;
+  return GetSurfaceType(id, type) == VELMResult::Ok ? type : fallback;
+}
+
+VELMBSplineNetDef3D VELMGkGeometryExporter::approximation(const VELMIdentifier& id, const Gk_Surface3& surface) {
+  VELMBSplineNetDef3D net;
+  if (GetCachedApproximation(id, net)) return net;
+  const Gk_ApproxInfo request;
+  Gk_SurfApproxInfoHandle record;
+  net = surface.bspline(&request, &record);
+  UpdateCache(id, net);
+  return net;
+}
+
+bool VELMGkGeometryExporter::GetCachedApproximation(const VELMIdentifier& id, VELMBSplineNetDef3D& net) const {
+  const VELMBSplineNetDef3D* cached = m_approximations.Find(id.GetKey());
+  if (cached) net = cached->Copy();
+  return cached != nullptr;
+}
+
+void VELMGkGeometryExporter::UpdateCache(const VELMIdentifier& id, const VELMBSplineNetDef3D& net) {
+  if (id.IsValid()) m_approximations.Add(id.GetKey(), net.Copy());
+}
+
+VELMResult VELMGkGeometryExporter::RemoveSurfaceFromApproxCache(const VELMIdentifier& id) {
+  if (!id.IsValid()) return VELMResult::Failure;
+  const std::uint64_t key = id.GetKey();
+  m_approximations.Remove(&key);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceType(const VELMIdentifier& id, VELMSurfaceType& type) {
+  const Gk_Surface3* surface = GetSurface(id.GetKey());
+  type = surface ? exportedType(surface->GetGkSurfaceType3()) : VELMSurfaceType::Unknown;
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceParameterizationStatus(const VELMIdentifier&, bool&) { return VELMResult::Failure; }
+
+VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2, double& b2, double& c2, bool& sense) {
+  const Gk_Surface3* surface = GetSurface(id.GetKey());
+  if (!surface || !GetDocument()) return VELMResult::Failure;
+  const VELMSurfaceType type = surfaceType(id, VELMSurfaceType::Unknown);
+  Keeper keeper;
+  if (type == VELMSurfaceType::ConstantRadiusRollingBallBlend && !isDirect(*GetDocument()))
+    keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), surface->isForward());
+  else
+    surface->traverse(&keeper);
+
+  const bool isConic = type == VELMSurfaceType::Cylindrical || type == VELMSurfaceType::Conical;
+  const Gk_Cone3Def* cone = isConic ? keeper.getConeDef() : nullptr;
+  const Gk_Plane3Def* plane = type == VELMSurfaceType::Planar ? keeper.getPlaneDef() : nullptr;
+  VELMPoint2D scales(1, 1);
+  if (cone) scales[0] = cone->inclineScale();
+  if (plane) scales = {plane->uAxis().Length(), plane->vAxis().Length()};
+  if (keeper.getMap().isCross()) scales = {1, 1};
+
+  const Gk_LinMapExt &u = keeper.getMap().getUMap(), &v = keeper.getMap().getVMap();
+  a1 = u.uSlope() * scales[0];
+  b1 = u.vSlope();
+  c1 = u.abscissa();
+  a2 = v.uSlope();
+  b2 = v.vSlope() * scales[1];
+  c2 = cone && cone->WasConeRadiusZero() ? cone->halfCosine() : v.abscissa();
+  sense = keeper.isForward();
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3], double normal[3]) {
+  const Gk_Surface3* surface = GetSurface(id.GetKey());
+  if (!surface) return VELMResult::Failure;
+  Gk_Flat3 flat(2);
+  write(surface->eval({uv[0], uv[1]}, &flat), point);
+  write(flat.normal(), normal);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceSpan(const VELMIdentifier& id, double uRange[2], double vRange[2]) {
+  Keeper keeper;
+  if (surfaceType(id, VELMSurfaceType::Unknown) == VELMSurfaceType::Revolved) GetSurfaceCallback(id, &keeper);
+  const Gk_SpunSurface3Def* def = keeper.getSpunSurfaceDef();
+  if (!def) return VELMResult::Failure;
+  write(def->getSpinCurveDomain(), uRange);
+  write(Gk_Domain(0, Gk_Def::VELM2PI), vRange);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3], double zAxis[3]) {
+  Gk_Plane3Def def;
+  if (const VELMResult failure = GetPlanarSurfaceDef(id, def)) return failure;
+  return GetPlanarSurfaceData(def, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3], double zAxis[3]) {
+  write(def.rootPoint(), origin);
+  write(def.uAxis().Normalize(), xAxis);
+  write(def.normal(), zAxis);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+  Gk_Ellipsoid3Def def;
+  if (const VELMResult failure = GetSphericalSurfaceDef(id, def)) return failure;
+  return GetSphericalSurfaceData(def, radius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+  radius = def.X().Length();
+  write(def.cen(), origin);
+  write(def.X().Normalize(), xAxis);
+  write(def.Z().Normalize(), zAxis);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+  Gk_Cone3Def def;
+  if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
+  return GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+  double minorRadius = 0;
+  return GetEllipticalCurveData(def.base(), radius, minorRadius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]) {
+  Gk_Cone3Def def;
+  if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
+  return GetConicalSurfaceData(def, radius, halfAngle, halfSine, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]) {
+  // Rounding may have left a cylinder's cosine just above 1.
+  halfAngle = std::acos(std::clamp(def.halfCosine(), -1.0, 1.0));
+  halfSine = def.halfSine();
+  return GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]) {
+  Gk_Torus3Def def;
+  if (const VELMResult failure = GetToroidalSurfaceDef(id, def)) return failure;
+  return GetToroidalSurfaceData(def, majorRadius, minorRadius, type, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]) {
+  minorRadius = def.minorRadius();
+  type = exportedType(def.type());
+  double spineMinorRadius = 0;
+  return GetEllipticalCurveData(def.base(), majorRadius, spineMinorRadius, origin, xAxis, zAxis);
+}
+
+VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
+  VELMBSplineNetDef3D def;
+  if (const VELMResult failure = GetNurbsSurfaceDef(id, def)) return failure;
+  return GetNurbsSurfaceData(def, uDegree, vDegree, uCount, vCount, points, weights, uKnotCount, uKnots, uMultiplicities, vKnotCount, vKnots, vMultiplicities, uClosure, vClosure);
+}
+
+VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D& def, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
+  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular())
+    return VELMResult::Failure;
+  KnotArrays uArrays(def.uKnots()), vArrays(def.vKnots());
+  ControlArrays<3> controlArrays(static_cast<std::size_t>(def.uSize()) * def.vSize(), def.isURational() || def.isVRational());
+  for (const VELMPolygonWeight3D& row : def.controlNet()) controlArrays.append(row);
+  uDegree = def.uDegree();
+  vDegree = def.vDegree();
+  uCount = def.uSize();
+  vCount = def.vSize();
+  uClosure = closureOf(def.isUPeriodic());
+  vClosure = closureOf(def.isVPeriodic());
+  uArrays.release(uKnotCount, uKnots, uMultiplicities);
+  vArrays.release(vKnotCount, vKnots, vMultiplicities);
+  controlArrays.release(points, weights);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots, int*& uMultiplicities, double*& vKnots, int*& vMultiplicities) {
+  deleteCallerArrays(points, weights, uKnots, vKnots, uMultiplicities, vMultiplicities);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3], double xDirection[3], VELMIdentifier& profile) {
+  Keeper keeper;
+  GetSurfaceCallback(id, &keeper);
+  const Gk_SpunSurface3Def* def = keeper.getSpunSurfaceDef();
+  if (!def) return VELMResult::Failure;
+  write(def->axis().rootPoint(), axisPoint);
+  write(def->axis().direction(), axisDirection);
+  write(def->GetXAxisDirection(), xDirection);
+  if (def->RevolvedCurve().IsValid()) def->RevolvedCurve()->GetIdentifier(this, profile);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) {
+  Gk_SweptSurface3Def def;
+  if (const VELMResult failure = GetExtrudedSurfaceDef(id, def)) return failure;
+  return GetExtrudedSurfaceData(def, direction, profile);
+}
+
+VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3], VELMIdentifier& profile) {
+  write(def.direction().Normalize(), direction);
+  if (def.SweptCurve().IsValid()) def.SweptCurve()->GetIdentifier(this, profile);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetOffsetSurfaceData(const VELMIdentifier& id, double& distance, VELMIdentifier& base) {
+  Keeper keeper;
+  GetSurfaceCallback(id, &keeper);
+  const Gk_OffsetSurface3Def* def = keeper.getOffsetSurfaceDef();
+  if (!def) return VELMResult::Failure;
+  distance = def->offset();
+  if (def->ReferenceSurface().IsValid()) def->ReferenceSurface()->GetIdentifier(this, base);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(const VELMIdentifier& id, VELMIdentifier& first, VELMIdentifier& second, VELMIdentifier& spine, double radii[2], VELMBlendConvexity& convexity) {
+  Keeper keeper;
+  GetSurfaceCallback(id, &keeper);
+  const VELMConstRadiusRBBlendDef* def = keeper.getConstRadiusRBBlendDef();
+  if (!def) return VELMResult::Failure;
+  if (def->FirstSupportSurface().IsValid()) def->FirstSupportSurface()->GetIdentifier(this, first);
+  if (def->SecondSupportSurface().IsValid()) def->SecondSupportSurface()->GetIdentifier(this, second);
+  if (def->GetSpineCurve().IsValid()) def->GetSpineCurve()->GetIdentifier(this, spine, "VELMCurve3D_BLEND_SPINE");
+  def->GetRadii(radii);
+  switch (def->GetType()) {
+    case VELMConstRadiusRBBlendType::Unknown: convexity = VELMBlendConvexity::Unknown; break;
+    case VELMConstRadiusRBBlendType::Convex: convexity = VELMBlendConvexity::Convex; break;
+    case VELMConstRadiusRBBlendType::Concave: convexity = VELMBlendConvexity::Concave; break;
+  }
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3], double end[3]) {
+  Keeper keeper;
+  GetSurfaceCallback(id, &keeper);
+  const VELMConstRadiusRBBlendDef* def = keeper.getConstRadiusRBBlendDef();
+  if (!def) return VELMResult::Failure;
+  VELMPoint3D first, last;
+  if (const VELMResult failure = def->GetSpineExtents(first, last)) return failure;
+  write(first, start);
+  write(last, end);
+  return VELMResult::Ok;
+}
+
+VELMResult VELMGkGeometryExporter::GetCartesianPointData(const VELMIdentifier& id, double point[3]) {
+  const std::string& tag = id.GetTypeTag();
+  if (!id.IsValid() || tag == VELMGeometryTypeCurve || tag == VELMGeometryTypePCurve || tag == VELMGeometryTypeSurface)
+    return VELMResult::Failure;
+  write(*static_cast<const VELMPoint3D*>(id.GetAddress()), point);
+  return VELMResult::Ok;
+}
