@@ -28,6 +28,7 @@
 #include <velm/curve/gk_ray.h>
 #include <velm/exporter/VELMGeometryExporter.h>
 #include <velm/exporter/VELMGeometryKernelUtils.h>
+#include <velm/exporter/VELMGkScaledGeometryExporter.h>
 #include <velm/poly/glib_bs_crv.h>
 #include <velm/poly/glib_bs_surf.h>
 #include <velm/poly/glib_bsnetutil.h>
@@ -79,4 +80,3 @@
 #include <velm/surface/gk_surfpole.h>
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
-#include <velm/exporter/VELMGkScaledGeometryExporter.h>

@@ -16,7 +16,8 @@ using Base = VELMGkGeometryExporter;
 double documentUnitsPerModelUnit(const VELMDocument* document) {
   VELMUnit unit = VELMUnit::Unknown;
   double factor = 1;
-  const bool known = document && document->GetUnit(unit) == VELMResult::Ok && GetUnitScaleFactor(unit, factor) == VELMResult::Ok;
+  const bool known =
+      document && document->GetUnit(unit) == VELMResult::Ok && GetUnitScaleFactor(unit, factor) == VELMResult::Ok;
   return known ? 1 / factor : 1;
 }
 
@@ -35,7 +36,8 @@ void VELMGkScaledGeometryExporter::scale(double* lengths, std::ptrdiff_t count) 
   for (std::ptrdiff_t i = 0; i < count; ++i) lengths[i] *= m_unitTransform.scaleFactor();
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, double point[3],
+                                                            double direction[3]) {
   if (const VELMResult failure = Base::GetLinearCurveData(id, point, direction)) return failure;
   scale(point, 3);
   scale(direction, 3);
@@ -43,18 +45,24 @@ VELMResult VELMGkScaledGeometryExporter::GetLinearCurveData(const VELMIdentifier
 }
 
 // Scales the definition too.
-VELMResult VELMGkScaledGeometryExporter::SetOriginXAxisAndZAxisDataForCircleAndEllipse(VELMEllipseDef3D& def, double origin[3], double xAxis[3], double zAxis[3]) const {
+VELMResult VELMGkScaledGeometryExporter::SetOriginXAxisAndZAxisDataForCircleAndEllipse(VELMEllipseDef3D& def,
+                                                                                       double origin[3],
+                                                                                       double xAxis[3],
+                                                                                       double zAxis[3]) const {
   def.apply(m_unitTransform);
   double majorRadius = 0, minorRadius = 0;
   return Base::GetEllipticalCurveData(def, majorRadius, minorRadius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius,
+                                                              double origin[3], double xAxis[3], double zAxis[3]) {
   double minorRadius = 0;
   return VELMGkScaledGeometryExporter::GetEllipticalCurveData(id, radius, minorRadius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius,
+                                                                double& minorRadius, double origin[3], double xAxis[3],
+                                                                double zAxis[3]) {
   VELMEllipseDef3D def;
   if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
   const VELMResult result = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis);
@@ -63,88 +71,126 @@ VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdenti
   return result;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
-  if (const VELMResult failure = Base::GetNurbsCurveData(id, degree, count, points, knotCount, knots, multiplicities, weights, closure)) return failure;
+VELMResult VELMGkScaledGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count,
+                                                           double*& points, int& knotCount, double*& knots,
+                                                           int*& multiplicities, double*& weights,
+                                                           VELMParamClosureType& closure) {
+  if (const VELMResult failure =
+          Base::GetNurbsCurveData(id, degree, count, points, knotCount, knots, multiplicities, weights, closure))
+    return failure;
   scale(points, std::ptrdiff_t{3} * count);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left, VELMIdentifier& right, int& count, double*& points, double**& parameters, double**& tangents, bool& startIsT, bool& endIsT, double& startTolerance, double& endTolerance) {
-  if (const VELMResult failure = Base::GetIntersectionCurveData(id, left, right, count, points, parameters, tangents, startIsT, endIsT, startTolerance, endTolerance)) return failure;
+VELMResult VELMGkScaledGeometryExporter::GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left,
+                                                                  VELMIdentifier& right, int& count, double*& points,
+                                                                  double**& parameters, double**& tangents,
+                                                                  bool& startIsT, bool& endIsT, double& startTolerance,
+                                                                  double& endTolerance) {
+  if (const VELMResult failure = Base::GetIntersectionCurveData(id, left, right, count, points, parameters, tangents,
+                                                                startIsT, endIsT, startTolerance, endTolerance))
+    return failure;
   scale(points, std::ptrdiff_t{3} * count);
   scale(&startTolerance, 1);
   scale(&endTolerance, 1);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3], double unitTangent[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3],
+                                                             double unitTangent[3]) {
   if (const VELMResult failure = Base::GetCurveEvalAtParam(id, t, point, unitTangent)) return failure;
   scale(point, 3);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3],
+                                                              double xAxis[3], double zAxis[3]) {
   Gk_Plane3Def def;
   if (const VELMResult failure = GetPlanarSurfaceDef(id, def)) return failure;
   return Base::GetPlanarSurfaceData(scaled(def), origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier& id, double& radius,
+                                                                 double origin[3], double xAxis[3], double zAxis[3]) {
   Gk_Ellipsoid3Def def;
   if (const VELMResult failure = GetSphericalSurfaceDef(id, def)) return failure;
   return Base::GetSphericalSurfaceData(scaled(def), radius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius,
+                                                                   double origin[3], double xAxis[3], double zAxis[3]) {
   Gk_Cone3Def def;
   if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
   return Base::GetCylindricalSurfaceData(scaled(def), radius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& id, double& radius,
+                                                               double& halfAngle, double& halfSine, double origin[3],
+                                                               double xAxis[3], double zAxis[3]) {
   Gk_Cone3Def def;
   if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
   return Base::GetConicalSurfaceData(scaled(def), radius, halfAngle, halfSine, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkScaledGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius,
+                                                                double& minorRadius, VELMToroidalSurfaceType& type,
+                                                                double origin[3], double xAxis[3], double zAxis[3]) {
   Gk_Torus3Def def;
   if (const VELMResult failure = GetToroidalSurfaceDef(id, def)) return failure;
   return Base::GetToroidalSurfaceData(scaled(def), majorRadius, minorRadius, type, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
-  if (const VELMResult failure = Base::GetNurbsSurfaceData(id, uDegree, vDegree, uCount, vCount, points, weights, uKnotCount, uKnots, uMultiplicities, vKnotCount, vKnots, vMultiplicities, uClosure, vClosure)) return failure;
+VELMResult VELMGkScaledGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree,
+                                                             int& uCount, int& vCount, double*& points,
+                                                             double*& weights, int& uKnotCount, double*& uKnots,
+                                                             int*& uMultiplicities, int& vKnotCount, double*& vKnots,
+                                                             int*& vMultiplicities, VELMParamClosureType& uClosure,
+                                                             VELMParamClosureType& vClosure) {
+  if (const VELMResult failure =
+          Base::GetNurbsSurfaceData(id, uDegree, vDegree, uCount, vCount, points, weights, uKnotCount, uKnots,
+                                    uMultiplicities, vKnotCount, vKnots, vMultiplicities, uClosure, vClosure))
+    return failure;
   scale(points, std::ptrdiff_t{3} * uCount * vCount);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3], double xDirection[3], VELMIdentifier& profile) {
-  if (const VELMResult failure = Base::GetRevolvedSurfaceData(id, axisPoint, axisDirection, xDirection, profile)) return failure;
+VELMResult VELMGkScaledGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3],
+                                                                double axisDirection[3], double xDirection[3],
+                                                                VELMIdentifier& profile) {
+  if (const VELMResult failure = Base::GetRevolvedSurfaceData(id, axisPoint, axisDirection, xDirection, profile))
+    return failure;
   scale(axisPoint, 3);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) {
+VELMResult VELMGkScaledGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3],
+                                                                VELMIdentifier& profile) {
   if (const VELMResult failure = Base::GetExtrudedSurfaceData(id, direction, profile)) return failure;
   scale(direction, 3);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetOffsetSurfaceData(const VELMIdentifier& id, double& distance, VELMIdentifier& base) {
+VELMResult VELMGkScaledGeometryExporter::GetOffsetSurfaceData(const VELMIdentifier& id, double& distance,
+                                                              VELMIdentifier& base) {
   if (const VELMResult failure = Base::GetOffsetSurfaceData(id, distance, base)) return failure;
   scale(&distance, 1);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(const VELMIdentifier& id, VELMIdentifier& first, VELMIdentifier& second, VELMIdentifier& spine, double radii[2], VELMBlendConvexity& convexity) {
-  if (const VELMResult failure = Base::GetConstantRadiusRollingBallBlendSurfaceData(id, first, second, spine, radii, convexity)) return failure;
+VELMResult VELMGkScaledGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(
+    const VELMIdentifier& id, VELMIdentifier& first, VELMIdentifier& second, VELMIdentifier& spine, double radii[2],
+    VELMBlendConvexity& convexity) {
+  if (const VELMResult failure =
+          Base::GetConstantRadiusRollingBallBlendSurfaceData(id, first, second, spine, radii, convexity))
+    return failure;
   scale(radii, 2);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkScaledGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3], double end[3]) {
-  if (const VELMResult failure = Base::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(id, start, end)) return failure;
+VELMResult VELMGkScaledGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(
+    const VELMIdentifier& id, double start[3], double end[3]) {
+  if (const VELMResult failure = Base::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(id, start, end))
+    return failure;
   scale(start, 3);
   scale(end, 3);
   return VELMResult::Ok;

@@ -48,7 +48,9 @@ void deleteCallerArrays(T*&... arrays) {
 class KnotArrays {
  public:
   explicit KnotArrays(const Gk_Partition& knots)
-      : m_count(knots.n_brk()), m_values(makeCallerArray<double>(m_count)), m_multiplicities(makeCallerArray<int>(m_count)) {
+      : m_count(knots.n_brk()),
+        m_values(makeCallerArray<double>(m_count)),
+        m_multiplicities(makeCallerArray<int>(m_count)) {
     for (int i = 0; i < m_count; ++i) {
       m_values[i] = knots.brk(i);
       m_multiplicities[i] = knots.mltp(i);
@@ -72,7 +74,8 @@ template <int Dim>
 class ControlArrays {
  public:
   ControlArrays(std::size_t count, bool rational)
-      : m_coords(makeCallerArray<double>(Dim * count)), m_weights(rational ? makeCallerArray<double>(count) : nullptr) {}
+      : m_coords(makeCallerArray<double>(Dim * count)),
+        m_weights(rational ? makeCallerArray<double>(count) : nullptr) {}
 
   void append(const WeightPolygonOf<Dim>& polygon) {
     for (const WeightPointOf<Dim>& point : polygon) {

@@ -48,7 +48,8 @@ VELMResult writeDomain(const Curve* curve, double range[2]) {
 }
 
 template <int Dim>
-VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
+VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, double*& points, int& knotCount,
+                      double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
   if (!def.knots().carries(def.controlPoints().size())) return VELMResult::Failure;
   KnotArrays knotArrays(def.knots());
   ControlArrays<Dim> controlArrays(def.controlPoints().size(), def.isRational());
@@ -61,9 +62,12 @@ VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, doubl
   return VELMResult::Ok;
 }
 
-bool endsCurve(const VELMIntersectionCurveLimit& limit) { return limit.GetType() == VELMIntersectionCurveLimit::kEndPoint; }
+bool endsCurve(const VELMIntersectionCurveLimit& limit) {
+  return limit.GetType() == VELMIntersectionCurveLimit::kEndPoint;
+}
 
-// The points between those of the limits that end the curve, which lose their tangents. None if such a limit has no point.
+// The points between those of the limits that end the curve, which lose their tangents. None if such a limit has no
+// point.
 std::vector<VELMIntersectionCurvePoint> exportedPoints(const VELMIntersectionCurveDef3D& def) {
   std::vector<VELMIntersectionCurvePoint> points;
   const auto addLimit = [&](const VELMIntersectionCurveLimit& limit) {
@@ -102,7 +106,8 @@ class OptionalNumbers {
   std::vector<CallerArray<double>> m_numbers;
 };
 
-void writeSamples(const std::vector<VELMIntersectionCurvePoint>& samples, double*& points, double**& parameters, double**& tangents) {
+void writeSamples(const std::vector<VELMIntersectionCurvePoint>& samples, double*& points, double**& parameters,
+                  double**& tangents) {
   CallerArray<double> coords = makeCallerArray<double>(3 * samples.size());
   OptionalNumbers parameterArray(samples.size()), tangentArray(3 * samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -118,11 +123,17 @@ void writeSamples(const std::vector<VELMIntersectionCurvePoint>& samples, double
 
 }  // namespace
 
-VELMResult VELMGkGeometryExporter::GetLinearCurveDef(const VELMIdentifier& id, VELMLineDef3D& def) { return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getLineDef, def); }
+VELMResult VELMGkGeometryExporter::GetLinearCurveDef(const VELMIdentifier& id, VELMLineDef3D& def) {
+  return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getLineDef, def);
+}
 
-VELMResult VELMGkGeometryExporter::GetEllipticalCurveDef(const VELMIdentifier& id, VELMEllipseDef3D& def) { return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getEllipseDef, def); }
+VELMResult VELMGkGeometryExporter::GetEllipticalCurveDef(const VELMIdentifier& id, VELMEllipseDef3D& def) {
+  return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getEllipseDef, def);
+}
 
-VELMResult VELMGkGeometryExporter::GetSPCurveDef(const VELMIdentifier& id, VELMSPCurveDef3D& def) { return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getSPCurveDef, def); }
+VELMResult VELMGkGeometryExporter::GetSPCurveDef(const VELMIdentifier& id, VELMSPCurveDef3D& def) {
+  return copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getSPCurveDef, def);
+}
 
 VELMResult VELMGkGeometryExporter::GetNurbsPCurveDef(const VELMIdentifier& id, VELMBSplineDef2D& def) {
   return copyKeptDefinition<VELMGkCurveCallBack2D>(GetPCurve(id.GetKey()), &VELMGkCurveCallBack2D::getBSplineDef, def);
@@ -148,14 +159,19 @@ VELMResult VELMGkGeometryExporter::GetCurveType(const VELMIdentifier& id, VELM3D
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetCurveParameterizationStatus(const VELMIdentifier&, bool&) { return VELMResult::Failure; }
+VELMResult VELMGkGeometryExporter::GetCurveParameterizationStatus(const VELMIdentifier&, bool&) {
+  return VELMResult::Failure;
+}
 
-VELMResult VELMGkGeometryExporter::GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) {
+VELMResult VELMGkGeometryExporter::GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift,
+                                                            bool& forward) {
   const VELMCurve3D* curve = GetCurve(id.GetKey());
   return writeMap(curve ? curve->getMap() : Gk_LinMap(), scale, shift, forward);
 }
 
-VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, double range[2]) { return writeDomain(GetCurve(id.GetKey()), range); }
+VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, double range[2]) {
+  return writeDomain(GetCurve(id.GetKey()), range);
+}
 
 VELMResult VELMGkGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) {
   VELMLineDef3D def;
@@ -165,14 +181,17 @@ VELMResult VELMGkGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, 
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3],
+                                                        double xAxis[3], double zAxis[3]) {
   VELMEllipseDef3D def;
   if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
   double minorRadius = 0;
   return GetEllipticalCurveData(def, radius, minorRadius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius,
+                                                          double& minorRadius, double origin[3], double xAxis[3],
+                                                          double zAxis[3]) {
   VELM3DCurveType type = VELM3DCurveType::Unknown;
   if (GetCurveType(id, type) != VELMResult::Ok || type != VELM3DCurveType::Elliptical) return VELMResult::Failure;
   VELMEllipseDef3D def;
@@ -180,7 +199,9 @@ VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& 
   return GetEllipticalCurveData(def, majorRadius, minorRadius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius,
+                                                          double& minorRadius, double origin[3], double xAxis[3],
+                                                          double zAxis[3]) {
   majorRadius = def.majorRadius();
   minorRadius = def.minorRadius();
   write(def.center(), origin);
@@ -189,20 +210,32 @@ VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
+VELMResult VELMGkGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points,
+                                                     int& knotCount, double*& knots, int*& multiplicities,
+                                                     double*& weights, VELMParamClosureType& closure) {
   VELMBSplineDef3D def;
   if (const VELMResult failure = GetNurbsCurveDef(id, def)) return failure;
   return GetNurbsCurveData(def, degree, count, points, knotCount, knots, multiplicities, weights, closure);
 }
 
-VELMResult VELMGkGeometryExporter::GetNurbsCurveData(const VELMBSplineDef3D& def, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) { return writeNurbs(def, degree, count, points, knotCount, knots, multiplicities, weights, closure); }
+VELMResult VELMGkGeometryExporter::GetNurbsCurveData(const VELMBSplineDef3D& def, int& degree, int& count,
+                                                     double*& points, int& knotCount, double*& knots,
+                                                     int*& multiplicities, double*& weights,
+                                                     VELMParamClosureType& closure) {
+  return writeNurbs(def, degree, count, points, knotCount, knots, multiplicities, weights, closure);
+}
 
-VELMResult VELMGkGeometryExporter::DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) {
+VELMResult VELMGkGeometryExporter::DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities,
+                                                        double*& weights) {
   deleteCallerArrays(points, weights, knots, multiplicities);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left, VELMIdentifier& right, int& count, double*& points, double**& parameters, double**& tangents, bool& startIsT, bool& endIsT, double& startTolerance, double& endTolerance) {
+VELMResult VELMGkGeometryExporter::GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left,
+                                                            VELMIdentifier& right, int& count, double*& points,
+                                                            double**& parameters, double**& tangents, bool& startIsT,
+                                                            bool& endIsT, double& startTolerance,
+                                                            double& endTolerance) {
   VELMIntersectionCurveDef3D def;
   copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getIntersectionCurveDef, def);
   const std::vector<VELMIntersectionCurvePoint> samples = exportedPoints(def);
@@ -221,21 +254,24 @@ VELMResult VELMGkGeometryExporter::GetIntersectionCurveData(const VELMIdentifier
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetIntersectionCurveChartData(const VELMIdentifier& id, double& scale, double& shift) {
+VELMResult VELMGkGeometryExporter::GetIntersectionCurveChartData(const VELMIdentifier& id, double& scale,
+                                                                 double& shift) {
   VELMIntersectionCurveDef3D def;
   const VELMResult result = copyKeptDefinition<Keeper>(GetCurve(id.GetKey()), &Keeper::getIntersectionCurveDef, def);
   if (result == VELMResult::Ok) def.GetParamInfo(scale, shift);
   return result;
 }
 
-VELMResult VELMGkGeometryExporter::DeleteIntersectionCurveData(int count, double*& points, double**& parameters, double**& tangents) {
+VELMResult VELMGkGeometryExporter::DeleteIntersectionCurveData(int count, double*& points, double**& parameters,
+                                                               double**& tangents) {
   deleteCallerArrays(points);
   OptionalNumbers::destroy(parameters, count);
   OptionalNumbers::destroy(tangents, std::ptrdiff_t{3} * count);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetSPCurveData(const VELMIdentifier& id, VELMIdentifier& surface, VELMIdentifier& pcurve) {
+VELMResult VELMGkGeometryExporter::GetSPCurveData(const VELMIdentifier& id, VELMIdentifier& surface,
+                                                  VELMIdentifier& pcurve) {
   VELMSPCurveDef3D def;
   if (const VELMResult failure = GetSPCurveDef(id, def)) return failure;
   Gk_Surface3Handle support;
@@ -247,7 +283,8 @@ VELMResult VELMGkGeometryExporter::GetSPCurveData(const VELMIdentifier& id, VELM
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3], double unitTangent[3]) {
+VELMResult VELMGkGeometryExporter::GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3],
+                                                       double unitTangent[3]) {
   const VELMCurve3D* curve = GetCurve(id.GetKey());
   if (!curve) return VELMResult::Failure;
   VELMCurveDerivatives3D derivatives(2);
@@ -272,18 +309,27 @@ VELMResult VELMGkGeometryExporter::GetPCurveType(const VELMIdentifier& id, VELM2
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetPCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) {
+VELMResult VELMGkGeometryExporter::GetPCurveParameterization(const VELMIdentifier& id, double& scale, double& shift,
+                                                             bool& forward) {
   VELMGkCurveCallBack2D visitor;
   if (const VELMCurve2D* curve = GetPCurve(id.GetKey())) curve->traverse(&visitor);
   return writeMap(visitor.getMap(), scale, shift, forward);
 }
 
-VELMResult VELMGkGeometryExporter::GetPCurveDomain(const VELMIdentifier& id, double range[2]) { return writeDomain(GetPCurve(id.GetKey()), range); }
+VELMResult VELMGkGeometryExporter::GetPCurveDomain(const VELMIdentifier& id, double range[2]) {
+  return writeDomain(GetPCurve(id.GetKey()), range);
+}
 
-VELMResult VELMGkGeometryExporter::GetNurbsPCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
+VELMResult VELMGkGeometryExporter::GetNurbsPCurveData(const VELMIdentifier& id, int& degree, int& count,
+                                                      double*& points, int& knotCount, double*& knots,
+                                                      int*& multiplicities, double*& weights,
+                                                      VELMParamClosureType& closure) {
   VELMBSplineDef2D def;
   if (const VELMResult failure = GetNurbsPCurveDef(id, def)) return failure;
   return writeNurbs(def, degree, count, points, knotCount, knots, multiplicities, weights, closure);
 }
 
-VELMResult VELMGkGeometryExporter::DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) { return DeleteNurbsCurveData(points, knots, multiplicities, weights); }
+VELMResult VELMGkGeometryExporter::DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities,
+                                                         double*& weights) {
+  return DeleteNurbsCurveData(points, knots, multiplicities, weights);
+}

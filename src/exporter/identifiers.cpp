@@ -4,7 +4,8 @@
 #include <velm/surface/gk_surface.h>
 
 void VELMCurve3D::GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id, const char* classWord) const {
-  id = {GetPersistentIdentifier(), VELMGeometryExporter::VELMGeometryTypeCurve, exporter, classWord ? classWord : "VELMCurve3D"};
+  id = {GetPersistentIdentifier(), VELMGeometryExporter::VELMGeometryTypeCurve, exporter,
+        classWord ? classWord : "VELMCurve3D"};
 }
 
 void VELMCurve2D::GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id) const {

@@ -4,12 +4,12 @@
 #include <velm/surface/VELMConstRadiusRBBlend.h>
 #include <velm/surface/VELMGkSurfCallBack.h>
 #include <velm/surface/gk_bssurface.h>
-#include <velm/surface/gk_offsetsurface.h>
-#include <velm/surface/gk_spunsurface.h>
-#include <velm/surface/gk_surface.h>
 #include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_ellipsoid.h>
+#include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_plane.h>
+#include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_surface.h>
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
@@ -58,15 +58,25 @@ bool isDirect(const VELMDocument& document) {
 
 }  // namespace
 
-VELMResult VELMGkGeometryExporter::GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getPlaneDef, def); }
+VELMResult VELMGkGeometryExporter::GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def) {
+  return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getPlaneDef, def);
+}
 
-VELMResult VELMGkGeometryExporter::GetSphericalSurfaceDef(const VELMIdentifier& id, Gk_Ellipsoid3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getEllipsoidDef, def); }
+VELMResult VELMGkGeometryExporter::GetSphericalSurfaceDef(const VELMIdentifier& id, Gk_Ellipsoid3Def& def) {
+  return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getEllipsoidDef, def);
+}
 
-VELMResult VELMGkGeometryExporter::GetConicalSurfaceDef(const VELMIdentifier& id, Gk_Cone3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getConeDef, def); }
+VELMResult VELMGkGeometryExporter::GetConicalSurfaceDef(const VELMIdentifier& id, Gk_Cone3Def& def) {
+  return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getConeDef, def);
+}
 
-VELMResult VELMGkGeometryExporter::GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getTorusDef, def); }
+VELMResult VELMGkGeometryExporter::GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def) {
+  return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getTorusDef, def);
+}
 
-VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def) { return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getSweptSurfaceDef, def); }
+VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def) {
+  return copyKeptDefinition<Keeper>(GetSurface(id.GetKey()), &Keeper::getSweptSurfaceDef, def);
+}
 
 VELMResult VELMGkGeometryExporter::GetNurbsSurfaceDef(const VELMIdentifier& id, VELMBSplineNetDef3D& def) {
   const Gk_Surface3* surface = GetSurface(id.GetKey());
@@ -126,9 +136,13 @@ VELMResult VELMGkGeometryExporter::GetSurfaceType(const VELMIdentifier& id, VELM
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetSurfaceParameterizationStatus(const VELMIdentifier&, bool&) { return VELMResult::Failure; }
+VELMResult VELMGkGeometryExporter::GetSurfaceParameterizationStatus(const VELMIdentifier&, bool&) {
+  return VELMResult::Failure;
+}
 
-VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2, double& b2, double& c2, bool& sense) {
+VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1,
+                                                              double& c1, double& a2, double& b2, double& c2,
+                                                              bool& sense) {
   const Gk_Surface3* surface = GetSurface(id.GetKey());
   if (!surface || !GetDocument()) return VELMResult::Failure;
   const VELMSurfaceType type = surfaceType(id, VELMSurfaceType::Unknown);
@@ -157,7 +171,8 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifi
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3], double normal[3]) {
+VELMResult VELMGkGeometryExporter::GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],
+                                                         double normal[3]) {
   const Gk_Surface3* surface = GetSurface(id.GetKey());
   if (!surface) return VELMResult::Failure;
   Gk_Flat3 flat(2);
@@ -176,26 +191,30 @@ VELMResult VELMGkGeometryExporter::GetSurfaceSpan(const VELMIdentifier& id, doub
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3],
+                                                        double zAxis[3]) {
   Gk_Plane3Def def;
   if (const VELMResult failure = GetPlanarSurfaceDef(id, def)) return failure;
   return GetPlanarSurfaceData(def, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3],
+                                                        double zAxis[3]) {
   write(def.rootPoint(), origin);
   write(def.uAxis().Normalize(), xAxis);
   write(def.normal(), zAxis);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3],
+                                                           double xAxis[3], double zAxis[3]) {
   Gk_Ellipsoid3Def def;
   if (const VELMResult failure = GetSphericalSurfaceDef(id, def)) return failure;
   return GetSphericalSurfaceData(def, radius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius,
+                                                           double origin[3], double xAxis[3], double zAxis[3]) {
   radius = def.X().Length();
   write(def.cen(), origin);
   write(def.X().Normalize(), xAxis);
@@ -203,54 +222,74 @@ VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const Gk_Ellipsoid3De
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3],
+                                                             double xAxis[3], double zAxis[3]) {
   Gk_Cone3Def def;
   if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
   return GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3],
+                                                             double xAxis[3], double zAxis[3]) {
   double minorRadius = 0;
   return GetEllipticalCurveData(def.base(), radius, minorRadius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle,
+                                                         double& halfSine, double origin[3], double xAxis[3],
+                                                         double zAxis[3]) {
   Gk_Cone3Def def;
   if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
   return GetConicalSurfaceData(def, radius, halfAngle, halfSine, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle,
+                                                         double& halfSine, double origin[3], double xAxis[3],
+                                                         double zAxis[3]) {
   // Rounding may have left a cylinder's cosine just above 1.
   halfAngle = std::acos(std::clamp(def.halfCosine(), -1.0, 1.0));
   halfSine = def.halfSine();
   return GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius,
+                                                          double& minorRadius, VELMToroidalSurfaceType& type,
+                                                          double origin[3], double xAxis[3], double zAxis[3]) {
   Gk_Torus3Def def;
   if (const VELMResult failure = GetToroidalSurfaceDef(id, def)) return failure;
   return GetToroidalSurfaceData(def, majorRadius, minorRadius, type, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]) {
+VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius,
+                                                          double& minorRadius, VELMToroidalSurfaceType& type,
+                                                          double origin[3], double xAxis[3], double zAxis[3]) {
   minorRadius = def.minorRadius();
   type = exportedType(def.type());
   double spineMinorRadius = 0;
   return GetEllipticalCurveData(def.base(), majorRadius, spineMinorRadius, origin, xAxis, zAxis);
 }
 
-VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
+VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree,
+                                                       int& uCount, int& vCount, double*& points, double*& weights,
+                                                       int& uKnotCount, double*& uKnots, int*& uMultiplicities,
+                                                       int& vKnotCount, double*& vKnots, int*& vMultiplicities,
+                                                       VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
   VELMBSplineNetDef3D def;
   if (const VELMResult failure = GetNurbsSurfaceDef(id, def)) return failure;
-  return GetNurbsSurfaceData(def, uDegree, vDegree, uCount, vCount, points, weights, uKnotCount, uKnots, uMultiplicities, vKnotCount, vKnots, vMultiplicities, uClosure, vClosure);
+  return GetNurbsSurfaceData(def, uDegree, vDegree, uCount, vCount, points, weights, uKnotCount, uKnots,
+                             uMultiplicities, vKnotCount, vKnots, vMultiplicities, uClosure, vClosure);
 }
 
-VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D& def, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
+VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D& def, int& uDegree, int& vDegree,
+                                                       int& uCount, int& vCount, double*& points, double*& weights,
+                                                       int& uKnotCount, double*& uKnots, int*& uMultiplicities,
+                                                       int& vKnotCount, double*& vKnots, int*& vMultiplicities,
+                                                       VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
   if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular())
     return VELMResult::Failure;
   KnotArrays uArrays(def.uKnots()), vArrays(def.vKnots());
-  ControlArrays<3> controlArrays(static_cast<std::size_t>(def.uSize()) * def.vSize(), def.isURational() || def.isVRational());
+  ControlArrays<3> controlArrays(static_cast<std::size_t>(def.uSize()) * def.vSize(),
+                                 def.isURational() || def.isVRational());
   for (const VELMPolygonWeight3D& row : def.controlNet()) controlArrays.append(row);
   uDegree = def.uDegree();
   vDegree = def.vDegree();
@@ -264,12 +303,16 @@ VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots, int*& uMultiplicities, double*& vKnots, int*& vMultiplicities) {
+VELMResult VELMGkGeometryExporter::DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots,
+                                                          int*& uMultiplicities, double*& vKnots,
+                                                          int*& vMultiplicities) {
   deleteCallerArrays(points, weights, uKnots, vKnots, uMultiplicities, vMultiplicities);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3], double xDirection[3], VELMIdentifier& profile) {
+VELMResult VELMGkGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3],
+                                                          double axisDirection[3], double xDirection[3],
+                                                          VELMIdentifier& profile) {
   Keeper keeper;
   GetSurfaceCallback(id, &keeper);
   const Gk_SpunSurface3Def* def = keeper.getSpunSurfaceDef();
@@ -281,19 +324,22 @@ VELMResult VELMGkGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& 
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) {
+VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3],
+                                                          VELMIdentifier& profile) {
   Gk_SweptSurface3Def def;
   if (const VELMResult failure = GetExtrudedSurfaceDef(id, def)) return failure;
   return GetExtrudedSurfaceData(def, direction, profile);
 }
 
-VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3], VELMIdentifier& profile) {
+VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3],
+                                                          VELMIdentifier& profile) {
   write(def.direction().Normalize(), direction);
   if (def.SweptCurve().IsValid()) def.SweptCurve()->GetIdentifier(this, profile);
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetOffsetSurfaceData(const VELMIdentifier& id, double& distance, VELMIdentifier& base) {
+VELMResult VELMGkGeometryExporter::GetOffsetSurfaceData(const VELMIdentifier& id, double& distance,
+                                                        VELMIdentifier& base) {
   Keeper keeper;
   GetSurfaceCallback(id, &keeper);
   const Gk_OffsetSurface3Def* def = keeper.getOffsetSurfaceDef();
@@ -303,7 +349,11 @@ VELMResult VELMGkGeometryExporter::GetOffsetSurfaceData(const VELMIdentifier& id
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(const VELMIdentifier& id, VELMIdentifier& first, VELMIdentifier& second, VELMIdentifier& spine, double radii[2], VELMBlendConvexity& convexity) {
+VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(const VELMIdentifier& id,
+                                                                                VELMIdentifier& first,
+                                                                                VELMIdentifier& second,
+                                                                                VELMIdentifier& spine, double radii[2],
+                                                                                VELMBlendConvexity& convexity) {
   Keeper keeper;
   GetSurfaceCallback(id, &keeper);
   const VELMConstRadiusRBBlendDef* def = keeper.getConstRadiusRBBlendDef();
@@ -320,7 +370,9 @@ VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceData(
   return VELMResult::Ok;
 }
 
-VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3], double end[3]) {
+VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id,
+                                                                                            double start[3],
+                                                                                            double end[3]) {
   Keeper keeper;
   GetSurfaceCallback(id, &keeper);
   const VELMConstRadiusRBBlendDef* def = keeper.getConstRadiusRBBlendDef();

@@ -38,94 +38,131 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMCurve2D* GetPCurve(std::uint64_t key, bool = false) const;
   Gk_Surface3* GetSurface(std::uint64_t key, bool = false) const;
 
-/// Always succeeds: an unknown identifier is of type Unknown. A circle is Elliptical.
-VELMResult GetCurveType(const VELMIdentifier& id, VELM3DCurveType& type) override;
-/// Always fails, as the one for surfaces does.
-VELMResult GetCurveParameterizationStatus(const VELMIdentifier& id, bool& status) override;
-/// The wrapper's map, from its own parameter to its base curve's. Always succeeds: an unknown identifier has the
-/// identity.
-VELMResult GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
-VELMResult GetCurveDomain(const VELMIdentifier& id, double range[2]) override;
-VELMResult GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) override;
-/// Takes any ellipse for the circle of its major radius.
-VELMResult GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) override;
-VELMResult GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]) override;
-/// A curve of another kind is converted, in the wrapper's parameter: over its principal range, and a line over 0 to 1.
-VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) override;
-VELMResult DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) override;
-/// Fails without points, and for a limit of type 'T' that has no point.
-VELMResult GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left, VELMIdentifier& right, int& count, double*& points, double**& parameters, double**& tangents, bool& startIsT, bool& endIsT, double& startTolerance, double& endTolerance) override;
-VELMResult GetIntersectionCurveChartData(const VELMIdentifier& id, double& scale, double& shift) override;
-VELMResult DeleteIntersectionCurveData(int count, double*& points, double**& parameters, double**& tangents) override;
-VELMResult GetSPCurveData(const VELMIdentifier& id, VELMIdentifier& surface, VELMIdentifier& pcurve) override;
-VELMResult GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3], double unitTangent[3]) override;
-VELMResult GetCurveLimits(const VELMIdentifier& id, double start[3], double end[3]) override;
+  /// Always succeeds: an unknown identifier is of type Unknown. A circle is Elliptical.
+  VELMResult GetCurveType(const VELMIdentifier& id, VELM3DCurveType& type) override;
+  /// Always fails, as the one for surfaces does.
+  VELMResult GetCurveParameterizationStatus(const VELMIdentifier& id, bool& status) override;
+  /// The wrapper's map, from its own parameter to its base curve's. Always succeeds: an unknown identifier has the
+  /// identity.
+  VELMResult GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
+  VELMResult GetCurveDomain(const VELMIdentifier& id, double range[2]) override;
+  VELMResult GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) override;
+  /// Takes any ellipse for the circle of its major radius.
+  VELMResult GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
+                                  double zAxis[3]) override;
+  VELMResult GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
+                                    double origin[3], double xAxis[3], double zAxis[3]) override;
+  /// A curve of another kind is converted, in the wrapper's parameter: over its principal range, and a line over 0
+  /// to 1.
+  VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
+                               double*& knots, int*& multiplicities, double*& weights,
+                               VELMParamClosureType& closure) override;
+  VELMResult DeleteNurbsCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) override;
+  /// Fails without points, and for a limit of type 'T' that has no point.
+  VELMResult GetIntersectionCurveData(const VELMIdentifier& id, VELMIdentifier& left, VELMIdentifier& right, int& count,
+                                      double*& points, double**& parameters, double**& tangents, bool& startIsT,
+                                      bool& endIsT, double& startTolerance, double& endTolerance) override;
+  VELMResult GetIntersectionCurveChartData(const VELMIdentifier& id, double& scale, double& shift) override;
+  VELMResult DeleteIntersectionCurveData(int count, double*& points, double**& parameters, double**& tangents) override;
+  VELMResult GetSPCurveData(const VELMIdentifier& id, VELMIdentifier& surface, VELMIdentifier& pcurve) override;
+  VELMResult GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3], double unitTangent[3]) override;
+  VELMResult GetCurveLimits(const VELMIdentifier& id, double start[3], double end[3]) override;
 
-VELMResult GetPCurveType(const VELMIdentifier& id, VELM2DCurveType& type) override;
-/// The map from the base curve's parameter to the wrapper's. Always succeeds, as the one for curves does.
-VELMResult GetPCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
-VELMResult GetPCurveDomain(const VELMIdentifier& id, double range[2]) override;
-/// Fails for a line: parameter curves are not converted.
-VELMResult GetNurbsPCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) override;
-VELMResult DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) override;
+  VELMResult GetPCurveType(const VELMIdentifier& id, VELM2DCurveType& type) override;
+  /// The map from the base curve's parameter to the wrapper's. Always succeeds, as the one for curves does.
+  VELMResult GetPCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
+  VELMResult GetPCurveDomain(const VELMIdentifier& id, double range[2]) override;
+  /// Fails for a line: parameter curves are not converted.
+  VELMResult GetNurbsPCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
+                                double*& knots, int*& multiplicities, double*& weights,
+                                VELMParamClosureType& closure) override;
+  VELMResult DeleteNurbsPCurveData(double*& points, double*& knots, int*& multiplicities, double*& weights) override;
 
-/// Always succeeds: an unknown identifier is of type Unknown.
-VELMResult GetSurfaceType(const VELMIdentifier& id, VELMSurfaceType& type) override;
-VELMResult GetSurfaceParameterizationStatus(const VELMIdentifier& id, bool& status) override;
-/// The wrapper's map, with these changes: a1 and b2 are multiplied by the lengths of a plane's axes, and a1 by a cone's
-/// incline scale; a cone whose radius was zero has its half angle's cosine for c2. `sense` is that of the visit, and so
-/// true whatever the wrapper's face sense. Fails without a document.
-VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2, double& b2, double& c2, bool& sense) override;
-VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3], double normal[3]) override;
-/// For a surface of revolution only.
-VELMResult GetSurfaceSpan(const VELMIdentifier& id, double uRange[2], double vRange[2]) override;
-VELMResult GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3], double zAxis[3]) override;
-VELMResult GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) override;
-/// This query and the next both accept cylinders and cones.
-VELMResult GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3], double zAxis[3]) override;
-VELMResult GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]) override;
-VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]) override;
-/// A surface of another kind is asked for its whole B-spline form, once for each exporter. The kinds of this library
-/// have none: they report an assertion, and the query FAILS.
-VELMResult GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) override;
-VELMResult DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots, int*& uMultiplicities, double*& vKnots, int*& vMultiplicities) override;
-VELMResult GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3], double xDirection[3], VELMIdentifier& profile) override;
-VELMResult GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) override;
-VELMResult GetOffsetSurfaceData(const VELMIdentifier& id, double& distance, VELMIdentifier& base) override;
-VELMResult GetConstantRadiusRollingBallBlendSurfaceData(const VELMIdentifier& id, VELMIdentifier& first, VELMIdentifier& second, VELMIdentifier& spine, double radii[2], VELMBlendConvexity& convexity) override;
-VELMResult GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3], double end[3]) override;
+  /// Always succeeds: an unknown identifier is of type Unknown.
+  VELMResult GetSurfaceType(const VELMIdentifier& id, VELMSurfaceType& type) override;
+  VELMResult GetSurfaceParameterizationStatus(const VELMIdentifier& id, bool& status) override;
+  /// The wrapper's map, with these changes: a1 and b2 are multiplied by the lengths of a plane's axes, and a1 by a
+  /// cone's incline scale; a cone whose radius was zero has its half angle's cosine for c2. `sense` is that of the
+  /// visit, and so true whatever the wrapper's face sense. Fails without a document.
+  VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
+                                        double& b2, double& c2, bool& sense) override;
+  VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],
+                                   double normal[3]) override;
+  /// For a surface of revolution only.
+  VELMResult GetSurfaceSpan(const VELMIdentifier& id, double uRange[2], double vRange[2]) override;
+  VELMResult GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3],
+                                  double zAxis[3]) override;
+  VELMResult GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
+                                     double zAxis[3]) override;
+  /// This query and the next both accept cylinders and cones.
+  VELMResult GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
+                                       double zAxis[3]) override;
+  VELMResult GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine,
+                                   double origin[3], double xAxis[3], double zAxis[3]) override;
+  VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
+                                    VELMToroidalSurfaceType& type, double origin[3], double xAxis[3],
+                                    double zAxis[3]) override;
+  /// A surface of another kind is asked for its whole B-spline form, once for each exporter. The kinds of this library
+  /// have none: they report an assertion, and the query FAILS.
+  VELMResult GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount,
+                                 double*& points, double*& weights, int& uKnotCount, double*& uKnots,
+                                 int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities,
+                                 VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) override;
+  VELMResult DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots, int*& uMultiplicities,
+                                    double*& vKnots, int*& vMultiplicities) override;
+  VELMResult GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3],
+                                    double xDirection[3], VELMIdentifier& profile) override;
+  VELMResult GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) override;
+  VELMResult GetOffsetSurfaceData(const VELMIdentifier& id, double& distance, VELMIdentifier& base) override;
+  VELMResult GetConstantRadiusRollingBallBlendSurfaceData(const VELMIdentifier& id, VELMIdentifier& first,
+                                                          VELMIdentifier& second, VELMIdentifier& spine,
+                                                          double radii[2], VELMBlendConvexity& convexity) override;
+  VELMResult GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3],
+                                                                      double end[3]) override;
 
-/// Fails for a null point, and for an identifier that is tagged as a curve or surface.
-VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
+  /// Fails for a null point, and for an identifier that is tagged as a curve or surface.
+  VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
-  /// Forgets a surface's B-spline form. Call it when the surface changes or dies, since a later surface may get the same
-  /// key. Fails only for an identifier that is not valid.
+  /// Forgets a surface's B-spline form. Call it when the surface changes or dies, since a later surface may get the
+  /// same key. Fails only for an identifier that is not valid.
   VELMResult RemoveSurfaceFromApproxCache(const VELMIdentifier& id);
 
  protected:
   // Each data query is two steps, between which a subclass can step in: from the identifier to a definition...
-VELMResult GetLinearCurveDef(const VELMIdentifier& id, VELMLineDef3D& def);
-VELMResult GetEllipticalCurveDef(const VELMIdentifier& id, VELMEllipseDef3D& def);
-VELMResult GetNurbsCurveDef(const VELMIdentifier& id, VELMBSplineDef3D& def);
-VELMResult GetSPCurveDef(const VELMIdentifier& id, VELMSPCurveDef3D& def);
-VELMResult GetNurbsPCurveDef(const VELMIdentifier& id, VELMBSplineDef2D& def);
-VELMResult GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def);
-VELMResult GetSphericalSurfaceDef(const VELMIdentifier& id, Gk_Ellipsoid3Def& def);
-VELMResult GetConicalSurfaceDef(const VELMIdentifier& id, Gk_Cone3Def& def);
-VELMResult GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def);
-VELMResult GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def);
-VELMResult GetNurbsSurfaceDef(const VELMIdentifier& id, VELMBSplineNetDef3D& def);
+  VELMResult GetLinearCurveDef(const VELMIdentifier& id, VELMLineDef3D& def);
+  VELMResult GetEllipticalCurveDef(const VELMIdentifier& id, VELMEllipseDef3D& def);
+  VELMResult GetNurbsCurveDef(const VELMIdentifier& id, VELMBSplineDef3D& def);
+  VELMResult GetSPCurveDef(const VELMIdentifier& id, VELMSPCurveDef3D& def);
+  VELMResult GetNurbsPCurveDef(const VELMIdentifier& id, VELMBSplineDef2D& def);
+  VELMResult GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def);
+  VELMResult GetSphericalSurfaceDef(const VELMIdentifier& id, Gk_Ellipsoid3Def& def);
+  VELMResult GetConicalSurfaceDef(const VELMIdentifier& id, Gk_Cone3Def& def);
+  VELMResult GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def);
+  VELMResult GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def);
+  VELMResult GetNurbsSurfaceDef(const VELMIdentifier& id, VELMBSplineNetDef3D& def);
 
   // ...and from the definition to the numbers.
-static VELMResult GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius, double& minorRadius, double origin[3], double xAxis[3], double zAxis[3]);
-static VELMResult GetNurbsCurveData(const VELMBSplineDef3D& def, int& degree, int& count, double*& points, int& knotCount, double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure);
-static VELMResult GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3], double zAxis[3]);
-static VELMResult GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius, double origin[3], double xAxis[3], double zAxis[3]);
-static VELMResult GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3], double xAxis[3], double zAxis[3]);
-static VELMResult GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle, double& halfSine, double origin[3], double xAxis[3], double zAxis[3]);
-static VELMResult GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius, double& minorRadius, VELMToroidalSurfaceType& type, double origin[3], double xAxis[3], double zAxis[3]);
-VELMResult GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3], VELMIdentifier& profile);
-static VELMResult GetNurbsSurfaceData(const VELMBSplineNetDef3D& def, int& uDegree, int& vDegree, int& uCount, int& vCount, double*& points, double*& weights, int& uKnotCount, double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots, int*& vMultiplicities, VELMParamClosureType& uClosure, VELMParamClosureType& vClosure);
+  static VELMResult GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius, double& minorRadius,
+                                           double origin[3], double xAxis[3], double zAxis[3]);
+  static VELMResult GetNurbsCurveData(const VELMBSplineDef3D& def, int& degree, int& count, double*& points,
+                                      int& knotCount, double*& knots, int*& multiplicities, double*& weights,
+                                      VELMParamClosureType& closure);
+  static VELMResult GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3], double zAxis[3]);
+  static VELMResult GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius, double origin[3],
+                                            double xAxis[3], double zAxis[3]);
+  static VELMResult GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3], double xAxis[3],
+                                              double zAxis[3]);
+  static VELMResult GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle, double& halfSine,
+                                          double origin[3], double xAxis[3], double zAxis[3]);
+  static VELMResult GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius, double& minorRadius,
+                                           VELMToroidalSurfaceType& type, double origin[3], double xAxis[3],
+                                           double zAxis[3]);
+  VELMResult GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3], VELMIdentifier& profile);
+  static VELMResult GetNurbsSurfaceData(const VELMBSplineNetDef3D& def, int& uDegree, int& vDegree, int& uCount,
+                                        int& vCount, double*& points, double*& weights, int& uKnotCount,
+                                        double*& uKnots, int*& uMultiplicities, int& vKnotCount, double*& vKnots,
+                                        int*& vMultiplicities, VELMParamClosureType& uClosure,
+                                        VELMParamClosureType& vClosure);
 
  private:
   VELMResult GetSurfaceCallback(const VELMIdentifier& id, VELMGkSurfCallBack* keeper) const;

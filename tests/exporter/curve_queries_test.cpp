@@ -1,0 +1,198 @@
+#include "exporter/exporting.h"
+#include "support/sample_curves.h"
+
+namespace {
+
+// A host's curve of a kind that the library only carries.
+template <class Def, VELMCurveType::Enum Kind>
+struct CarriedCurve : VELMLine3D {
+  explicit CarriedCurve(const Def& carried) : def(carried) {}
+  VELMCurveType::Enum GetVELMCurveType() const override { return Kind; }
+  void traverse(VELMCurveCallback3D* visitor) const override { visitor->doCallback(def); }
+  VELMResult GetLimits(VELMPoint& start, VELMPoint3D& end) const override {
+    start[0] = end[1] = 5;
+    return kOk;
+  }
+  Def def;
+};
+using IntersectionCurve = CarriedCurve<VELMIntersectionCurveDef3D, VELMCurveType::Intersection>;
+
+struct NurbsArrays {
+  VELMResult ask(VELMGeometryExporter& exporter, const VELMIdentifier& id) {
+    return exporter.GetNurbsCurveData(id, degree, count, points, knotCount, knots, mults, weights, closure);
+  }
+  template <class Def>
+  Def rebuilt() const {
+    return {degree, count, points, knotCount, knots, mults, weights, closure == VELMParamClosureType::Periodic};
+  }
+  bool isEmpty() const { return !points && !knots && !mults && !weights; }
+
+  int degree = -1, count = -1, knotCount = -1, *mults = nullptr;
+  double *points = nullptr, *knots = nullptr, *weights = nullptr;
+  VELMParamClosureType closure{};
+};
+
+struct IntersectionArrays {
+  VELMResult ask(VELMGeometryExporter& exporter, const VELMIdentifier& id) {
+    return exporter.GetIntersectionCurveData(id, left, right, count, points, parameters, tangents, startIsT, endIsT,
+                                             startTolerance, endTolerance);
+  }
+
+  VELMIdentifier left, right;
+  int count = -1;
+  double *points = nullptr, **parameters = nullptr, **tangents = nullptr, startTolerance = 0, endTolerance = 0;
+  bool startIsT = false, endIsT = false;
+};
+
+class CurveQueries : public Exporting {
+ protected:
+  // The exported B-spline, back in the model's unit.
+  VELMBSplineDef3D exported(const VELMIdentifier& id) {
+    NurbsArrays arrays;
+    EXPECT_EQ(arrays.ask(*exporter, id), kOk);
+    auto def = arrays.rebuilt<VELMBSplineDef3D>();
+    EXPECT_EQ(arrays.weights != nullptr, def.isRational());
+    exporter->DeleteNurbsCurveData(arrays.points, arrays.knots, arrays.mults, arrays.weights);
+    EXPECT_TRUE(arrays.isEmpty());
+    def.Transform(VELMMorph3D(1 / s), false);
+    return def;
+  }
+  VELM3DCurveType typeOf(const VELMIdentifier& id) {
+    VELM3DCurveType type = VELM3DCurveType::Circular;
+    EXPECT_EQ(exporter->GetCurveType(id, type), kOk);
+    return type;
+  }
+};
+IN_BOTH_UNITS(CurveQueries);
+
+TEST_P(CurveQueries, SplinesComeBackWhole) {
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const VELMIdentifier id = curveId(new VELMBSCurve3D(def));
+    const VELMBSplineDef3D back = exported(id);
+    EXPECT_TRUE(SameCurve(back, def, 1e-12));
+    EXPECT_TRUE(back.isPeriodic() == def.isPeriodic() && breaksOf(back.knots()) == breaksOf(def.knots()));
+    double range[2];
+    EXPECT_TRUE(exporter->GetCurveDomain(id, range) == kOk && def.domain().isSame({range[0], range[1]}));
+
+    // Parameter curves are never scaled.
+    NurbsArrays a;
+    const VELMIdentifier pcurve = pcurveId(new VELMBSCurve2D(flattened(def)));
+    ASSERT_EQ(exporter->GetNurbsPCurveData(pcurve, a.degree, a.count, a.points, a.knotCount, a.knots, a.mults,
+                                           a.weights, a.closure),
+              kOk);
+    EXPECT_TRUE(SameCurve(a.rebuilt<VELMBSplineDef2D>(), flattened(def), 1e-12));
+    EXPECT_TRUE(exporter->DeleteNurbsPCurveData(a.points, a.knots, a.mults, a.weights) == kOk && a.isEmpty());
+  }
+}
+
+TEST_P(CurveQueries, ALineGivesItsNumbersItsMapAndASegment) {
+  const Gk_LinMap map(-2, 5);
+  const VELMIdentifier id = curveId(new VELMLine3D(place, 4 * z), &map);
+  EXPECT_TRUE(id.GetOwner() == exporter.get() && id.GetTypeTag() == "VELMGeometryTypeCurve" &&
+              id.GetClassWord() == "VELMCurve3D");
+  EXPECT_EQ(typeOf(id), VELM3DCurveType::Linear);
+  ASSERT_EQ(exporter->GetLinearCurveData(id, origin, zAxis), kOk);
+  EXPECT_TRUE(origin.Is(place * s) && zAxis.Is(z * s));
+  ASSERT_EQ(exporter->GetCurveEvalAtParam(id, 1, origin, zAxis), kOk);
+  EXPECT_TRUE(origin.Is((place + 3 * z) * s) && zAxis.Is(-z));
+  double scale = 0, shift = 0;
+  bool forward = false;
+  exporter->GetCurveParameterization(id, scale, shift, forward);
+  EXPECT_TRUE(scale == -2 && shift == 5 && forward);
+  exporter->GetPCurveParameterization(pcurveId(new VELMLine2D({}, {1, 0}), {3, 7}), scale, shift, forward);
+  EXPECT_TRUE(scale == 3 && shift == 7);
+
+  const VELMBSplineDef3D segment = exported(id);
+  EXPECT_TRUE(segment.domain().isSame({0, 1}) && Near(segment.eval(1).GetCoords(), place + 3 * z));
+  EXPECT_EQ(exporter->GetCurveLimits(id, origin, zAxis), VELMResult::NotSupported);
+}
+
+TEST_P(CurveQueries, AnEllipseGivesItsNumbersAndAWholeTurn) {
+  const VELMIdentifier id = curveId(new VELMEllipse3D(place, 5 * y, 3 * z));
+  EXPECT_EQ(typeOf(id), VELM3DCurveType::Elliptical);
+  double major = 0, minor = 0, radius = 0;
+  ASSERT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kOk);
+  ASSERT_EQ(exporter->GetCircularCurveData(id, radius, origin, xAxis, zAxis), kOk);
+  EXPECT_TRUE(Near(VELMPoint3D(major, minor, radius), VELMPoint3D(5, 3, 5) * s));
+  EXPECT_TRUE(origin.Is(place * s) && xAxis.Is(y) && zAxis.Is(x));
+
+  const VELMBSplineDef3D turn = exported(id);
+  EXPECT_TRUE(turn.controlPoints().isClosed());
+  const VELMPoint3D offset = turn.eval(turn.domain().locate(0.37)).GetCoords() - place;
+  EXPECT_NEAR(std::hypot(offset[1] / 5, offset[2] / 3), 1, 1e-12);
+}
+
+TEST_P(CurveQueries, AnIntersectionCurveGivesItsLimitsAsPoints) {
+  const double parameter = 0.25;
+  const VELMVector tangent{1, 2, 3};
+  const VELMIntersectionCurvePoint full(place, &parameter, &tangent), bare(x, nullptr, nullptr);
+  const VELMIdentifier support = surfaceId(new Gk_Plane3(place, z));
+  VELMIntersectionCurveDef3D def;
+  def.AddPoint(bare);
+  def.AddPoint(full);
+  def.SetStartLimit({'T', full, &full});
+  def.SetRightSurface(exporter->GetSurface(support.GetKey()));
+  def.SetStartEndPointsTolerance(2, 3);
+  def.SetParamInfo(4, 5);
+  const VELMIdentifier id = curveId(new IntersectionCurve(def));
+  EXPECT_EQ(typeOf(id), VELM3DCurveType::Intersection);
+
+  IntersectionArrays a;
+  ASSERT_EQ(a.ask(*exporter, id), kOk);
+  ASSERT_EQ(a.count, 3);
+  EXPECT_TRUE(a.startIsT && !a.endIsT && a.startTolerance == 2 * s && a.endTolerance == 3 * s);
+  EXPECT_TRUE(!a.left.IsValid() && a.right.GetKey() == support.GetKey());
+  EXPECT_TRUE(a.points[0] == 10 * s && a.points[3] == s && a.points[8] == 30 * s);
+  EXPECT_TRUE(*a.parameters[0] == 0.25 && !a.parameters[1] && !a.tangents[0] && !a.tangents[3] && *a.tangents[8] == 3);
+  exporter->DeleteIntersectionCurveData(a.count, a.points, a.parameters, a.tangents);
+  EXPECT_TRUE(!a.points && !a.parameters && !a.tangents);
+
+  double scale = 0, shift = 0;
+  EXPECT_TRUE(exporter->GetIntersectionCurveChartData(id, scale, shift) == kOk && scale == 4 && shift == 5);
+  EXPECT_TRUE(exporter->GetCurveLimits(id, origin, zAxis) == kOk && origin.Is(5 * x) && zAxis.Is(5 * y));
+  EXPECT_EQ(NurbsArrays().ask(*exporter, id), kFailure);
+
+  def.SetEndLimit({'T', full, nullptr});
+  IntersectionArrays pointless;
+  EXPECT_EQ(pointless.ask(*exporter, curveId(new IntersectionCurve(def))), kFailure);
+  EXPECT_TRUE(pointless.count == -1 && !pointless.points && !pointless.right.IsValid());
+}
+
+TEST_P(CurveQueries, ACurveOnASurfaceNamesBoth) {
+  const VELMIdentifier support = surfaceId(new Gk_Plane3(place, z)), trace = pcurveId(new VELMLine2D({}, {1, 0}));
+  VELMSPCurveDef3D def;
+  def.SetSurface(exporter->GetSurface(support.GetKey()));
+  def.SetPCurve(exporter->GetPCurve(trace.GetKey()));
+  VELMIdentifier surface, pcurve;
+  ASSERT_EQ(exporter->GetSPCurveData(curveId(new CarriedCurve<VELMSPCurveDef3D, VELMCurveType::SPCurve>(def)), surface,
+                                     pcurve),
+            kOk);
+  EXPECT_TRUE(surface.GetKey() == support.GetKey() && surface.GetTypeTag() == "VELMGeometryTypeSurface");
+  EXPECT_TRUE(pcurve.GetKey() == trace.GetKey() && pcurve.GetTypeTag() == "VELMGeometryTypePCurve");
+  VELM2DCurveType type{};
+  EXPECT_TRUE(exporter->GetPCurveType(pcurve, type) == kOk && type == VELM2DCurveType::Nurbs);
+}
+
+TEST_P(CurveQueries, FailWithoutWritingForWhatIsNotThere) {
+  const VELMIdentifier broken = curveId(new VELMBSCurve3D(curveAlongX(2, {{0, 2}, {1, 2}}, {0, 1})));
+  NurbsArrays arrays;
+  double number = 0;
+  for (const VELMIdentifier& id : {unknown, broken, curveId(new VELMBSCurve3D)}) {
+    EXPECT_EQ(arrays.ask(*exporter, id), kFailure);
+    EXPECT_EQ(IntersectionArrays().ask(*exporter, id), kFailure);
+    EXPECT_EQ(exporter->GetLinearCurveData(id, origin, zAxis), kFailure);
+    EXPECT_EQ(exporter->GetEllipticalCurveData(id, number, number, origin, xAxis, zAxis), kFailure);
+    EXPECT_EQ(exporter->GetPCurveDomain(id, origin), kFailure);
+  }
+  EXPECT_EQ(exporter->GetCurveEvalAtParam(unknown, 0, origin, zAxis), kFailure);
+  EXPECT_EQ(exporter->GetCurveLimits(unknown, origin, zAxis), kFailure);
+  EXPECT_TRUE(arrays.isEmpty() && arrays.degree == -1 && origin.isUnwritten() && zAxis.isUnwritten());
+
+  double scale = 0, shift = 1;
+  bool forward = false;
+  EXPECT_EQ(typeOf(unknown), VELM3DCurveType::Unknown);
+  EXPECT_TRUE(exporter->GetCurveParameterization(unknown, scale, shift, forward) == kOk && scale == 1 && shift == 0);
+}
+
+}  // namespace
