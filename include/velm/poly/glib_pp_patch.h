@@ -17,6 +17,8 @@ enum class NetDirection;
 /// are those of the surface in space. Evaluating a patch whose rectangle has no area throws Gk_Exception
 /// "bad curve data".
 ///
+/// Power basis loses digits as the degrees grow: a wild patch of degree 12 both ways is good to about 1e-6 of its size.
+///
 /// Copies are deep. Every pointer that is returned, but that of GetCoeff(), is new and the caller's: an object goes
 /// with delete, an array of numbers with delete[].
 class VELM_GEOMETRY_API GLIB_PP_Patch {

@@ -1,0 +1,192 @@
+#include <velm/poly/glib_bs_surf.h>
+#include <velm/poly/glib_bsnetutil.h>
+#include <velm/poly/glib_shared.h>
+#include <velm/spline/VELMBInterpNet.h>
+
+#include "support/poly_points.h"
+#include "support/sample_nets.h"
+
+namespace {
+
+/// A surface of 2 by 2 Bezier patches, cubic in u and quadratic in v, that is one polynomial.
+struct SplitSurface {
+  explicit SplitSurface(int dim = 3) : dim(dim) {
+    const double us[] = {0, 0, 0, 1, 1, 1, 3, 3, 3}, vs[] = {0, 0, 1, 1, 2, 2};
+    for (int i = 0; i < 7; ++i) {
+      for (int j = 0; j < 5; ++j) {
+        // The blossoms of 3 u, 2 v, u^3 v^2 and 1 + v^2.
+        const double square = vs[j] * vs[j + 1];
+        const double point[] = {us[i] + us[i + 1] + us[i + 2], vs[j] + vs[j + 1],
+                                us[i] * us[i + 1] * us[i + 2] * square, 1 + square};
+        points.insert(points.end(), point, point + dim);
+      }
+    }
+  }
+
+  GLIB_BS_Surf record(bool uClosed = false) const {
+    const int uMults[] = {4, 3, 4}, vMults[] = {3, 2, 3};
+    const double uKnots[] = {0, 1, 3}, vKnots[] = {0, 1, 2};
+    return {3,      2,      7,      5,      dim,     dim == 4, points.data(), 3,    3,
+            uMults, vMults, uKnots, vKnots, uClosed, false,    false,         false};
+  }
+
+  int dim;
+  std::vector<double> points;
+};
+
+std::pair<int, int> innerMultsOf(const GLIB_BS_Surf& surface) {
+  const VELMBSplineNetDef3D def = surface.GetGkBsSurf(Gk_Def::FuzzKnot);
+  return {def.uKnots().mltp(1), def.vKnots().mltp(1)};
+}
+
+TEST(FlatSurface, ShedsKnotsAndKeepsItsShape) {
+  for (const int dim : {3, 4}) {
+    SCOPED_TRACE(dim);
+    const GLIB_BS_Surf whole = SplitSurface(dim).record(/*uClosed=*/true);
+    GLIB_BS_Surf reduced = whole;
+    reduced.RemoveAllExtraKnots();
+    const VELMBSplineNetDef3D def = reduced.GetGkBsSurf(1e-7);
+    EXPECT_EQ(breaksOf(def.uKnots()), (Breaks{{0, 3}, {1, 1}, {3, 3}}));
+    EXPECT_EQ(breaksOf(def.vKnots()), (Breaks{{0, 2}, {1, 1}, {2, 2}}));
+    EXPECT_TRUE(def.isUPeriodic() && !def.isVPeriodic() && def.vKnots().knotTol() == 1e-7);
+    EXPECT_TRUE(Near(surfacePoint(def, {2, 1.5}), VELMPoint3D(6, 3, 18) / (dim == 4 ? 3.25 : 1)));
+
+    reduced.RemoveIthUKnotJtimes(1, 1);
+    reduced.RemoveIthVKnotJtimes(1, 1);
+    EXPECT_EQ(taken(reduced.GetUKnotVector(true), 8), (std::vector<double>{0, 0, 0, 0, 3, 3, 3, 3}));
+    EXPECT_EQ(taken(reduced.GetVKnotVector(false), 6), (std::vector<double>{0, 0, 0, 2, 2, 2}));
+    EXPECT_TRUE(SameSurface(reduced.GetGkBsSurf(1e-7), whole.GetGkBsSurf(1e-7), 1e-11));
+    EXPECT_EQ(innerMultsOf(whole), std::pair(3, 2));
+  }
+}
+
+TEST(FlatSurface, KeepsAKnotThatOneLineNeeds) {
+  // A point on the joint misses by exactly its displacement, and the tolerance itself is too much.
+  GLIB_Shared::SetTol(0.25);
+  for (const auto& [displacement, vMult] : {std::pair{0.25, 2}, {0.125, 1}}) {
+    SplitSurface surface;
+    surface.points[(6 * 5 + 2) * 3 + 2] += displacement;
+    GLIB_BS_Surf record = surface.record();
+    record.RemoveAllExtraVKnots();
+    EXPECT_EQ(innerMultsOf(record), std::pair(3, vMult));
+  }
+  GLIB_Shared::ResetTol();
+
+  SplitSurface surface;
+  surface.points[(2 * 5 + 4) * 3] += 100 * GLIB_Shared::GetTol();
+  GLIB_BS_Surf record = surface.record();
+  record.RemoveAllExtraUKnots();
+  EXPECT_EQ(innerMultsOf(record), std::pair(3, 2));
+}
+
+TEST(FlatSurface, RemovesFromTheCallersArrays) {
+  std::vector<double> points = SplitSurface().points;
+  double uKnots[] = {0, 0, 0, 0, 1, 1, 1, 3, 3, 3, 3}, vKnots[] = {0, 0, 0, 1, 1, 2, 2, 2};
+  int fromU = 0, fromV = 0;
+  GLIB_BS_Surf::RemoveSurfVKnot(3, 7, 5, 2, vKnots, points.data(), 1, 4, 2, 2, &fromV);
+  GLIB_BS_Surf::RemoveSurfUKnot(3, 7, 3, 3, uKnots, points.data(), 1, 6, 3, 3, &fromU);
+  EXPECT_EQ(std::pair(fromU, fromV), std::pair(3, 2));
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const GLIB_Point expected = pointOf({3.0 * i, 2.0 * j, i == 3 && j == 2 ? 108.0 : 0});
+      EXPECT_TRUE(SamePoint({3, &points[(i * 3 + j) * 3]}, expected, 1e-11));
+    }
+  }
+}
+
+TEST(FlatSurface, ReportsKnotsThatCannotBeMeant) {
+  GLIB_BS_Surf record = SplitSurface().record();
+  EXPECT_TRUE(Reports(
+      "glib_bs_surf", [&] { record.RemoveIthUKnotJtimes(7, 1); }, 247));
+  EXPECT_TRUE(Reports(
+      "glib_bs_surf", [&] { record.RemoveIthUKnotJtimes(0, 1); }, 249));
+  EXPECT_TRUE(Reports(
+      "glib_bs_surf", [&] { record.RemoveIthVKnotJtimes(-1, 1); }, 293));
+  EXPECT_EQ(innerMultsOf(record), std::pair(3, 2));
+  EXPECT_TRUE(Reports(
+      "glib_bs_surf", [&] { record.RemoveIthVKnotJtimes(1, 9); }, 292));
+}
+
+TEST(NetUtil, RaisesBreaksAndKeepsTheSurface) {
+  for (const auto& [name, def] : sampleNets()) {
+    SCOPED_TRACE(name);
+    const Breaks before = breaksOf(def.uKnots());
+    GLIB_BSNetUtil3 net(def);
+    const int u = def.uKnots().begin() + 1, v = def.vKnots().begin() + 1;
+    EXPECT_EQ(net.addUKnot(u, def.uDegree()), def.uKnots().mltp(u) < def.uDegree());
+    EXPECT_EQ(net.addVKnot(v, def.vDegree()), def.vKnots().mltp(v) < def.vDegree());
+    EXPECT_EQ(net.uKnots().mltp(net.uKnots().begin() + 1), def.uDegree());
+    EXPECT_EQ(net.vKnots().mltp(net.vKnots().begin() + 1), def.vDegree());
+    EXPECT_FALSE(net.addUKnot(-1, 2) || net.addVKnot(net.vKnots().end() + 1, 2));
+    EXPECT_TRUE(SameSurface(net, def, 1e-11));
+    EXPECT_EQ(std::pair(net.isUPeriodic(), net.isVPeriodic()), std::pair(def.isUPeriodic(), def.isVPeriodic()));
+    EXPECT_EQ(breaksOf(def.uKnots()), before);
+  }
+}
+
+TEST(NetUtil, ReplacesDegeneratePointsInOrder) {
+  VELMPolygonNetWeight3D points(3, 4);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) points[i][j] = {VELMPoint3D(i, j, 0), 1, true};
+  points[1][1] = points[1][2] = {{1, 2, 8}, 1, true};
+  const VELMBSplineNetDef3D def({partitionOf(2, {{0, 2}, {1, 2}}), points, false}, false,
+                                partitionOf(3, {{0, 3}, {1, 3}}));
+  GLIB_BSNetUtil3 net(def);
+  const GLIB_BSNetUtil3 copy = net;
+  EXPECT_TRUE(net.removeDegen());
+  EXPECT_TRUE(Near(net.controlPoint(1, 1), VELMWeightPoint3D({1, 1, 1}, 1, true)));
+  for (const auto& unchanged : {net.controlPoint(1, 2), def.controlPoint(1, 1), copy.controlPoint(1, 1)})
+    EXPECT_TRUE(Near(unchanged, VELMWeightPoint3D({1, 2, 8}, 1, true)));
+}
+
+TEST(NetUtil, MakesRationalNetsPolynomialThroughTheirSamples) {
+  for (const auto& [name, def] : sampleNets()) {
+    SCOPED_TRACE(name);
+    const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
+    EXPECT_FALSE(fit.isURational() || fit.isVRational());
+    EXPECT_TRUE(fit.span().IsSameAs(def.span(), 0));
+    if (!def.isURational()) {
+      EXPECT_TRUE(SameSurface(fit, def, 0));
+      continue;
+    }
+    const auto pointsFor = [](const Gk_Partition& knots) {
+      return (knots.end() - knots.begin()) * (knots.degree() + 1) + 3;
+    };
+    EXPECT_EQ(std::pair(fit.uSize(), fit.vSize()), std::pair(pointsFor(def.uKnots()), pointsFor(def.vKnots())));
+    EXPECT_FALSE(fit.isUPeriodic() || fit.isVPeriodic());
+    VELMBInterpNetWeightPoint3D interp(fit.uKnots(), fit.vKnots(), {fit.uSize(), fit.vSize()}, false, false);
+    for (int i = 0; i < fit.uKnots().n_brk(); ++i)
+      for (int j = 0; j < fit.vKnots().n_brk(); ++j)
+        interp.iPoint(i, j) = {surfacePoint(def, {fit.uKnots().brk(i), fit.vKnots().brk(j)}), 1, true};
+    for (const bool inU : {true, false}) {
+      interp.computeBeginTangent(inU);
+      interp.computeEndTangent(inU);
+      interp.fixTangents(inU);
+    }
+    EXPECT_TRUE(SameSurface(fit, interp.bsplineNet(), 1e-11));
+  }
+}
+
+TEST(NetUtil, FitsAllSectionsOfALoftOnTheSameParameters) {
+  // Two ellipses whose long axes cross, and whose chord lengths thus disagree.
+  const double corners[][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  VELMPolygonNetWeight3D points;
+  for (const auto& [x, y] : corners) {
+    const double weight = x * y == 0 ? 1 : std::sqrt(0.5);
+    points.add(VELMPolygonWeight3D{{{3 * x, y, 0}, weight, true}, {{x, 3 * y, 1}, weight, true}});
+  }
+  const VELMBSplineNetDef3D loft({partitionOf(2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}), points, true}, false,
+                                 partitionOf(1, {{0, 1}, {1, 1}}));
+  for (const bool inU : {true, false}) {
+    const VELMBSplineNetDef3D def = inU ? loft : loft.transpose();
+    const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
+    EXPECT_FALSE(fit.isURational() || fit.isVRational());
+    EXPECT_EQ(std::pair(fit.uDegree(), fit.vDegree()), inU ? std::pair(3, 1) : std::pair(1, 3));
+    EXPECT_EQ(std::pair(fit.isUPeriodic(), fit.isVPeriodic()), std::pair(inU, !inU));
+    EXPECT_TRUE(SameSurface(fit, def, 0.04));
+    const VELMPoint2D atSample = inU ? VELMPoint2D(4.0 / 3, 0.7) : VELMPoint2D(0.7, 4.0 / 3);
+    EXPECT_TRUE(Near(surfacePoint(fit, atSample), surfacePoint(def, atSample)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include <velm/poly/glib_shared.h>
+
+#include "support/poly_patches.h"
+
+namespace {
+
+const Gk_Span kSpan({1, 3}, Gk_Domain(-2, -1.5));
+const Gk_Span kUnit({0, 1}, Gk_Domain(0, 1));
+
+VELMPoint3D deCasteljau(std::vector<VELMPoint3D> points, double t) {
+  for (; points.size() > 1; points.pop_back())
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) points[i] = points[i] * (1 - t) + points[i + 1] * t;
+  return points[0];
+}
+
+VELMPoint3D bezierPoint(const GLIB_Bez_CntrMat& bezier, bool uFastest, double s, double t) {
+  std::vector<VELMPoint3D> alongU;
+  for (int i = 0; i <= bezier.m_UDegree; ++i) {
+    std::vector<VELMPoint3D> alongV;
+    for (int j = 0; j <= bezier.m_VDegree; ++j) {
+      const int at = 3 * (uFastest ? j * (bezier.m_UDegree + 1) + i : i * (bezier.m_VDegree + 1) + j);
+      alongV.emplace_back(bezier.m_Points[at], bezier.m_Points[at + 1], bezier.m_Points[at + 2]);
+    }
+    alongU.push_back(deCasteljau(alongV, t));
+  }
+  return deCasteljau(alongU, s);
+}
+
+testing::AssertionResult SameArc(const GLIB_PP_Arc& actual, const GLIB_PP_Arc& expected) {
+  for (const double fraction : {0.0, 0.3, 0.6, 0.8, 1.0}) {
+    const double param = Gk_Domain(expected.GetStartParam(), expected.GetEndParam()).locate(fraction);
+    if (auto same = SamePoint(taken(actual.Eval(param)), taken(expected.Eval(param))); !same) return same;
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(Patch, ReadsCoordinateArraysWithTheUPowerFastest) {
+  const double x[] = {0, 1, 0, 0}, y[] = {0, 0, 1, 0}, z[] = {0, 0, 0, 1};
+  const GLIB_PP_Patch saddle(1, 1, 0, 2, 0, 1, false, x, y, z, nullptr);
+  EXPECT_TRUE(SamePoint(taken(saddle.Eval(1, 0.25)), pointOf({0.5, 0.25, 0.125})));
+  EXPECT_EQ(taken(saddle.GetYCoeff(), 4), std::vector<double>(y, y + 4));
+  EXPECT_EQ(taken(saddle.GetPatchBox(), 6), (std::vector<double>{0, 1, 0, 1, 0, 1}));
+  EXPECT_NEAR(saddle.FindLenInU(2), std::sqrt(2), 1e-12);
+  EXPECT_NEAR(saddle.FindLenInV(0), 1, 1e-12);
+
+  EXPECT_TRUE(Reports(
+      "glib_pp_surf", [&] { EXPECT_EQ(taken(saddle.GetWCoeff(), 4), std::vector<double>(4)); }, 1250));
+  EXPECT_TRUE(Reports(
+      "glib_pp_surf", [&] { GLIB_PP_Patch(1, 1, 0, 2, 0, 1, true, x, y, z, nullptr); }, 62));
+}
+
+TEST(Patch, ExtrapolatesOnlyWithinTheTolerance) {
+  const GLIB_PP_Patch plane = patchOf(1, 1, kUnit, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}});
+  const double tol = GLIB_Shared::GetTol();
+  EXPECT_TRUE(Near(pointInSpace(plane, {1 + tol / 2, -tol / 2}), VELMPoint3D(1 + tol / 2, -tol / 2, 0)));
+  EXPECT_TRUE(Reports(
+      "glib_pp_surf",
+      [&] {
+        EXPECT_EQ(pointInSpace(plane, {1 + 2 * tol, 0})[0], 1);
+      },
+      288));
+  EXPECT_TRUE(Reports(
+      "glib_pp_surf",
+      [&] {
+        EXPECT_EQ(pointInSpace(plane, {0, -2 * tol})[1], 0);
+      },
+      298));
+  EXPECT_THROW(taken(wavyPatch(2, 2, {{1, 1}, Gk_Domain(0, 1)}).Eval(1, 0)), Gk_Exception);
+}
+
+TEST(Patch, AgreesWithItsBezierPointsBothWays) {
+  // In the last case the products of the binomials pass 32 bits.
+  for (const auto& [n, m, tol] : {std::tuple{1, 1, 1e-13}, {2, 4, 1e-12}, {19, 19, 1e-9}}) {
+    SCOPED_TRACE(n);
+    const GLIB_PP_Patch patch = wavyPatch(n, m, kSpan);
+    const GLIB_Bez_CntrMat raised = taken(patch.GetBezCntrMat(n + 2, 0));
+    EXPECT_EQ(std::pair(raised.m_UDegree, raised.m_VDegree), std::pair(n + 2, m));
+
+    // Whole numbers have exact differences.
+    GLIB_Bez_CntrMat given(n, m, 3, nullptr);
+    for (int k = 0; k < std::ssize(given.m_Points); ++k) given.m_Points[k] = k * k % 7;
+    const GLIB_PP_Patch converted(0, 1, 0, 1, false, given);
+    for (const VELMPoint2D& st : gridOver(kUnit)) {
+      const VELMPoint2D uv(kSpan.uDomain().locate(st[0]), kSpan.vDomain().locate(st[1]));
+      EXPECT_TRUE(Near(bezierPoint(raised, false, st[0], st[1]), pointInSpace(patch, uv), tol));
+      const VELMPoint2D early = n < 10 ? st : st / 8;
+      EXPECT_TRUE(Near(pointInSpace(converted, early), bezierPoint(given, true, early[0], early[1]), tol));
+    }
+  }
+}
+
+TEST(Patch, ArcsDerivativesAndNormalsAgreeWithItsPoints) {
+  constexpr double h = 1e-6;
+  for (const int dim : {3, 4}) {
+    SCOPED_TRACE(dim);
+    const GLIB_PP_Patch patch = wavyPatch(3, 2, kSpan, dim);
+    const auto at = [&](double u, double v) { return taken(patch.Eval(u, v)); };
+    for (const VELMPoint2D& uv : gridOver(kSpan)) {
+      const double u = uv[0], v = uv[1];
+      EXPECT_TRUE(SamePoint(taken(taken(patch.MakeArcUIsoparam(u)).Eval(v)), at(u, v)));
+      EXPECT_TRUE(SamePoint(taken(taken(patch.MakeArcVIsoparam(v)).Eval(u)), at(u, v)));
+
+      GLIB_Point du(dim), dv(dim), narrow(3);
+      EXPECT_TRUE(patch.EvalUDeriv(u, v, 1, &du) && patch.EvalVDeriv(u, v, 1, &dv));
+      EXPECT_TRUE(SamePoint(du, (at(u + h, v) - at(u - h, v)) * (kSpan.uDomain().length() / (2 * h)), 1e-7));
+      EXPECT_TRUE(SamePoint(dv, (at(u, v + h) - at(u, v - h)) * (kSpan.vDomain().length() / (2 * h)), 1e-7));
+      EXPECT_TRUE(patch.EvalUDeriv(u, v, 1, &narrow));
+      EXPECT_TRUE(SamePoint(narrow, pointOf({du[0], du[1], du[2]})));
+
+      const auto tangent = [&](const VELMPoint2D& step) {
+        return (pointInSpace(patch, uv + step) - pointInSpace(patch, uv - step)).Normalize();
+      };
+      EXPECT_TRUE(Near(patch.EvalNormal(u, v).getGkPt3(), tangent({h, 0}).VectorProduct(tangent({0, h})), 1e-7));
+    }
+  }
+}
+
+TEST(Patch, TransformsItsPointsInSpace) {
+  const VELMMorph3D morph = VELMMorph3D({1, 2, 3}, 0.7).multiply({VELMAffine3D(), {4, -5, 6}, 2});
+  for (const int dim : {3, 4}) {
+    const GLIB_PP_Patch patch = wavyPatch(2, 3, kSpan, dim);
+    GLIB_PP_Patch moved = patch;
+    moved.apply(morph);
+    for (const VELMPoint2D& uv : gridOver(kSpan))
+      EXPECT_TRUE(Near(pointInSpace(moved, uv), morph.mapPosition(pointInSpace(patch, uv))));
+  }
+}
+
+TEST(Patch, ReparameterizeReadsItsCoefficientsOverOffsets) {
+  const GLIB_PP_Patch overOffsets = wavyPatch(2, 3, kUnit);
+  GLIB_PP_Patch patch = wavyPatch(2, 3, {{4, 4.5}, Gk_Domain(5, 5.75)});
+  patch.reparameterize();
+  EXPECT_TRUE(Near(pointInSpace(patch, {4.4, 5.6}), pointInSpace(overOffsets, {0.4, 0.6})));
+}
+
+TEST(Patch, TakesOverBoundaries) {
+  const GLIB_PP_Patch before = wavyPatch(2, 3, kSpan);
+  const GLIB_PP_Arc inV = taken(wavyPatch(4, 3, kSpan).MakeArcUIsoparam(2));
+  const GLIB_PP_Arc inU = taken(wavyPatch(2, 5, kSpan).MakeArcVIsoparam(-1.7));
+  const auto atU = [](const GLIB_PP_Patch& patch, double u) { return taken(patch.MakeArcUIsoparam(u)); };
+  const auto atV = [](const GLIB_PP_Patch& patch, double v) { return taken(patch.MakeArcVIsoparam(v)); };
+
+  GLIB_PP_Patch patch = before;
+  EXPECT_TRUE(patch.SnapUEndTo(&inV));
+  EXPECT_TRUE(SameArc(atU(patch, 3), inV));
+  EXPECT_TRUE(SameArc(atU(patch, 1), atU(before, 1)));
+  patch = before;
+  EXPECT_TRUE(patch.SnapVEndTo(&inU));
+  EXPECT_TRUE(SameArc(atV(patch, -1.5), inU));
+  EXPECT_TRUE(SameArc(atV(patch, -2), atV(before, -2)));
+  patch.SetUStartCoeffs(&inU);
+  EXPECT_TRUE(SameArc(atV(patch, -2), inU));
+  patch.SetVStartCoeffs(&inV);
+  EXPECT_TRUE(SameArc(atU(patch, 1), inV));
+
+  patch = before;
+  const GLIB_PP_Arc weighted = atU(wavyPatch(2, 3, kSpan, 4), 2);
+  EXPECT_FALSE(patch.SnapUEndTo(&inU) || patch.SnapUEndTo(&weighted) || patch.SnapVEndTo(nullptr));
+  patch.SetUStartCoeffs(&inV);
+  EXPECT_TRUE(Near(pointInSpace(patch, {2, -1.6}), pointInSpace(before, {2, -1.6}), 0));
+  EXPECT_TRUE(Reports(
+      "glib_pp_surf", [&] { patch.SetVStartCoeffs(&weighted); }, 435));
+}
+
+/// The patch with u and v exchanged.
+GLIB_PP_Patch exchanged(const GLIB_PP_Patch& patch) {
+  GLIB_Bez_CntrMat bezier = taken(patch.GetBezCntrMat(0, 0));
+  std::swap(bezier.m_UDegree, bezier.m_VDegree);
+  return {patch.GetVStartParam(), patch.GetVEndParam(), patch.GetUStartParam(), patch.GetUEndParam(), false, bezier};
+}
+
+TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
+  // Troughs that are swept along `across` from the parabola z = y * y.
+  const auto trough = [](const std::vector<double>& start, const std::vector<double>& across, bool backwards = false) {
+    const std::vector<double> none(3);
+    if (!backwards) return patchOf(1, 2, kUnit, {start, across, {0, 1, 0}, none, {0, 0, 1}, none});
+    return patchOf(1, 2, kUnit, {{start[0], 1, 1}, across, {0, -1, -2}, none, {0, 0, 1}, none});
+  };
+  const GLIB_PP_Patch own = trough({0, 0, 0}, {1, 0, 0});
+  const double right = Gk_Def::VELMPI / 2;
+  const struct {
+    const char* name;
+    GLIB_PP_Patch next;
+    double gap, gapAtParam, normals, tangents;
+  } cases[] = {
+      {"smooth", trough({1, 0, 0}, {2, 0, 0}), 0, 0, 0, 0},
+      {"apart", trough({1.01, 0, 0}, {1, 0, 0}), 0.01, 0.01, 0, 0},
+      {"backwards", trough({1, 0, 0}, {1, 0, 0}, true), 0, std::sqrt(2), 0, 0},
+      {"folded back", trough({1, 0, 0}, {-1, 0, 0}), 0, 0, 0, 0},
+      {"at a right angle", trough({1, 0, 0}, {0, 0, 1}), 0, 0, right, right},
+      {"creased", trough({1, 0, 0}, {1, 0, 1}), 0, 0, right / 2, right / 2},
+      {"degenerate", trough({1, 0, 0}, {0, 0, 0}), 0, 0, 0, 0},
+  };
+  for (const auto& [name, next, gap, gapAtParam, normals, tangents] : cases) {
+    SCOPED_TRACE(name);
+    const GLIB_PP_Patch ownInV = exchanged(own), nextInV = exchanged(next);
+    const std::tuple<double, double, double> figures[] = {
+        {own.FindDistAdjPatchInU(&next), ownInV.FindDistAdjPatchInV(&nextInV), gap},
+        {own.FindDistAdjPatchAtPrmInU(&next), ownInV.FindDistAdjPatchAtPrmInV(&nextInV), gapAtParam},
+        {own.FindNormalDeviationInU(&next), ownInV.FindNormalDeviationInV(&nextInV), normals},
+        {own.FindTagentDiscInU(&next), ownInV.FindTagentDiscInV(&nextInV), tangents},
+    };
+    for (const auto& [inU, inV, expected] : figures) {
+      EXPECT_NEAR(inU, expected, 1e-9);
+      EXPECT_NEAR(inV, expected, 1e-9);
+    }
+  }
+  EXPECT_EQ(own.FindDistAdjPatchInU(nullptr) + own.FindDistAdjPatchAtPrmInV(nullptr) +
+                own.FindNormalDeviationInV(nullptr) + own.FindTagentDiscInU(nullptr),
+            0);
+}
+
+}  // namespace
