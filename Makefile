@@ -2,13 +2,14 @@
 NEED := cmake/need-packages cmake ninja-build g++
 JOBS := $(shell getconf _NPROCESSORS_ONLN)
 CODE = $(shell find $(wildcard include src ProtectedInterfaces platform tests bench fuzz examples) -name '*.h' -o -name '*.cpp')
+INCLUDES := -Iinclude -Iplatform/base/include -Iplatform/framework/include
 MINGW := x86_64-w64-mingw32-g++-posix
 
 # $(call build,PRESET[,OPTIONS]) and $(call build-and-test,PRESET)
 build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build --preset $(1) $(2)
 build-and-test = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
 
-.PHONY: demo test check check-format check-headers check-sanitizers format windows clean
+.PHONY: demo test check check-format check-headers check-tidy check-sanitizers format windows bench clean
 .NOTPARALLEL:
 
 demo:
@@ -20,7 +21,7 @@ test:
 	@$(NEED) libgtest-dev
 	$(call build-and-test,default)
 
-check: check-format check-headers check-sanitizers
+check: check-format check-headers check-tidy check-sanitizers
 
 check-format:
 	@$(NEED) clang-format
@@ -30,7 +31,12 @@ check-format:
 check-headers:
 	@$(NEED) clang
 	find include platform/*/include -name '*.h' | xargs -P $(JOBS) -I {} clang++ -std=c++20 -Wall -Wextra -Werror \
-	  -fsyntax-only -Iinclude -Iplatform/base/include -Iplatform/framework/include -include {} -x c++ /dev/null
+	  -fsyntax-only $(INCLUDES) -include {} -x c++ /dev/null
+
+check-tidy:
+	@$(NEED) clang clang-tidy
+	find src platform examples -name '*.cpp' | xargs -P $(JOBS) -I {} clang-tidy --quiet {} -- -std=c++20 $(INCLUDES) \
+	  -Isrc -IProtectedInterfaces -fno-caret-diagnostics
 
 check-sanitizers:
 	@$(NEED) libgtest-dev clang libclang-rt-dev
@@ -46,6 +52,14 @@ windows:
 	$(call build,windows)
 	for dll in libstdc++-6 libgcc_s_seh-1 libwinpthread-1; do cp "$$($(MINGW) -print-file-name=$$dll.dll)" build/windows/bin; done
 	WINEPREFIX="$(CURDIR)/build/windows/wine" WINEDEBUG=-all wine build/windows/bin/translator.exe
+
+# The two settings stop glibc from handing large blocks back to the system after every round, which would have the
+# largest sizes measure page faults.
+bench:
+	@$(NEED) libgtest-dev libbenchmark-dev
+	$(call build,default,--target geometry_bench)
+	MALLOC_TRIM_THRESHOLD_=1000000000 MALLOC_MMAP_THRESHOLD_=1000000000 \
+	  build/default/bin/geometry_bench --benchmark_min_time=0.1
 
 clean:
 	rm -rf build

@@ -1,0 +1,172 @@
+// Times on generated geometry. The argument is the number of knot spans; a surface has about as many patches in all.
+#include <benchmark/benchmark.h>
+#include <velm/geometry.h>
+
+#include <cmath>
+
+namespace {
+
+Gk_Partition clampedCubic(int spans) {
+  Gk_Partition knots(3);
+  for (int i = 0; i <= spans; ++i) knots.insert(i, i == 0 || i == spans ? 3 : 1);
+  return knots;
+}
+
+VELMBSplineDef3D wavyCurve(int spans) {
+  VELMPolygonWeight3D points;
+  for (int i = 0; i < spans + 3; ++i) points.add(VELMWeightPoint3D({1.0 * i, std::sin(i), std::cos(0.7 * i)}, 1, true));
+  return {clampedCubic(spans), points, false};
+}
+
+Gk_BSSurface3Def wavySurface(int patches) {
+  const int spans = static_cast<int>(std::lround(std::sqrt(patches)));
+  VELMPolynetWeightPoint3D net(spans + 3, spans + 3);
+  for (int i = 0; i < net.size(); ++i)
+    for (int j = 0; j < net.columns(); ++j) net[i][j] = {{1.0 * i, 1.0 * j, std::sin(i) * std::cos(0.7 * j)}, 1, true};
+  return {clampedCubic(spans), clampedCubic(spans), net, false, false};
+}
+
+// Parameters that cover a domain evenly, each far from the one before.
+class Scatter {
+ public:
+  explicit Scatter(const Gk_Domain& domain, double step = 0.6180339887) : m_domain(domain), m_step(step) {}
+  double next() {
+    m_fraction += m_step;
+    m_fraction -= m_fraction >= 1 ? 1 : 0;
+    return m_domain.locate(m_fraction);
+  }
+
+ private:
+  Gk_Domain m_domain;
+  double m_step;
+  double m_fraction = 0;
+};
+
+int sizeOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+template <class Work>
+void measure(benchmark::State& state, Work work) {
+  for ([[maybe_unused]] auto round : state) benchmark::DoNotOptimize(work());
+  state.SetComplexityN(state.range(0));
+}
+
+// Times work(curve, t), or work(surface, uv), at scattered parameters.
+template <class Work>
+void measureOnCurve(benchmark::State& state, Work work) {
+  const VELMBaseCurve3DHandle curve = new VELMBSCurve3D(wavyCurve(sizeOf(state)));
+  Scatter t(curve->getDomain());
+  measure(state, [&] { return work(*curve, t.next()); });
+}
+
+template <class Work>
+void measureOnSurface(benchmark::State& state, Work work) {
+  const Gk_BSSurface3Def def = wavySurface(sizeOf(state));
+  const Gk_BaseSurface3Handle surface = new Gk_BSSurface3(def);
+  Scatter u(def.defSpan().uDomain()), v(def.defSpan().vDomain(), 0.4142135624);
+  measure(state, [&] { return work(*surface, VELMPoint2D(u.next(), v.next())); });
+}
+
+void CurvePoint(benchmark::State& state) {
+  measureOnCurve(state, [](const VELMBaseCurve3D& curve, double t) { return curve.eval(t, nullptr); });
+}
+
+void CurveTwoDerivatives(benchmark::State& state) {
+  VELMCurveDerivatives3D record(3);
+  measureOnCurve(state, [&](const VELMBaseCurve3D& curve, double t) { return curve.eval(t, &record); });
+}
+
+void CurveInversion(benchmark::State& state) {
+  measureOnCurve(state,
+                 [](const VELMBaseCurve3D& curve, double t) { return curve.invert(curve.eval(t, nullptr), nullptr); });
+}
+
+void SurfacePoint(benchmark::State& state) {
+  measureOnSurface(state, [](const Gk_BaseSurface3& surface, const VELMPoint2D& uv) { return surface.eval(uv); });
+}
+
+void SurfaceSecondDerivatives(benchmark::State& state) {
+  Gk_Flat3 flat(3);
+  measureOnSurface(state,
+                   [&](const Gk_BaseSurface3& surface, const VELMPoint2D& uv) { return surface.eval(uv, &flat); });
+}
+
+void SurfaceInversion(benchmark::State& state) {
+  measureOnSurface(
+      state, [](const Gk_BaseSurface3& surface, const VELMPoint2D& uv) { return surface.invert(surface.eval(uv)); });
+}
+
+// A new knot in the middle of every span.
+void KnotInsertion(benchmark::State& state) {
+  const VELMBSplineDef3D def = wavyCurve(sizeOf(state));
+  Gk_Partition middles(3);
+  for (int i = 0; i < sizeOf(state); ++i) middles.insert(i + 0.5, 1);
+  measure(state, [&] { return VELMBSpline3D(def.Copy()).refineKnotVector(middles); });
+}
+
+void Interpolation(benchmark::State& state) {
+  const VELMBSplineDef3D data = wavyCurve(sizeOf(state));
+  measure(state, [&] {
+    VELMBInterpWeightPoint3D interp(data.knots(), data.controlPoints().Copy(), false, false);
+    interp.computeBeginTangent();
+    interp.computeEndTangent();
+    interp.fixTangents();
+    return interp.bspline();
+  });
+}
+
+void CurveToPolynomials(benchmark::State& state) {
+  const VELMBSplineDef3D def = wavyCurve(sizeOf(state));
+  measure(state, [&] { return GLIB_PP_Crv(def); });
+}
+
+void CurveFromPolynomials(benchmark::State& state) {
+  const GLIB_PP_Crv curve(wavyCurve(sizeOf(state)));
+  measure(state, [&] { return curve.GetGkBs3(); });
+}
+
+void SurfaceToPolynomials(benchmark::State& state) {
+  const Gk_BSSurface3Def def = wavySurface(sizeOf(state));
+  measure(state, [&] { return GLIB_PP_Surf(def.getData()); });
+}
+
+void SurfaceFromPolynomials(benchmark::State& state) {
+  const GLIB_PP_Surf surface(wavySurface(sizeOf(state)).getData());
+  measure(state, [&] { return surface.GetGkBsSurf(Gk_Def::FuzzKnot, false); });
+}
+
+void NurbsCurveQuery(benchmark::State& state) {
+  const VELMCurve3DHandle curve = VELMCurve3D::Create(new VELMBSCurve3D(wavyCurve(sizeOf(state))), nullptr);
+  VELMGkGeometryExporter exporter(nullptr);
+  VELMIdentifier id;
+  curve->GetIdentifier(&exporter, id);
+  int degree = 0, count = 0, knotCount = 0, *multiplicities = nullptr;
+  double *points = nullptr, *knots = nullptr, *weights = nullptr;
+  VELMParamClosureType closure{};
+  measure(state, [&] {
+    if (exporter.GetNurbsCurveData(id, degree, count, points, knotCount, knots, multiplicities, weights, closure))
+      state.SkipWithError("the query failed");
+    return exporter.DeleteNurbsCurveData(points, knots, multiplicities, weights);
+  });
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->RangeMultiplier(10)->Range(10, 10'000)->Complexity();
+}
+
+BENCHMARK(CurvePoint)->Apply(sizes);
+BENCHMARK(CurveTwoDerivatives)->Apply(sizes);
+BENCHMARK(CurveInversion)->Apply(sizes);
+BENCHMARK(SurfacePoint)->Apply(sizes);
+BENCHMARK(SurfaceSecondDerivatives)->Apply(sizes);
+BENCHMARK(SurfaceInversion)->Apply(sizes);
+BENCHMARK(KnotInsertion)->Apply(sizes);
+BENCHMARK(Interpolation)->Apply(sizes);
+BENCHMARK(CurveToPolynomials)->Apply(sizes);
+BENCHMARK(CurveFromPolynomials)->Apply(sizes);
+BENCHMARK(SurfaceToPolynomials)->Apply(sizes);
+BENCHMARK(SurfaceFromPolynomials)->Apply(sizes);
+BENCHMARK(NurbsCurveQuery)->Apply(sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
