@@ -32,6 +32,8 @@
 #include <velm/poly/glib_bs_crv.h>
 #include <velm/poly/glib_bs_surf.h>
 #include <velm/poly/glib_bsnetutil.h>
+#include <velm/poly/glib_conic.h>
+#include <velm/poly/glib_crv_2dto3d.h>
 #include <velm/poly/glib_point.h>
 #include <velm/poly/glib_pp_arc.h>
 #include <velm/poly/glib_pp_crv.h>

@@ -56,8 +56,7 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve) {
 
 }  // namespace
 
-std::vector<double> sampleParameters(const Gk_Partition& knots) {
-  const int steps = knots.degree() + 1;
+std::vector<double> sampleParameters(const Gk_Partition& knots, int steps) {
   std::vector<double> params{knots.brk(knots.begin())};
   for (int i = knots.begin(), last = knots.end(); i < last; ++i) {
     const Gk_Domain span(knots.brk(i), knots.brk(i + 1));

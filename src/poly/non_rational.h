@@ -8,8 +8,12 @@
 
 namespace velm::detail {
 
-/// The ends of the `degree + 1` equal steps of every span in the domain of well-formed knots; increasing.
-std::vector<double> sampleParameters(const Gk_Partition& knots);
+/// The ends of that many equal steps, by default `degree + 1`, of every span in the domain of well-formed knots;
+/// increasing.
+std::vector<double> sampleParameters(const Gk_Partition& knots, int steps);
+inline std::vector<double> sampleParameters(const Gk_Partition& knots) {
+  return sampleParameters(knots, knots.degree() + 1);
+}
 
 /// The clamped cubic knots with a simple break at each inner one of two or more increasing parameters.
 Gk_Partition cubicKnotsAt(const std::vector<double>& params, double knotTol = Gk_Def::FuzzKnot);
