@@ -47,6 +47,7 @@
 #include <velm/spline/VELMBSpline.h>
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/VELMBSplineDefPolygon.h>
+#include <velm/spline/VELMBSplineDiscUtil.h>
 #include <velm/spline/VELMBSplineExtender.h>
 #include <velm/spline/VELMBSplineMergeUtil.h>
 #include <velm/spline/VELMBSplineNetDef.h>
@@ -57,6 +58,7 @@
 #include <velm/spline/VELMPolynetUtil.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/spline/gk_basisfunction.h>
+#include <velm/spline/gk_bsplnetdiscutil.h>
 #include <velm/spline/gk_eigensolver.h>
 #include <velm/spline/gk_polygonutil.h>
 #include <velm/spline/gk_span.h>

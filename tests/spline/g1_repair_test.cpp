@@ -1,0 +1,295 @@
+#include <velm/spline/VELMBSplineDiscUtil.h>
+#include <velm/spline/gk_bsplnetdiscutil.h>
+
+#include <cmath>
+
+#include "support/edited_splines.h"
+#include "support/sample_nets.h"
+
+namespace {
+
+constexpr double kTol = 0.01;
+
+VELMBSplineDef3D planeCurve(int degree, const Breaks& breaks, const std::vector<VELMPoint2D>& points,
+                            bool periodic = false) {
+  VELMPolygonWeight3D polygon;
+  for (const VELMPoint2D& point : points) polygon.add({{point[0], point[1], 0}, 1, true});
+  return {partitionOf(degree, breaks), polygon, periodic};
+}
+
+// The neighbours of the joint are 4 apart on the x axis.
+VELMBSplineDef3D bent(const VELMPoint2D& joint) {
+  return planeCurve(2, {{0, 2}, {1, 2}, {4, 2}}, {{-1, -1}, {0, 0}, joint, {4, 0}, {5, 3}});
+}
+
+// The same at the seam, which has an interval of 3 before it and one of 1 after it.
+VELMBSplineDef3D loop(const VELMPoint2D& seam) {
+  return planeCurve(2, {{0, 2}, {1, 1}, {2, 1}, {5, 2}}, {seam, {4, 0}, {2, 5}, {0, 0}, seam}, true);
+}
+
+TEST(CurveRepair, KnotRemovalUndoesTheRaisingOfBreaksAlsoForSharingCopies) {
+  for (const auto& [name, def] : sampleCurves()) {
+    if (def.degree() < 2) continue;
+    SCOPED_TRACE(name);
+    VELMBSpline3D smooth(def.Copy());
+    VELMBSplineDiscUtil3D(&smooth, kTol).makeG1KnotRemoval();
+    for (const double f : {0.13, 0.71}) smooth.insertKnot(def.domain().locate(f), def.degree() - 1);
+    VELMBSpline3D raised = smooth.Copy();
+    for (const double f : {0.13, 0.71}) raised.insertKnot(def.domain().locate(f), def.degree());
+    const VELMBSplineDef3D sharer = raised, expected = def.isRational() ? raised.Copy() : smooth;
+    VELMBSplineDiscUtil3D(&raised, kTol).makeG1KnotRemoval();
+    EXPECT_TRUE(Identical(raised, expected));
+    EXPECT_TRUE(Identical(sharer, expected));
+  }
+}
+
+TEST(CurveRepair, RemovesACornerOfAnySizeButNotTheEndsOfTheDomain) {
+  VELMBSplineDef3D corner = bent({2, 9});
+  VELMBSplineDef2D flat = flattened(corner);
+  VELMBSplineDiscUtil3D(&corner, kTol).makeG1();
+  VELMBSplineDiscUtil2D(&flat, kTol).makeG1();
+  EXPECT_TRUE(Identical(corner, planeCurve(2, {{0, 2}, {1, 1}, {4, 2}}, {{-1, -1}, {0, 0}, {4, 0}, {5, 3}})));
+  EXPECT_TRUE(SameCurve(flat, flattened(corner), 0));
+
+  VELMBSplineDef3D padded = planeCurve(2, {{-1, 1}, {0, 2}, {1, 2}, {2, 1}}, {{7, 7}, {0, 0}, {1, 2}, {3, 0}, {9, 9}});
+  const VELMBSplineDef3D before = padded.Copy();
+  VELMBSplineDiscUtil3D(&padded, kTol).makeG1();
+  EXPECT_TRUE(Identical(padded, before));
+}
+
+TEST(CurveRepair, TweakMovesADeviatingJointAndKeepsItsWeight) {
+  const struct {
+    VELMPoint2D joint;
+    VELMPoint3D expected;
+  } cases[] = {{{3, 0.041}, {2, 0, 0}}, {{3, 0.039}, {3, 0.039, 0}}};
+  for (const auto& [joint, expected] : cases) {
+    VELMBSplineDef3D def = bent(joint);
+    def.controlPoints() *= VELMDynamicArray<double>{1, 1, 5, 3, 1};
+    VELMBSplineDiscUtil3D(&def, kTol).makeG1();
+    EXPECT_TRUE(Near(def.controlPoint(2), VELMWeightPoint3D(expected, 5, true)));
+  }
+}
+
+TEST(CurveRepair, TweaksOnlyASeamThatIsNearlySmooth) {
+  VELMBSplineDef3D nearly = loop({1, 0.039}), sharp = loop({1, 0.041}), open = loop({1, 0});
+  open.setPeriodicFlag(false);
+  for (VELMBSplineDef3D* def : {&nearly, &sharp, &open}) {
+    const VELMBSplineDef3D expected = def == &nearly ? loop({3, 0}) : def->Copy();
+    VELMBSplineDiscUtil3D util(def, kTol);
+    EXPECT_EQ(util.isG1AtSeam(), def == &nearly);
+    util.makeG1();
+    EXPECT_TRUE(Identical(*def, expected));
+  }
+  EXPECT_TRUE(Near(nearly.evalDeriv(0, 1)[1], nearly.evalDeriv(5, 1)[1]));
+
+  VELMBSplineDef3D unclamped = curveAlongX(2, {{-1, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {0, 2, 6, 0, 2}, true);
+  EXPECT_FALSE(VELMBSplineDiscUtil3D(&unclamped, kTol).isG1AtSeam());
+}
+
+TEST(CurveRepair, CoincidentNeighboursAreReportedAndTheJointStays) {
+  VELMBSplineDef3D cusp = curveAlongX(2, {{0, 2}, {1, 2}, {2, 2}}, {0, 1, 2, 1, 0});
+  VELMBSplineDef2D flat = flattened(cusp);
+  EXPECT_TRUE(Reports("VELMBSplineDiscUtil3D", [&] { VELMBSplineDiscUtil3D(&cusp, kTol).makeG1BezFootTweak(); }));
+  EXPECT_TRUE(Reports("VELMBSplineDiscUtil2D", [&] { VELMBSplineDiscUtil2D(&flat, kTol).makeG1BezFootTweak(); }));
+  EXPECT_EQ(cusp.controlPoint(2)[0], 2);
+}
+
+TEST(CurveRepair, TestsTheTurnAtEveryJoint) {
+  const struct {
+    const char* name;
+    VELMBSplineDef3D def;
+    bool smooth;
+  } cases[] = {{"no joint", loop({1, 1}), true},
+               {"slight turn", bent({2, 0.009}), true},
+               {"small deviation, larger turn", bent({2, 0.011}), false},
+               {"doubles back", bent({5, 0}), false},
+               {"short leg", bent({0.005, 0}), false}};
+  for (auto [name, def, smooth] : cases)
+    EXPECT_EQ(VELMBSplineDiscUtil3D(&def, kTol).isG1AtAllKnotDegreeMultiplicities(), smooth) << name;
+}
+
+TEST(CurveRepair, APolylineBecomesItsChord) {
+  const VELMBSplineDef3D chord = curveAlongX(1, {{0, 1}, {5, 1}}, {1, 4});
+  VELMBSplineDef3D polyline = curveAlongX(1, {{0, 1}, {1, 1}, {3, 1}, {5, 1}}, {1, 9, 2, 4});
+  VELMBSplineDiscUtil3D(&polyline, kTol).makeG1KnotRemoval();
+  EXPECT_TRUE(Identical(polyline, chord));
+
+  VELMBSplineDef3D overFull = curveAlongX(1, {{0, 2}, {1, 1}, {5, 2}}, {1, 1, 9, 4, 4}, true), curved = bent({2, 1});
+  for (VELMBSplineDef3D* def : {&overFull, &curved}) VELMBSplineDiscUtil3D(def, kTol).removeFirstOrderKnots();
+  EXPECT_TRUE(Identical(overFull, chord));
+  EXPECT_TRUE(Identical(curved, bent({2, 1})));
+}
+
+TEST(CurveRepair, LowersOverFullEndsToTheDegree) {
+  const VELMBSplineDef3D expected = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {1, 2, 4, 8});
+  for (VELMBSplineDef3D def : {curveAlongX(2, {{0, 2}, {1, 1}, {2, 4}}, {1, 2, 4, 6, 7, 8}),
+                               curveAlongX(2, {{0, 4}, {1, 1}, {2, 2}}, {-1, 0, 1, 2, 4, 8}),
+                               curveAlongX(2, {{0, 3}, {1, 1}, {2, 3}}, {1, 1, 2, 4, 8, 8})}) {
+    VELMBSplineDef3D rational = def.Copy();
+    rational.controlPoint(2) *= 2;
+    VELMBSplineDiscUtil3D(&rational, kTol).fixKnotsMuliplicityAtEnds();
+    EXPECT_EQ(breaksOf(rational.knots()), breaksOf(def.knots()));
+    VELMBSplineDiscUtil3D(&def, kTol).fixKnotsMuliplicityAtEnds();
+    EXPECT_TRUE(Identical(def, expected));
+  }
+}
+
+// A wavy net. Its rows repeat after `period` of them, unless that is 0.
+VELMBSplineNetDef3D wavyNet(const Gk_Partition& u, const Gk_Partition& v, int period = 0) {
+  VELMPolygonNetWeight3D net(u.n_knots() - u.degree() + 1, v.n_knots() - v.degree() + 1);
+  for (int i = 0; i < net.size(); ++i) {
+    const int phase = period > 0 ? i % period : i;
+    const double angle = Gk_Def::VELM2PI * phase / (period > 0 ? period : 20);
+    for (int j = 0; j < net.columns(); ++j) {
+      const double radius = 8 + std::sin(2.3 * phase + 1.1 * j * j);
+      net[i][j] = {{radius * std::cos(angle), radius * std::sin(angle), 2 * j + 0.3 * std::cos(phase * j)}, 1, true};
+    }
+  }
+  return {VELMBSplineDefPolygon3D(u, net, period > 0), false, v};
+}
+
+Gk_Partition jointedCubic() { return partitionOf(3, {{0, 3}, {1, 3}, {4, 3}}); }
+
+// The angle between the normals at two places, roughly.
+double crease(const VELMBSplineNetDef3D& def, const VELMPoint2D& a, const VELMPoint2D& b) {
+  const auto normal = [&def](const VELMPoint2D& uv) {
+    const auto d = def.evalDeriv(uv, 1);
+    const auto tangent = [&](const VELMWeightPoint3D& partial) {
+      return partial.GetWeightedCoords() - d.elem(0, 0).GetCoords() * partial.GetWeight();
+    };
+    return tangent(d.elem(1, 0)).VectorProduct(tangent(d.elem(0, 1))).Normalize();
+  };
+  return normal(a).DistanceTo(normal(b));
+}
+
+// Runs a repair on the net, and on its transpose, which must fare alike.
+template <class Repair>
+VELMBSplineNetDef3D repairedBothWays(const VELMBSplineNetDef3D& def, double tolerance, Repair repair) {
+  VELMBSplineNetDef3D inU = def.Copy(), inV = def.transpose();
+  for (VELMBSplineNetDef3D* net : {&inU, &inV}) std::invoke(repair, Gk_BSplNetDiscUtil(net, tolerance));
+  EXPECT_TRUE(inU.isWellFormed() && inV.isWellFormed());
+  EXPECT_TRUE(inV.controlNet().transpose().IsWithinTolerance(inU.controlNet(), 1e-12));
+  EXPECT_EQ(breaksOf(inV.vKnots()), breaksOf(inU.uKnots()));
+  EXPECT_EQ(inV.isVPeriodic(), inU.isUPeriodic());
+  return inU;
+}
+
+TEST(NetRepair, RemovesTheJointsOfNonRationalDirectionsAlsoForSharingCopies) {
+  VELMBSplineNetDef3D def = wavyNet(jointedCubic(), partitionOf(2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
+  const VELMBSplineNetDef3D sharer = def, before = def.Copy();
+  Gk_BSplNetDiscUtil(&def, kTol).makeG1();
+  ASSERT_TRUE(sharer.isWellFormed() && sharer.uSize() == 6 && sharer.vSize() == 5);
+  EXPECT_EQ(breaksOf(sharer.vKnots()), (Breaks{{0, 2}, {1, 1}, {2, 1}, {3, 2}}));
+  const int rows[] = {0, 1, 2, 4, 5, 6}, columns[] = {0, 1, 3, 5, 6};
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j) EXPECT_TRUE(Near(def.controlPoint(i, j), before.controlPoint(rows[i], columns[j]), 0));
+
+  VELMBSplineNetDef3D rationalInU = before.Copy();
+  rationalInU.controlPoint(1) *= 2;
+  const VELMBSplineNetDef3D result = repairedBothWays(rationalInU, kTol, &Gk_BSplNetDiscUtil::makeG1);
+  EXPECT_TRUE(result.uSize() == 7 && result.vSize() == 5);
+  EXPECT_LT(crease(result, {1 - 1e-9, 0.7}, {1 + 1e-9, 0.7}), 1e-7);
+}
+
+TEST(NetRepair, TheOrderOfContinuitySelectsTheBreaks) {
+  const VELMBSplineNetDef3D def =
+      wavyNet(partitionOf(2, {{0, 2}, {1, 3}, {2, 2}, {3, 2}}), partitionOf(1, {{0, 1}, {1, 2}, {2, 1}, {3, 1}}));
+  const Breaks expected[] = {{{0, 2}, {1, 2}, {2, 2}, {3, 2}}, {{0, 2}, {1, 3}, {2, 1}, {3, 2}}, breaksOf(def.knots())};
+  for (int n = 0; n < 3; ++n) {
+    const auto result = repairedBothWays(def, kTol, [n](Gk_BSplNetDiscUtil util) { util.makeGnKnotRemoval(n); });
+    EXPECT_EQ(breaksOf(result.uKnots()), expected[n]);
+    EXPECT_EQ(result.vSize(), def.vSize());
+  }
+}
+
+TEST(NetRepair, TweakSmoothsCrossingJointsAndKeepsTheWeights) {
+  VELMBSplineNetDef3D def = wavyNet(jointedCubic(), jointedCubic());
+  const auto weight = [](int i, int j) { return (1 + 0.1 * i * i) * (2 - 0.2 * j); };
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 7; ++j) def.controlPoint(i, j) *= weight(i, j);
+  const auto at = [&def](int i, int j) { return def.controlPoint(i, j).GetCoords(); };
+  const VELMPoint3D centre = at(3, 3), normal = (at(4, 3) - at(2, 3)).VectorProduct(at(3, 4) - at(3, 2)).Normalize();
+  ASSERT_GT(crease(def, {1 - 1e-9, 0.5}, {1 + 1e-9, 0.5}), 0.1);
+
+  Gk_BSplNetDiscUtil(&def, kTol).makeG1();
+  for (const double t : {0.0, 0.5, 1.0, 2.7}) {
+    EXPECT_LT(crease(def, {1 - 1e-9, t}, {1 + 1e-9, t}), 1e-7) << t;
+    EXPECT_LT(crease(def, {t, 1 - 1e-9}, {t, 1 + 1e-9}), 1e-7) << t;
+  }
+  for (int i = 2; i <= 4; ++i) {
+    for (int j = 2; j <= 4; ++j) {
+      EXPECT_NEAR((at(i, j) - centre) * normal, 0, 1e-12);
+      EXPECT_DOUBLE_EQ(def.controlPoint(i, j).GetWeight(), weight(i, j));
+    }
+  }
+}
+
+TEST(NetRepair, OneDeviatingPointKeepsTheSeamAsItIs) {
+  const VELMBSplineDefPolygon3D rows = rowsAlong(loop({1, 0.039}));
+  VELMBSplineNetDef3D def(rows, false, partitionOf(1, {{0, 1}, {1, 1}}));
+  for (const bool smooth : {true, false}) {
+    if (!smooth) def.controlPoint(0, 1) = def.controlPoint(4, 1) = loop({1, 0.041}).controlPoint(0);
+    VELMBSplineNetDef3D transposed = def.transpose();
+    EXPECT_EQ(Gk_BSplNetDiscUtil(&def, kTol).isG1AtUSeam(), smooth);
+    EXPECT_EQ(Gk_BSplNetDiscUtil(&transposed, kTol).isG1AtVSeam(), smooth);
+    EXPECT_FALSE(Gk_BSplNetDiscUtil(&def, kTol).isG1AtVSeam());
+    const VELMBSplineNetDef3D result = repairedBothWays(def, kTol, &Gk_BSplNetDiscUtil::makeG1);
+    EXPECT_TRUE(Identical(columnOf(result, 1), smooth ? loop({3, 0}) : columnOf(def, 1)));
+    EXPECT_EQ(Identical(columnOf(result, 0), columnOf(def, 0)), !smooth);
+  }
+}
+
+TEST(NetRepair, FlatteningLeavesAPeriodicNetClosed) {
+  const VELMBSplineNetDef3D clamped = wavyNet(partitionOf(3, {{0, 3}, {1, 1}, {2, 1}, {4, 3}}), jointedCubic(), 5);
+  const VELMBSplineNetDef3D unclamped =
+      wavyNet(partitionOf(2, {{-1, 1}, {0, 1}, {1, 2}, {2, 1}, {3, 2}, {4, 1}, {5, 1}}), jointedCubic(), 6);
+  for (const VELMBSplineNetDef3D& def : {clamped, unclamped}) {
+    VELMBSplineNetDef3D inU = def.Copy(), inV = def.transpose();
+    for (VELMBSplineNetDef3D* net : {&inU, &inV}) Gk_BSplNetDiscUtil(net, 0).makeG1BezFootTweak();
+    for (const VELMBSplineNetDef3D& result : {inU, inV.transpose()}) {
+      EXPECT_FALSE(Near(result.controlPoint(1, 2), def.controlPoint(1, 2), 1e-3));
+      for (const double v : {0.6, 1.0, 2.0}) EXPECT_TRUE(Near(result.eval({0, v}), result.eval({4, v})));
+      if (def.isUClampedEnds()) {
+        EXPECT_LT(crease(result, {0, 1}, {4, 1}), 1e-9);
+      }
+    }
+  }
+}
+
+TEST(NetRepair, ALinearDirectionBecomesOneOpenSpan) {
+  const VELMBSplineNetDef3D def = wavyNet(partitionOf(1, {{1, 1}, {2, 1}, {3, 1}, {5, 1}}), jointedCubic(), 4);
+  const VELMBSplineNetDef3D result = repairedBothWays(def, kTol, &Gk_BSplNetDiscUtil::removeFirstOrderKnots);
+  EXPECT_EQ(breaksOf(result.uKnots()), (Breaks{{1, 1}, {5, 1}}));
+  EXPECT_FALSE(result.isUPeriodic());
+  EXPECT_TRUE(Near(result.eval({2, 0.4}), 0.75 * def.eval({1, 0.4}) + 0.25 * def.eval({5, 0.4})));
+
+  VELMBSplineNetDef3D reduced = def;
+  Gk_BSplNetDiscUtil util(&reduced, kTol);
+  util.removeFirstOrderKnots();
+  util.makeG1();
+  EXPECT_TRUE(def.isWellFormed() && def.vSize() == 7 && reduced.vSize() == 6);
+}
+
+TEST(G1Repair, LeavesNullAndMalformedDefinitionsAlone) {
+  const auto repair = [](VELMBSplineDef3D* def, VELMBSplineNetDef3D* net) {
+    VELMBSplineDiscUtil3D curves(def, kTol);
+    Gk_BSplNetDiscUtil nets(net, kTol);
+    curves.makeG1();
+    curves.fixKnotsMuliplicityAtEnds();
+    curves.removeFirstOrderKnots();
+    nets.makeG1();
+    nets.makeGnKnotRemoval(0);
+    nets.removeFirstOrderKnots();
+    EXPECT_FALSE(curves.isG1AtSeam() || nets.isG1AtUSeam() || nets.isG1AtVSeam());
+    EXPECT_EQ(curves.isG1AtAllKnotDegreeMultiplicities(), def && def->knots().n_brk() < 3);
+  };
+  repair(nullptr, nullptr);
+  for (VELMBSplineDef3D& def : malformedCurves()) {
+    VELMBSplineNetDef3D net(rowsAlong(def), false, partitionOf(1, {{0, 1}, {1, 1}}));
+    const int count = def.controlPoints().size();
+    repair(&def, &net);
+    EXPECT_TRUE(def.controlPoints().size() == count && net.uSize() == count);
+  }
+}
+
+}  // namespace
