@@ -102,28 +102,26 @@ std::vector<double> runningLengths(const Points& points) {
   return lengths;
 }
 
-VELMBSplineDef3D chordLengthCubic(const Points& points, const std::vector<double>& lengths, const Gk_Domain& range) {
-  const Gk_LinMap toRange(range.length(), range.low());
-  Gk_Partition knots(kCubic, Gk_Def::FuzzKnot * range.length());
+/// Over [0, 1].
+VELMBSplineDef3D chordLengthCubic(const Points& points, const std::vector<double>& lengths) {
+  Gk_Partition knots(kCubic);
   VELMPolygonWeight3D values;
   for (std::size_t i = 0, last = points.size() - 1; i <= last; ++i) {
-    const double param = i == last ? range.high() : range.stick(toRange.apply(lengths[i] / lengths[last]));
-    knots.insert(param, i == 0 || i == last ? kCubic : 1);
-    if (values.size() < knots.n_brk()) values.add(VELMWeightPoint3D(points[i], 1, true));
+    knots.insert(lengths[i] / lengths[last], i == 0 || i == last ? kCubic : 1);
+    values.add(VELMWeightPoint3D(points[i], 1, true));
   }
   if (!knots.HasValidKnotMultiplicities()) throw Gk_Exception("Knot multiplicity is greater than Degree");
-
-  // A multiple inner knot would ask for a tangent there, so each break stays simple and takes one point.
-  std::vector<double> params;
-  for (const Gk_BreakPt& point : knots.breaks()) params.push_back(point.value());
-  return cubicThrough<VELMBInterpWeightPoint3D>(cubicKnotsAt(params, knots.knotTol()), values);
+  return cubicThrough<VELMBInterpWeightPoint3D>(knots, values);
 }
 
 VELMCurve3DHandle curveThrough(const Points& samples, double tolerance, const Gk_Domain& range, Gk_Domain* domain) {
   const Points points = withoutRepeats(samples, tolerance);
   const std::vector<double> lengths = runningLengths(points);
   if (lengths.back() == 0 || !std::isfinite(lengths.back())) return {};
-  const VELMBSplineDef3D def = chordLengthCubic(points, lengths, range);
+  VELMBSplineDef3D def = chordLengthCubic(points, lengths);
+  def.reparametrize(range);
+  def.knots().bsearch(range.high(), nullptr);  // Takes the rounding out of the last knot.
+  if (!def.isWellFormed()) return {};
   return sharedCurve(new VELMBSCurve3D(def), def.domain(), domain);
 }
 

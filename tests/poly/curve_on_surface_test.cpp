@@ -178,12 +178,18 @@ TEST(CurveOnSurface, ThinsSamplesAgainstTheLastOneKept) {
   EXPECT_TRUE(Near(spline.eval(4).GetCoords(), kX * 3));
 }
 
-TEST(CurveOnSurface, SamplesThatShareAKnotCountOnceInsideAndThrowAtAnEnd) {
+TEST(CurveOnSurface, CoincidentSamplesShareAKnotInsideAndThrowAtAnEnd) {
   VELMSnapController3D controller;
   VELMSnapper3D snapper;
-  const VELMBSplineDef2D pausing = polyline({{0, 5}, {1, 5}, {1, 5}, {3, 5}});
-  EXPECT_TRUE(SameCurve(splineOf(ConstructCurve(pausing, sheet(0), snapper, 0, nullptr)),
-                        constructed(polyline({{0, 5}, {1, 5}, {2, 5}, {3, 5}}), sheet(0)), 1e-12));
+  VELMBSplineDef2D pausing = polyline({{0, 5}, {1, 5}, {1, 5}, {4, 5}});
+  pausing.reparametrize({0, 384});
+  const VELMBSplineDef3D spline = splineOf(ConstructCurve(pausing, sheet(0), snapper, 0, nullptr));
+  EXPECT_EQ(breaksOf(spline.knots()), (Breaks{{0, 3}, {48, 1}, {96, 3}, {240, 1}, {384, 3}}));
+  EXPECT_TRUE(Near(spline.eval(96).GetCoords(), VELMPoint3D(1, 5, 0)));
+  for (const VELMWeightPoint3D& point : spline.controlPoints()) {
+    EXPECT_GT(point.GetWeight(), 0);
+    EXPECT_NEAR(point.GetCoords()[1], 5, 1e-12);
+  }
 
   Gk_Domain range(1, 2);
   snapper.setCntl(&controller);
@@ -204,6 +210,8 @@ TEST(CurveOnSurface, IsNullWithoutACurveToFollow) {
   EXPECT_TRUE(isNull(kTol, dot, sheet(0), stroke, sheet(0)));
   EXPECT_TRUE(isNull(2, stroke, sheet(0)));
   EXPECT_TRUE(isNull(kTol, pcurveOf(1, {{0, 1}, {1e-11, 1}}, {{0, 0}, {1, 0}}), sheet(0)));
+  EXPECT_TRUE(
+      isNull(kTol, pcurveOf(1, {{1e16, 1}, {1e16 + 4, 1}, {1e16 + 6, 1}}, {{0, 0}, {0.01, 0}, {1, 0}}), kSphere));
   EXPECT_TRUE(isNull(kTol, polyline({{0, 0}, {1, 0}, {2, 0}, {NAN, 0}}), kSphere));
 
   const VELMBSplineDef2D unsorted = pcurveOf(1, {{0, 1}, {2, 1}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}});

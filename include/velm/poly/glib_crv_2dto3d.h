@@ -28,14 +28,15 @@ VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurv
 /// The result has the p-curve's range, but its parameter follows the chord length, so the two agree at the ends only.
 ///
 /// `tolerance` should be positive. A sample that is nearer than that to the last one kept is dropped, EVEN THE FINAL
-/// ONE. Samples that remain and still cannot be told apart by their knots count as one; at an end of the curve, or
-/// when more than three, they throw Gk_Exception "Knot multiplicity is greater than Degree".
+/// ONE. Samples that remain and still coincide share a multiple knot, where the curve comes to rest and has weights
+/// other than 1. At an end of the curve, or when more than three, they throw Gk_Exception "Knot multiplicity is greater
+/// than Degree".
 ///
 /// The handle is null when
 /// - the middle and the end of the curve both lie within the zero of GLIB_Shared of its start, as they also do on a
 ///   loop that is run twice;
 /// - fewer than two different samples remain, or one is not finite;
-/// - on a net, the p-curve's range is degenerate;
+/// - the p-curve's range is too narrow to keep the knots apart or, on a net, degenerate;
 /// - the p-curve is not well formed, which is reported.
 VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve, const VELMBSplineNetDef3D& net,
                                                    VELMSnapper3D& snapper, double tolerance, Gk_Domain* domain);
