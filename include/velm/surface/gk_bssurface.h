@@ -57,7 +57,8 @@ class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurf
   /// The answer lies within the knots. `flat` becomes of size 3.
   ///
   /// Newton's method starts from the nearest place on the control net. Unless it ends on the point, every knot span
-  /// that could hold something nearer is searched too, which costs a few times as much.
+  /// that could hold something nearer is searched too, which costs a few times as much. Where a net crumples the
+  /// surface into creases within one span, the answer may be only a local minimum of the distance.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
@@ -73,8 +74,9 @@ class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurf
   void apply(const VELMMorph3D& morph) override;
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }
-  /// Moves the control points, however far, so that the surface passes through `point` at `uv`. Always true. This is
-  /// not the virtual operation: through Gk_BaseSurface3, nothing snaps.
+  /// Moves the control points, however far, so that the surface passes through `point` at `uv`. A periodic seam stays
+  /// closed, but a pole nearby opens. Always true. This is not the virtual operation: through Gk_BaseSurface3, nothing
+  /// snaps.
   bool snapToPoint(const VELMPoint3D& point, const VELMPoint2D& uv);
   VELMDynamicArray<Gk_SurfacePole> getPoles() const override;
   void dump(VELMStreamFormatter& out) const override { getData().dump(out); }
