@@ -4,12 +4,12 @@
 #include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 
-#include <numeric>
 #include <vector>
 
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
 #include "spline/basis_kernel.h"
+#include "spline/least_movement.h"
 
 namespace velm::detail {
 namespace {
@@ -19,14 +19,9 @@ constexpr double kSnapReach = 0.1;
 // As adjustError(), with the control points that repeat across the seam moving as one.
 template <int Dim>
 void adjustPeriodic(BSplineDef<Dim>& def, double t, const WeightPointOf<Dim>& shift) {
-  const Gk_Partition& knots = def.knots();
   const int count = def.controlPoints().size();
-  const Basis basis(carrying(knots, count), t);
-  const int period = count - std::clamp(def.degree() + 1 - knots.mltp(knots.begin()), 1, def.degree());
-  std::vector<double> shares(period);
-  for (int j = 0; j <= def.degree(); ++j) shares[(basis.firstEntry() + j) % period] += basis.row(0)[j];
-  const WeightPointOf<Dim> unit = shift / std::inner_product(shares.begin(), shares.end(), shares.begin(), 0.0);
-  for (int i = 0; i < count; ++i) def.controlPoint(i) += unit * shares[i % period];
+  const std::vector<double> shares = leastMovement(def.knots(), count, /*periodic=*/true, t);
+  for (int i = 0; i < count; ++i) def.controlPoint(i) += shift * shares[i];
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+#include "surface/bezier_cell.h"
+
+#include <algorithm>
+
+namespace velm::detail {
+namespace {
+
+constexpr int kMaxHullSteps = 6;
+// The squared cosine of 30 degrees.
+constexpr double kStraightEnough = 0.75;
+// The squared share of the longest chord below which a vector has no direction worth the name, as around a pole.
+constexpr double kNegligible = 1e-10;
+
+}  // namespace
+
+void BezierCell::cut(const SpanTree::Part& span, const Gk_Span& cell) {
+  const ControlWindow window = m_tree.controlPoints(span);
+  m_weighted.resize(static_cast<std::size_t>(window.rows()) * window.columns());
+  m_offsets.resize(m_weighted.size());
+  for (int i = 0; i < window.rows(); ++i)
+    std::copy_n(&m_tree.net().controlPoint(window.firstRow + i, window.firstColumn), window.columns(),
+                &m_weighted[i * stride(0)]);
+  cutAlong(0, span.fromBreak[0], cell.uDomain());
+  cutAlong(1, span.fromBreak[1], cell.vDomain());
+
+  std::ranges::transform(m_weighted, m_offsets.begin(), [&](const auto& point) { return point.GetCoords() - m_target; });
+  const auto nearest = std::ranges::min_element(m_offsets, {}, &VELMPoint3D::LengthSquared);
+  m_nearest = static_cast<int>(nearest - m_offsets.begin());
+}
+
+// De Boor's scheme in place, once for each end of the range.
+void BezierCell::cutAlong(int direction, int fromBreak, const Gk_Domain& range) {
+  const Gk_Partition& knots = m_tree.knots(direction);
+  const int p = knots.degree(), along = stride(direction), across = stride(1 - direction), lines = count(1 - direction);
+  m_knots.resize(2 * p);
+  for (int k = 0; k < 2 * p; ++k) m_knots[k] = knots.knot(knots.knotIndex(fromBreak) - p + 1 + k);
+
+  const auto moveTowards = [&](int i, int other, double gap, double width) {
+    if (gap == 0) return;
+    const double share = gap / width;
+    for (int line = 0; line < lines; ++line) {
+      VELMWeightPoint3D& point = m_weighted[line * across + i * along];
+      point += (m_weighted[line * across + other * along] - point) * share;
+    }
+  };
+  const double* t = m_knots.data();
+  for (int r = 1; r <= p; ++r)
+    for (int i = 0; i <= p - r; ++i) moveTowards(i, i + 1, range.low() - t[i + r - 1], t[i + p] - t[i + r - 1]);
+  for (int r = 1; r <= p; ++r)
+    for (int i = p; i >= r; --i) moveTowards(i, i - 1, t[p + i - r] - range.high(), t[p + i - r] - range.low());
+}
+
+// Walks over the convex hull towards the target (Gilbert), in search of a plane that keeps them `reach` apart.
+bool BezierCell::mayComeWithin(double reach) const {
+  VELMPoint3D inHull = m_offsets[m_nearest];
+  for (int step = 0; step < kMaxHullSteps; ++step) {
+    const double distance = inHull.Length();
+    if (distance < reach) break;
+    const VELMPoint3D& foremost =
+        *std::ranges::min_element(m_offsets, {}, [&](const VELMPoint3D& offset) { return offset * inHull; });
+    if (foremost * inHull >= reach * distance) return false;
+    const VELMPoint3D edge = foremost - inHull;
+    inHull += edge * std::min(-(inHull * edge) / (edge * edge), 1.0);
+  }
+  return true;
+}
+
+VELMPoint3D BezierCell::chord(int direction, int line) const {
+  return offset(direction, count(direction) - 1, line) - offset(direction, 0, line);
+}
+
+// How little the net turns along a direction: the legs of each line against its chord, and the chords of the lines that
+// run across against each other. It is the least signed square of their cosines.
+double BezierCell::straightness(int direction) const {
+  const int across = 1 - direction, last = count(direction) - 1;
+  double least = 1;
+  const auto compare = [&least](const VELMPoint3D& a, const VELMPoint3D& b, double negligible) {
+    if (a * a <= negligible) return;
+    const double dot = a * b;
+    least = std::min(least, dot == 0 ? 0 : dot * std::abs(dot) / ((a * a) * (b * b)));
+  };
+
+  const double negligibleLeg = kNegligible * longestChord(direction).LengthSquared();
+  for (int line = 0; line < count(across); ++line)
+    for (int i = 0; i < last; ++i)
+      compare(offset(direction, i + 1, line) - offset(direction, i, line), chord(direction, line), negligibleLeg);
+
+  const VELMPoint3D longest = longestChord(across);
+  for (int i = 0; i <= last; ++i) compare(chord(across, i), longest, kNegligible * longest.LengthSquared());
+  return least;
+}
+
+VELMPoint3D BezierCell::longestChord(int direction) const {
+  VELMPoint3D longest;
+  for (int line = 0; line < count(1 - direction); ++line)
+    if (const VELMPoint3D next = chord(direction, line); next * next > longest * longest) longest = next;
+  return longest;
+}
+
+std::optional<int> BezierCell::bentDirection() const {
+  // A sheared cell folds sooner: it may turn by no more than half the angle between its two directions.
+  const double shear = std::abs(longestChord(0).Normalize() * longestChord(1).Normalize());
+  const double u = straightness(0), v = straightness(1);
+  if (!(std::min(u, v) < std::max(kStraightEnough, (1 + shear) / 2 - kNegligible))) return std::nullopt;
+  return v < u ? 1 : 0;
+}
+
+VELMPoint2D BezierCell::nearestFractions() const {
+  const int i = m_nearest / count(1), j = m_nearest % count(1);
+  return {(i + 0.5) / count(0), (j + 0.5) / count(1)};
+}
+
+}  // namespace velm::detail
