@@ -6,8 +6,11 @@ namespace velm::detail {
 namespace {
 
 constexpr int kMaxHullSteps = 6;
-// The squared cosine of 30 degrees.
+// The squared cosines of 30 and of 2 degrees.
 constexpr double kStraightEnough = 0.75;
+constexpr double kAlwaysStraight = 0.9988;
+// A leg's angle to its chord is a third or a half of the whole turn, so this keeps well inside the radius of curvature.
+constexpr double kFocalMargin = 8;
 // The squared share of the longest chord below which a vector has no direction worth the name, as around a pole.
 constexpr double kNegligible = 1e-10;
 
@@ -23,7 +26,8 @@ void BezierCell::cut(const SpanTree::Part& span, const Gk_Span& cell) {
   cutAlong(0, span.fromBreak[0], cell.uDomain());
   cutAlong(1, span.fromBreak[1], cell.vDomain());
 
-  std::ranges::transform(m_weighted, m_offsets.begin(), [&](const auto& point) { return point.GetCoords() - m_target; });
+  std::ranges::transform(m_weighted, m_offsets.begin(),
+                         [&](const auto& point) { return point.GetCoords() - m_target; });
   const auto nearest = std::ranges::min_element(m_offsets, {}, &VELMPoint3D::LengthSquared);
   m_nearest = static_cast<int>(nearest - m_offsets.begin());
 }
@@ -97,12 +101,20 @@ VELMPoint3D BezierCell::longestChord(int direction) const {
   return longest;
 }
 
-std::optional<int> BezierCell::bentDirection() const {
+std::optional<int> BezierCell::bentDirection(double distance) const {
+  const VELMPoint3D chords[] = {longestChord(0), longestChord(1)};
   // A sheared cell folds sooner: it may turn by no more than half the angle between its two directions.
-  const double shear = std::abs(longestChord(0).Normalize() * longestChord(1).Normalize());
-  const double u = straightness(0), v = straightness(1);
-  if (!(std::min(u, v) < std::max(kStraightEnough, (1 + shear) / 2 - kNegligible))) return std::nullopt;
-  return v < u ? 1 : 0;
+  const double shear = std::abs(chords[0].Normalize() * chords[1].Normalize());
+  const double againstFolds = std::max(kStraightEnough, (1 + shear) / 2 - kNegligible);
+  // From near a centre of curvature, a gentle bend is enough to give the distance several minima.
+  const auto shortfall = [&](int direction) {
+    const double allowedSine = chords[direction].Length() / (kFocalMargin * distance);
+    const double againstFocus = std::min(1 - allowedSine * allowedSine, kAlwaysStraight);
+    return std::max(againstFolds, againstFocus) - straightness(direction);
+  };
+  const double u = shortfall(0), v = shortfall(1);
+  if (!(std::max(u, v) > 0)) return std::nullopt;
+  return v > u ? 1 : 0;
 }
 
 VELMPoint2D BezierCell::nearestFractions() const {

@@ -19,8 +19,9 @@ class BezierCell {
 
   /// False only if no point of the cell is nearer to the target than `reach`, given positive weights.
   bool mayComeWithin(double reach) const;
-  /// The direction, 0 for u, in which the cell bends more; none if it is nearly straight in both.
-  std::optional<int> bentDirection() const;
+  /// The direction, 0 for u, in which the cell most needs halving; none if it is straight enough to have one
+  /// nearest point for a target at `distance`.
+  std::optional<int> bentDirection(double distance) const;
   /// Where the control point nearest to the target lies, as fractions of the cell that stay clear of its border.
   VELMPoint2D nearestFractions() const;
 

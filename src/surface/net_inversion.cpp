@@ -44,9 +44,9 @@ class DistanceModel {
   // The best step from `low` to `high`: the free minimum, or else one on a side.
   VELMPoint2D bestStep(const VELMPoint2D& low, const VELMPoint2D& high) const {
     if (hasMinimum()) {
-      const VELMPoint2D step = VELMPoint2D(m_slope[1] * m_mixed - m_slope[0] * m_pure[1],
-                                           m_slope[0] * m_mixed - m_slope[1] * m_pure[0]) /
-                               determinant();
+      const VELMPoint2D step =
+          VELMPoint2D(m_slope[1] * m_mixed - m_slope[0] * m_pure[1], m_slope[0] * m_mixed - m_slope[1] * m_pure[0]) /
+          determinant();
       if (low[0] <= step[0] && step[0] <= high[0] && low[1] <= step[1] && step[1] <= high[1]) return step;
     }
     VELMPoint2D best;
@@ -104,7 +104,7 @@ class SpanSearch {
     m_bezier.cut(span, cell);
     if (!m_bezier.mayComeWithin(m_reach)) return;
     const VELMPoint2D nearest = m_bezier.nearestFractions();
-    if (const std::optional<int> bent = m_bezier.bentDirection(); bent && splitsLeft > 0) {
+    if (const std::optional<int> bent = m_bezier.bentDirection(m_reach); bent && splitsLeft > 0) {
       const bool upperIsNearer = nearest[*bent] > 0.5;
       for (const bool upper : {upperIsNearer, !upperIsNearer}) search(span, halfOf(cell, *bent, upper), splitsLeft - 1);
     } else {

@@ -29,7 +29,8 @@ Gk_BSSurface3 surfaceOf(const Net& net) { return Gk_BSSurface3(Gk_BSSurface3Def(
 std::vector<VELMPoint2D> evenGrid(const Gk_Span& span, int steps) {
   std::vector<VELMPoint2D> grid;
   for (double i = 0; i <= steps; ++i)
-    for (double j = 0; j <= steps; ++j) grid.emplace_back(span.uDomain().locate(i / steps), span.vDomain().locate(j / steps));
+    for (double j = 0; j <= steps; ++j)
+      grid.emplace_back(span.uDomain().locate(i / steps), span.vDomain().locate(j / steps));
   return grid;
 }
 
@@ -43,7 +44,9 @@ std::vector<SampleNet> foldedNets() {
     const double radius = 10 + std::cos(2 * j);
     return VELMPoint3D(radius * std::cos(1.2 * i), radius * std::sin(1.2 * i), std::sin(2 * j) + 0.4 * i);
   };
-  const auto creases = [](int i, int j) { return VELMPoint3D(10 * (i % 2), 3 * j + 0.2 * i, 0.05 * i + (j - 1) * (j - 1)); };
+  const auto creases = [](int i, int j) {
+    return VELMPoint3D(10 * (i % 2), 3 * j + 0.2 * i, 0.05 * i + (j - 1) * (j - 1));
+  };
   return {{"thin blade", netOf(3, 3, 7, 4, blade)},
           {"thin blade of one span", netOf(6, 1, 7, 2, blade)},
           {"coil", netOf(3, 2, 18, 4, coil)},
@@ -180,9 +183,8 @@ TEST(ControlProximity, FindsThePlaceOnTheNet) {
     VELMPoint2D place;  // index plus ratio
     double dist;
   } cases[] = {
-      {square, {1, 1, 2}, {1, 1}, 2},         {square, {0.75, 1.25, 1}, {0.75, 1.25}, 1},
-      {square, {5, 6, 0}, {2, 2}, 5},         {weighted, {1.25, 1, 0}, {1.1, 1}, 0},
-      {fan, {0.1, 0.75, 1}, {1.1, 0.75}, 1},
+      {square, {1, 1, 2}, {1, 1}, 2},        {square, {0.75, 1.25, 1}, {0.75, 1.25}, 1}, {square, {5, 6, 0}, {2, 2}, 5},
+      {weighted, {1.25, 1, 0}, {1.1, 1}, 0}, {fan, {0.1, 0.75, 1}, {1.1, 0.75}, 1},
   };
   for (const auto& [net, target, place, dist] : cases) {
     const Gk_ControlLocation found = Gk_ControlProximity(net, target).nearestLocation();
@@ -194,5 +196,6 @@ TEST(ControlProximity, FindsThePlaceOnTheNet) {
   const Net dot = netOf(1, 1, 3, 3, [](int, int) { return VELMPoint3D(); });
   EXPECT_EQ(Gk_ControlProximity(dot, {1, 1, 1}).nearestLocation().dist, Gk_ControlProximity::kNotFound);
   Gk_ControlLocation outside{.i = -1, .j = 7};
-  EXPECT_TRUE(Reports("gk_cntlprxmty", [&] { Gk_ControlProximity(square, {}).refineLocation(&outside); }, 210));
+  EXPECT_TRUE(Reports(
+      "gk_cntlprxmty", [&] { Gk_ControlProximity(square, {}).refineLocation(&outside); }, 210));
 }

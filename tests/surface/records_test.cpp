@@ -49,7 +49,8 @@ TEST(Flat, DividesOutTheWeightWithinItsOwnSize) {
   EXPECT_TRUE(Near(flat.derivative(0, 2), VELMPoint3D(0, -4, 8)));
   EXPECT_TRUE(Near(flat.derivative(2, 1), VELMPoint3D(1, 2, 1)));
 
-  EXPECT_TRUE(Reports("gk_surfdir", [&] { small.extractDeriv(homogeneous); }, 146));
+  EXPECT_TRUE(Reports(
+      "gk_surfdir", [&] { small.extractDeriv(homogeneous); }, 146));
   EXPECT_TRUE(Near(small.uDeriv(), VELMPoint3D(1, 0, -1)));
 }
 
@@ -60,7 +61,8 @@ TEST(Flat, Dump) {
 
 TEST(SurfacePole, HoldsItsSegmentAndNothingElseUnderAnyMap) {
   const VELMPoint2D tol(1e-6, 1e-6);
-  for (const Gk_BiLinMap& map : {Gk_BiLinMap(), Gk_BiLinMap({}, {}, true), Gk_BiLinMap({-2, 1}, {3, 0}, false), {{3, 0}, {-2, 1}, true}}) {
+  for (const Gk_BiLinMap& map :
+       {Gk_BiLinMap(), Gk_BiLinMap({}, {}, true), Gk_BiLinMap({-2, 1}, {3, 0}, false), {{3, 0}, {-2, 1}, true}}) {
     Gk_SurfacePole pole({1, 2, 3}, {0, 2}, {1, 2});
     pole.apply(map);
     EXPECT_EQ(pole.uOrVFlag(), !map.isCross());
@@ -68,5 +70,10 @@ TEST(SurfacePole, HoldsItsSegmentAndNothingElseUnderAnyMap) {
     EXPECT_FALSE(pole.isElement(map.apply({0.5, 2.1}), tol));
     EXPECT_FALSE(pole.isElement(map.apply({1.5, 2}), tol));
   }
-  EXPECT_TRUE(Reports("gk_surfpole", [] { EXPECT_TRUE(Gk_SurfacePole({}, {0, 0}, {1, 1}).uOrVFlag()); }, 36));
+  EXPECT_TRUE(Reports(
+      "gk_surfpole",
+      [] {
+        EXPECT_TRUE(Gk_SurfacePole({}, {0, 0}, {1, 1}).uOrVFlag());
+      },
+      36));
 }

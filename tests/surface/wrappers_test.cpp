@@ -15,7 +15,8 @@ const Gk_BiLinMap kCrossed({2, 1}, {-4, 0}, /*cross=*/true);
 
 Gk_BaseSurface3Handle xyPlane() { return new Gk_Plane3({}, {1, 0, 0}, {0, 1, 0}); }
 
-// A host's own kind: a left-handed unit cylinder that answers angles in (-pi, pi] and sets only the entries of a record.
+// A host's own kind: a left-handed unit cylinder that answers angles in (-pi, pi] and sets only the entries of a
+// record.
 class HostCylinder : public Gk_Plane3 {
  public:
   bool IsRightHandedUV() const override { return false; }
@@ -70,7 +71,8 @@ TEST(SurfaceWrapper, SpeaksInItsOwnParameters) {
   EXPECT_TRUE(Near(net.eval({2, 1}).GetCoords(), wrapper->eval({2, 1})));
   for (const Gk_Span& same : {net.span(), info->getSpan(), info->getOriginalSpan()})
     EXPECT_TRUE(same.IsSameAs(span, 1e-12));
-  EXPECT_TRUE(Reports("gk_basesurf", [&] { EXPECT_EQ(wrapper->bspline(nullptr, &info).uSize(), 0); }, 328));
+  EXPECT_TRUE(Reports(
+      "gk_basesurf", [&] { EXPECT_EQ(wrapper->bspline(nullptr, &info).uSize(), 0); }, 328));
 
   VELMPoint2D uv(7, -8);
   EXPECT_FALSE(wrapper->snapToPoint({}, uv));

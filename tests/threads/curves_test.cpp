@@ -2,16 +2,10 @@
 #include <velm/curve/VELMCurve.h>
 #include <velm/curve/VELMGkCurveCallBack.h>
 
-#include <thread>
-
 #include "support/sample_curves.h"
+#include "threads/in_threads.h"
 
 namespace {
-
-void inFourThreads(const std::function<void()>& work) {
-  std::vector<std::jthread> threads;
-  for (int i = 0; i < 4; ++i) threads.emplace_back(work);
-}
 
 TEST(CurveThreads, ReadOneCurve) {
   for (const SampleCurve& sample : sampleCurves()) {

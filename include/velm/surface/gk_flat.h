@@ -51,7 +51,8 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   /// Expresses the derivatives in the parameters map(u, v). A map that reverses the orientation flips the normal.
   void apply(const Gk_BiLinMap& map);
   /// Takes the Cartesian derivatives of a rational surface from its homogeneous ones, for a total order below the
-  /// matrix's row count; the other entries stay. A matrix larger than the record is reported, and cut.
+  /// matrix's row count; the other entries stay, and the normal is forgotten. A matrix larger than the record is
+  /// reported, and cut.
   void extractDeriv(const VELMMatrixOfVELMWeightPoint3D& homogeneous);
 
   friend VELM_GEOMETRY_API VELMStreamFormatter& operator<<(VELMStreamFormatter& out, const Gk_Flat3& flat);
