@@ -169,7 +169,7 @@ int VELMCurveSequencer::order() {
   init();
   for (const VELMSequenceBaseCurveHandle& curve : m_curves)
     if (curve.IsValid()) place(new crvLink(curve, /*forward=*/true));
-  while (mergeTwoChains()) continue;
+  mergeChains();
   measureEndGaps();
   return m_chains.size();
 }
@@ -187,17 +187,26 @@ void VELMCurveSequencer::place(const crvLinkHandle& link) {
   m_chains.back()->add(link, {});
 }
 
-bool VELMCurveSequencer::mergeTwoChains() {
+void VELMCurveSequencer::mergeChains() {
+  for (int j = 1; j < m_chains.size();) {
+    const bool sealed = isSealed(*m_chains[j]);
+    if (!mergeIntoAnother(j))
+      ++j;
+    else if (sealed)
+      j = 1;  // The chains before have been tried against the ends of all open chains, but not against this seam.
+  }
+}
+
+bool VELMCurveSequencer::mergeIntoAnother(int j) {
   compareInfo fit;
-  for (int j = 1; j < m_chains.size(); ++j)
-    for (int i = 0; i < m_chains.size(); ++i) {
-      crvChain& chain = m_chains[i];
-      if (i == j || isSealed(chain) || !chain.compareChain(m_chains[j], fit)) continue;
-      chain.addChain(m_chains[j], fit);
-      m_largestGap = std::max(m_largestGap, fit.m_nearGap);
-      m_chains.removeAt(j);
-      return true;
-    }
+  for (int i = 0; i < m_chains.size(); ++i) {
+    crvChain& chain = m_chains[i];
+    if (i == j || isSealed(chain) || !chain.compareChain(m_chains[j], fit)) continue;
+    chain.addChain(m_chains[j], fit);
+    m_largestGap = std::max(m_largestGap, fit.m_nearGap);
+    m_chains.removeAt(j);
+    return true;
+  }
   return false;
 }
 

@@ -198,7 +198,8 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
 
  private:
   void place(const crvLinkHandle& link);
-  bool mergeTwoChains();
+  void mergeChains();
+  bool mergeIntoAnother(int j);
   void measureEndGaps();
 
   VELMDynamicArray<VELMSequenceBaseCurveHandle> m_curves;
