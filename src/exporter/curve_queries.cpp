@@ -30,7 +30,9 @@ VELM3DCurveType exportedType(VELMCurveType::Enum type) {
 VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
   VELMBSplineDef3D whole = curve.bspline(Gk_Def::FuzzPos, nullptr);
   const Gk_Domain range = curve.GetVELMCurveType() == VELMCurveType::Line ? Gk_Domain(0, 1) : curve.principalRange();
-  return whole.degree() > 0 || !range.isFinite() ? whole : curve.bspline(range);
+  if (whole.degree() > 0 || !range.isFinite()) return whole;
+  const VELMBSplineDef3D form = curve.bspline(range);
+  return form.isWellFormed() ? form : VELMBSplineDef3D();  // a line without a direction has no proper knots
 }
 
 VELMResult writeMap(const Gk_LinMap& map, double& scale, double& shift, bool& forward) {
