@@ -3,6 +3,7 @@
 #include <velm/curve/gk_nurbsconic.h>
 
 #include "curve/conic_arcs.h"
+#include "curve/span_search.h"
 #include "curve/turn.h"
 
 namespace velm::detail {
@@ -35,6 +36,33 @@ double multiplesAlong(const VELMPoint3D& axis, const VELMPoint3D& offset) {
   return square == 0 ? 0 : offset * axis / square;
 }
 
+// The quarter between the ends of two axes that holds `angle`.
+Gk_Domain quadrantOf(double angle) {
+  constexpr double kQuarter = Gk_Def::VELMPI / 2;
+  const double low = std::min(std::floor(angle / kQuarter), 1.0) * kQuarter;
+  return {low, low + kQuarter};
+}
+
+// Whether the distance from `point` has a minimum at the record's place, to within the steps that end invertNewton().
+bool isFoot(const VELMCurveDerivatives3D& at, const VELMPoint3D& point) {
+  const VELMPoint3D offset = at[0] - point;
+  return std::abs(offset * at[1]) < 100 * Gk_Def::FuzzReal * (at[1] * at[1] + offset * at[2]);
+}
+
+// The nearest point of an ellipse is the only foot in the quadrant of the given one, which `start` lies in. Far from a
+// slender ellipse the iteration may leave that quadrant or stall; the search of the quadrant cannot.
+double nearestAngle(const VELMEllipse3D& ellipse, const VELMPoint3D& point, VELMCurveDerivatives3D& at, double start) {
+  const double iterated = ellipse.invertNewton(point, &at, start);
+  const Gk_Domain quadrant = quadrantOf(start);
+  if (quadrant.isContained(iterated) && isFoot(at, point)) return iterated;
+
+  const double searched = velm::detail::footBetween<3>(ellipse, point, quadrant.low(), quadrant.high());
+  const auto gap = [&](double t) { return ellipse.eval(t, nullptr).DistanceTo(point); };
+  const double nearest = gap(searched) < gap(iterated) ? searched : iterated;  // skewed axes have other quadrants
+  ellipse.eval(nearest, &at);
+  return nearest;
+}
+
 VELMBSplineDef3D ellipseToBSpline(const VELMEllipse3D& ellipse, const Gk_Domain& range, const Gk_NurbsConic& conic) {
   const velm::detail::ConicArcs arcs(conic, range);
   if (!VELM_CHECK(!arcs.empty(), "VELMEllipse3D")) return {};
@@ -57,7 +85,10 @@ VELMPoint3D VELMEllipse3D::eval(double t, VELMCurveDerivatives3D* derivatives) c
 double VELMEllipse3D::invert(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives) const {
   const VELMPoint3D offset = point - m_def.center();
   const double t = Gk_Func::atan2(multiplesAlong(m_def.minorAxis(), offset), multiplesAlong(m_def.majorAxis(), offset));
-  if (!m_def.isCircle()) return invertNewton(point, derivatives, t);
+  if (!m_def.isCircle()) {
+    VELMCurveDerivatives3D own;
+    return nearestAngle(*this, point, derivatives ? *derivatives : own, t);
+  }
   if (derivatives) eval(t, derivatives);
   return t;
 }

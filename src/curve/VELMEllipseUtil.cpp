@@ -60,8 +60,10 @@ VELMEllipse3DHandle VELMEllipseUtil::fitCircle(const VELMPolygon3D& points, cons
   const VELMPoint3D& middle = points[count / 2];
   const VELMPoint3D& last = points[count - 1];
 
+  // The normal's length is the chord times the middle point's height over it. A short chord alone makes no line.
   const VELMPoint3D normal = (middle - first).VectorProduct(last - middle);
-  if (!VELM_CHECK(normal.Length() >= Gk_Def::FuzzPos, "VELMEllipseUtil")) return {};
+  const double inLine = Gk_Def::FuzzPos * std::min(first.DistanceTo(last), 1.0);
+  if (!VELM_CHECK(normal.Length() >= inLine, "VELMEllipseUtil")) return {};
   const VELMEllipse3DHandle circle = fitCircle(normal.Normalize(), first, middle, last, snapper);
   return circle.IsValid() && velm::detail::passesThrough(*circle, points, tol) ? circle : VELMEllipse3DHandle();
 }

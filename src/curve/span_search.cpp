@@ -66,7 +66,7 @@ class SpanSearch {
     if (isNearestOfHull(m_hull.back())) return offer(high);
     const bool lowIsNearer = m_hull.front().LengthSquared() <= m_hull.back().LengthSquared();
     if (hullIsFlat() || depth == kMaxDepth || m_halvingsLeft == 0) {
-      offer(footBetween(low, high));
+      offer(footBetween<Dim>(m_curve, m_point, low, high));
       // Seen from beyond its centre of curvature, a piece is nearest at an end, and the slope may lead to the other.
       return offer(lowIsNearer ? low : high);
     }
@@ -117,22 +117,6 @@ class SpanSearch {
     return true;
   }
 
-  // Newton's method on the slope of the squared distance, with bisection wherever that would leave the bracket.
-  double footBetween(double low, double high) const {
-    CurveDerivativesOf<Dim> at(3);
-    const double resolution = kRounding * std::max(std::abs(low), std::abs(high));
-    double t = (low + high) / 2;
-    for (int n = 0; n < kMaxRefinements && high - low > resolution; ++n) {
-      const Point offset = m_curve.eval(t, &at) - m_point;
-      const double slope = offset * at[1], bend = at[1] * at[1] + offset * at[2];
-      const double next = t - slope / bend;
-      if (bend > 0 && std::abs(next - t) <= resolution) return std::clamp(next, low, high);
-      (slope < 0 ? low : high) = t;
-      t = bend > 0 && low < next && next < high ? next : (low + high) / 2;
-    }
-    return t;
-  }
-
   const BaseCurveOf<Dim>& m_curve;
   const BSplineDef<Dim>& m_def;
   const Point& m_point;
@@ -153,6 +137,23 @@ class SpanSearch {
 
 }  // namespace
 
+// Newton's method on the slope of the squared distance, with bisection wherever that would leave the bracket.
+template <int Dim>
+double footBetween(const BaseCurveOf<Dim>& curve, const PointOf<Dim>& point, double low, double high) {
+  CurveDerivativesOf<Dim> at(3);
+  const double resolution = kRounding * std::max(std::abs(low), std::abs(high));
+  double t = (low + high) / 2;
+  for (int n = 0; n < kMaxRefinements && high - low > resolution; ++n) {
+    const PointOf<Dim> offset = curve.eval(t, &at) - point;
+    const double slope = offset * at[1], bend = at[1] * at[1] + offset * at[2];
+    const double next = t - slope / bend;
+    if (bend > 0 && std::abs(next - t) <= resolution) return std::clamp(next, low, high);
+    (slope < 0 ? low : high) = t;
+    t = bend > 0 && low < next && next < high ? next : (low + high) / 2;
+  }
+  return t;
+}
+
 template <int Dim>
 double onCurveTolerance(const BSplineDef<Dim>& def, const PointOf<Dim>& point) {
   const auto& points = def.controlPoints();
@@ -166,6 +167,7 @@ double nearestParam(const BaseCurveOf<Dim>& curve, const BSplineDef<Dim>& def, c
   return SpanSearch<Dim>(curve, def, point).nearest(candidate);
 }
 
+template double footBetween<3>(const VELMBaseCurve3D&, const VELMPoint3D&, double, double);
 template double onCurveTolerance<2>(const BSplineDef<2>&, const VELMPoint2D&);
 template double onCurveTolerance<3>(const BSplineDef<3>&, const VELMPoint3D&);
 template double nearestParam<2>(const VELMBaseCurve2D&, const BSplineDef<2>&, const VELMPoint2D&, double);

@@ -1,9 +1,14 @@
-// The search of a whole B-spline curve for the point nearest to a given one.
+// The search of one piece of a curve, or of a whole B-spline curve, for the point nearest to a given one.
 #pragma once
 
 #include <velm/curve/VELMBaseCurve.h>
 
 namespace velm::detail {
+
+/// The parameter between `low` and `high` at which `curve` is nearest to `point`, where the distance has no other
+/// minimum between them.
+template <int Dim>
+double footBetween(const BaseCurveOf<Dim>& curve, const PointOf<Dim>& point, double low, double high);
 
 /// The distance up to which `point` counts as a point of the curve: a minute share of the curve's size, so that the
 /// unit of length does not matter, and never less than the rounding of the coordinates. `def` must have points.

@@ -84,6 +84,23 @@ TEST(Ellipse, InvertsPointsOffTheCurveToTheirFoot) {
   EXPECT_EQ(VELMEllipse3D().invert({1, 2, 3}, nullptr), 0);
 }
 
+TEST(Ellipse, InvertsToTheNearestPointFromAfarAndFromItsAxes) {
+  for (const VELMPoint2D& radii : {VELMPoint2D(5, 1), VELMPoint2D(0.1, 4), VELMPoint2D(2.2, 2)}) {
+    const VELMEllipse3D ellipse({}, {radii[0], 0, 0}, {0, radii[1], 0});
+    for (const double x : {-9.0, -3.0, 0.0, 0.3, 6.0})
+      for (const double y : {-7.0, -0.01, 0.0, 2.0, 20.0}) {
+        const VELMPoint3D point(x, y, 1);
+        double sampled = kInfinity;
+        for (int i = 0; i < 2000; ++i)
+          sampled = std::min(sampled, ellipse.eval(i * kPi / 1000, nullptr).DistanceTo(point));
+        VELMCurveDerivatives3D record(2);
+        const VELMPoint3D foot = ellipse.eval(ellipse.invert(point, &record), nullptr);
+        EXPECT_LE(foot.DistanceTo(point), sampled + 1e-12) << radii[0] << ": " << x << " " << y;
+        EXPECT_TRUE(Near(record.location(), foot, 1e-8));
+      }
+  }
+}
+
 TEST(Ellipse, DefinitionsMeasureAndDump) {
   const VELMEllipseDef2D def({1, 2}, {4, 0}, {0, 1});
   EXPECT_EQ(def.radiusRatio(), 0.25);
@@ -126,6 +143,7 @@ TEST(CircleFit, ThroughAPolygon) {
     points[1] += VELMPoint3D(1, -2, 2) * 1e-6;
     EXPECT_FALSE(VELMEllipseUtil::fitCircle(points).IsValid());
   }
+  EXPECT_TRUE(VELMEllipseUtil::fitCircle(VELMPolygon3D{{5e-4, 0, 0}, {0, 5e-4, 0}, {-5e-4, 0, 0}}).IsValid());
   for (const int count : {0, 2, 5}) EXPECT_FALSE(VELMEllipseUtil::fitCircle(VELMPolygon3D(count)).IsValid());
   EXPECT_TRUE(Reports("VELMEllipseUtil", [] {
     EXPECT_FALSE(VELMEllipseUtil::fitCircle(VELMPolygon3D{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}).IsValid());

@@ -34,8 +34,8 @@ class VELM_GEOMETRY_API VELMBaseCurve3D : public VELMReferenceCount {
   /// The parameter of the curve point nearest to `point`.
   virtual double invert(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives) const = 0;
   /// At most 50 damped Newton steps from `start` towards the foot of `point`, which need not be the nearest foot nor
-  /// lie in the domain. They stop where the first derivative vanishes. The record comes back with THREE entries, those
-  /// of the last evaluation.
+  /// lie in the domain. They stop where the first derivative vanishes, and from a poor start may end at no foot at all.
+  /// The record comes back with THREE entries, those of the last evaluation.
   virtual double invertNewton(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives, double start) const;
   /// Changes the curve a little, if it can, so that its point at t is `point`.
   virtual bool snapToPoint(const VELMPoint3D& point, double t);

@@ -70,8 +70,8 @@ class VELM_GEOMETRY_API VELMEllipse3D : public VELMBaseCurve3D {
   VELMCurveType::Enum GetVELMCurveType() const override { return VELMCurveType::Ellipse; }
   bool GetParamScale(double& /*scale*/) const override { return false; }
   VELMPoint3D eval(double t, VELMCurveDerivatives3D* derivatives) const override;
-  /// For a circle an angle in (-pi, pi], NOT in the principal range; otherwise invertNewton() from there. An axis of
-  /// no length takes no part.
+  /// For a circle an angle in (-pi, pi], NOT in the principal range. Any other ellipse refines that angle to the
+  /// nearest point's, and gives the record back with three entries. An axis of no length takes no part.
   double invert(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives) const override;
   /// NOT PROVIDED: reports, and gives 0. VELMLengthApproximator measures circles.
   double length(const Gk_Domain& range) const override;
