@@ -32,6 +32,32 @@ VELMPoint2D footOnRuling(const Gk_Cone3Def& cone, const VELMPoint3D& point, doub
   return {speedSquared == 0 ? 0 : (point - cone.center() - radial) * direction / speedSquared, v};
 }
 
+/// Roughly the nearest place on an elliptic cone, where a point has several feet and Newton's method may settle on any.
+/// It goes once around from the angle `first`, and closes in wherever the distance to the rulings stops falling.
+VELMPoint2D nearestRuling(const Gk_Cone3& cone, const VELMPoint3D& point, double first) {
+  constexpr int kSectors = 32, kHalvings = 12;
+  constexpr double kSector = Gk_Def::VELM2PI / kSectors;
+  Gk_Flat3 flat(2);
+  const auto isFalling = [&](double v) {
+    const VELMPoint3D gap = cone.eval(footOnRuling(cone, point, v), &flat) - point;
+    return gap * flat.vDeriv() < 0;
+  };
+
+  VELMPoint2D nearest = footOnRuling(cone, point, first);
+  bool falling = isFalling(first);
+  for (int i = 0; i < kSectors; ++i) {
+    double low = first + i * kSector, high = low + kSector;
+    const bool wasFalling = std::exchange(falling, isFalling(high));
+    if (!wasFalling || falling) continue;
+    for (int k = 0; k < kHalvings; ++k) {
+      const double middle = (low + high) / 2;
+      (isFalling(middle) ? low : high) = middle;
+    }
+    nearest = nearestCandidate(cone, point, nullptr, {nearest, footOnRuling(cone, point, low)});
+  }
+  return nearest;
+}
+
 }  // namespace
 
 Gk_Cone3Def::Gk_Cone3Def(const VELMEllipseDef3D& base, double cosine, double sine, double scale, bool cylinder)
@@ -83,13 +109,12 @@ VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const VELMPoint3D local = coordinatesOf(point - center(), majorAxis(), minorAxis(), normal());
   const VELMPoint2D facing = footOnRuling(*this, point, Gk_Func::atan2(local[1], local[0]));
   const VELMPoint2D opposite = footOnRuling(*this, point, Gk_Func::atan2(-local[1], -local[0]));
-  if (isCircle()) return nearestCandidate(*this, point, flat, {facing, opposite});
+  const VELMPoint2D direct = nearestCandidate(*this, point, flat, {facing, opposite});
+  if (isCircle() || eval(direct).IsWithinTolerance(point, Gk_Def::FuzzReal)) return direct;
 
-  const auto refined = [&](const VELMPoint2D& start) {
-    const VELMPoint2D uv = invertNewton(point, nullptr, start);
-    return VELMPoint2D(uv[0], std::remainder(uv[1], Gk_Def::VELM2PI));
-  };
-  return nearestCandidate(*this, point, flat, {refined(facing), refined(opposite), facing, opposite});
+  VELMPoint2D uv = invertNewton(point, nullptr, nearestRuling(*this, point, direct[1]));
+  uv[1] = std::remainder(uv[1], Gk_Def::VELM2PI);
+  return nearestCandidate(*this, point, flat, {uv, direct});
 }
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,

@@ -49,6 +49,15 @@ TEST(Cone, FindsTheFootOnBothHalves) {
         }
 }
 
+TEST(Cone, FindsTheNearestFootInsideAnEllipse) {
+  // From a point on the major axis the vertex is a foot too, and the farthest nearby.
+  const Gk_Cone3 cylinder(kEllipse, 1, 0, 1, true);
+  for (const double x : {0.0, 1.0, -3.0}) {
+    const VELMPoint3D point = kCenter + kX * x + kZ;
+    EXPECT_NEAR(cylinder.eval(cylinder.invert(point)).DistanceTo(point), 2 * std::sqrt(1 - x * x / 21), 1e-12);
+  }
+}
+
 TEST(Cone, RecordsTheParametersOfItsNet) {
   const Gk_Span span({0, 1}, {0, 2 * kPi});
   Gk_SurfApproxInfoHandle info;
