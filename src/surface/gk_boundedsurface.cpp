@@ -8,6 +8,16 @@ double intoBounds(double t, const Gk_Domain& bounds, const Gk_Domain& period) {
   return bounds.stick(t);
 }
 
+/// The principal range of direction d if the surface closes over it at `uv`, which one with an open profile does not.
+Gk_Domain periodAt(const Gk_BaseSurface3& surface, const VELMPoint2D& uv, int d) {
+  const Gk_Domain range = d == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
+  VELMPoint2D start = uv, end = uv;
+  start[d] = range.low();
+  end[d] = range.high();
+  const bool closes = range.isBounded() && surface.eval(start).IsWithinTolerance(surface.eval(end), Gk_Def::FuzzPos);
+  return closes ? range : Gk_Domain();
+}
+
 Gk_Domain periodWithin(const Gk_Domain& bounds, const Gk_Domain& period) {
   const bool whole = period.isBounded() && bounds.isBoundary(period.low()) && bounds.isBoundary(period.high());
   return whole ? bounds : Gk_Domain();
@@ -28,8 +38,8 @@ VELMPoint2D Gk_BoundedSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3*
 }
 
 VELMPoint2D Gk_BoundedSurface3::settle(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  const VELMPoint2D inside(intoBounds(uv[0], uSpan(), m_base->uPrincipalRange()),
-                           intoBounds(uv[1], vSpan(), m_base->vPrincipalRange()));
+  const VELMPoint2D inside(intoBounds(uv[0], uSpan(), periodAt(*m_base.get(), uv, 0)),
+                           intoBounds(uv[1], vSpan(), periodAt(*m_base.get(), uv, 1)));
   if (flat) eval(inside, flat);
   return inside;
 }

@@ -1,10 +1,67 @@
 #include "support/surface_laws.h"
 
-#include <velm/surface/gk_boundedsurface.h>
-#include <velm/surface/gk_bssurface.h>
-#include <velm/surface/gk_plane.h>
+#include <velm/geometry.h>
 
+#include "support/sample_curves.h"
 #include "support/sample_nets.h"
+
+namespace {
+
+constexpr double kPi = Gk_Def::VELMPI;
+const Gk_Domain kTurn(0, 2 * kPi);
+// A frame that lines up with no coordinate axis.
+const VELMPoint3D kCenter(1, 2, 3), kX = VELMPoint3D(2, 2, 1) / 3, kY = VELMPoint3D(-2, 1, 2) / 3;
+const VELMPoint3D kZ = kX.VectorProduct(kY);
+
+void addAnalyticSurfaces(std::vector<SampleSurface>& table) {
+  const VELMEllipseDef3D circle(kCenter, kX * 3, kY * 3), ellipse(kCenter, kX * 5, kY * 2);
+  const Gk_Span globe(kTurn, {-kPi / 2, kPi / 2});
+  table.insert(table.end(), {
+      {"cylinder", new Gk_Cone3(circle, 1, 0, 2, true), {{-1, 3}, kTurn}},
+      {"elliptic cylinder", new Gk_Cone3(ellipse, 1, 0, 1, true), {{0, 4}, {-1, 3}}},
+      {"cone through its apex", new Gk_Cone3(circle, 0.8, 0.6, 2, false), {{-6, 3}, kTurn}},
+      {"elliptic cone through its apex", new Gk_Cone3(ellipse, 0.6, 0.8, 0.5, false), {{-25, 6}, {1, 6}}},
+      {"sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * 4), globe},
+      {"left-handed sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * -4), {{0.5, 2}, {-0.3, 1}}},
+      {"torus", new Gk_Torus3(kCenter, kZ * 2, kX * 4, 1, false), {kTurn, kTurn}},
+      {"torus through its axis", new Gk_Torus3(circle, 5, true), {{-1, 1.5}, kTurn}},
+  });
+  for (SampleSurface sample : std::initializer_list<SampleSurface>{
+           {"ellipsoid", new Gk_Ellipsoid3(kCenter, kX * 5, kY * 2, kZ * 3), globe},
+           {"skew ellipsoid", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 2 + kX, kZ * 6 - kY), {{2, 5}, {-1, 0.4}}},
+           {"elliptic torus", new Gk_Torus3(ellipse, 1.5, false), {kTurn, {-2, 3}}},
+           {"elliptic torus through its axis", new Gk_Torus3(ellipse, 7, false), {{1, 3}, kTurn}},
+           {"stereographic sphere", new Gk_StreoGraphicSphere(kCenter, 4, kZ), {{-1, 1}, {-0.5, 2}}},
+       }) {
+    sample.findsFeet = false;
+    table.push_back(sample);
+  }
+}
+
+void addProfileSurfaces(std::vector<SampleSurface>& table) {
+  const auto add = [&](const std::string& name, const VELMBaseCurve3DHandle& base, const Gk_LinMap& map,
+                       Gk_Domain range, bool isOpenSpline) {
+    const VELMCurve3DHandle profile = VELMCurve3D::Create(base, &map);
+    if (!range.isBounded()) range = profile->principalRange();
+    for (SampleSurface sample : std::initializer_list<SampleSurface>{
+             {"spun " + name, new Gk_SpunSurface3(profile, kCenter, kZ * 2, kX, range), {range, {-1, 4}}},
+             {"swept " + name, new Gk_SweptSurface3(profile->Copy(), {1, -0.5, 2}), {range, {-1, 2}}},
+         }) {
+      sample.rangesArePeriods = !isOpenSpline;
+      table.push_back(sample);
+    }
+  };
+  add("line through the axis", new VELMLine3D(kCenter, kX + kZ * 2), {2, 0}, {0, 3}, false);
+  add("line past the axis", new VELMLine3D(kCenter + kX, kY * 2 + kZ), {-1, 2}, {-3, 4}, false);
+  add("ellipse across the axis", new VELMEllipse3D(kCenter + kX, kX * 3, kZ * 2), {}, kTurn, false);
+  add("tilted ellipse", new VELMEllipse3D(kCenter + kX * 5, kX * 2, kZ + kY), {-2, 1}, {0, 2.5}, false);
+  for (const auto& [name, def] : sampleCurves()) {
+    if (name == "rational clamped cubic") add(name, new VELMBSCurve3D(def), {-0.5, 3}, {}, true);
+    if (name == "periodic unclamped cubic") add(name, new VELMBSCurve3D(def), {}, {}, false);
+  }
+}
+
+}  // namespace
 
 std::vector<SampleSurface> sampleSurfaces() {
   const auto skewPlane = [] { return new Gk_Plane3({1, 2, 3}, {2, 0, 1}, {1, 3, -1}); };
@@ -15,6 +72,8 @@ std::vector<SampleSurface> sampleSurfaces() {
   };
   for (const auto& [name, def] : sampleNets())
     table.push_back({"B-spline: " + name, new Gk_BSSurface3(Gk_BSSurface3Def(def)), def.span()});
+  addAnalyticSurfaces(table);
+  addProfileSurfaces(table);
   return table;
 }
 

@@ -16,6 +16,10 @@ struct SampleSurface {
   bool hasOwnDerivatives = true;
   /// False where the normal is opposite to Su x Sv.
   bool forward = true;
+  /// False for a kind that takes points off the surface along something other than its normals.
+  bool findsFeet = true;
+  /// False where the principal range of u is that of an open profile.
+  bool rangesArePeriods = true;
 };
 
 /// Fresh surfaces of size about 10.

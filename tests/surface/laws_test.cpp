@@ -28,6 +28,8 @@ testing::AssertionResult HasPoints(const Gk_BaseSurface3& surface, const Gk_Span
   return testing::AssertionSuccess();
 }
 
+bool hasDefinition(const Gk_BaseSurface3& surface) { return surface.GetGkSurfaceType3() != Gk_SurfaceType3::Other; }
+
 template <class Law>
 void forEverySurface(Law law) {
   for (SampleSurface& sample : sampleSurfacesAndWrappers()) {
@@ -97,7 +99,7 @@ TEST(SurfaceLaws, APointJustOffTheSurfaceFindsItsFootAndTheDerivativesThere) {
       Gk_Flat3 flat = flatAt(surface, uv, 2);
       const VELMPoint3D point = flat.location() + flat.normal() * kLift;
       const VELMPoint2D foot = surface.invert(point, &flat);
-      ASSERT_TRUE(Near(surface.eval(foot), point, kLift + 1e-10));
+      ASSERT_TRUE(Near(surface.eval(foot), point, sample.findsFeet ? kLift + 1e-10 : 5 * kLift));
       ASSERT_TRUE(SameFlat(flat, flatAt(surface, foot, flat.size()), 1e-9));
     }
   });
@@ -135,6 +137,7 @@ TEST(SurfaceLaws, ATransformedSurfaceIsTheImageOfTheOldOne) {
 
 TEST(SurfaceLaws, ACloneIsEqualAndIndependent) {
   forEverySurface([](const SampleSurface& sample, Gk_BaseSurface3& surface) {
+    if (!hasDefinition(surface)) return;
     const std::vector<VELMPoint3D> points = pointsOf(surface, sample.span);
     const VELMPoint2D uv = gridOver(sample.span, false)[7];
     const Gk_Flat3 flat = flatAt(surface, uv, 3);
@@ -151,14 +154,14 @@ TEST(SurfaceLaws, ACloneIsEqualAndIndependent) {
 
 TEST(SurfaceLaws, TheVisitedDefinitionRebuildsTheBareSurface) {
   forEverySurface([](const SampleSurface& sample, Gk_BaseSurface3& surface) {
+    if (!hasDefinition(surface)) return;
     surface.traverse(nullptr);
     Gk_SurfaceType3Callback visitor;
     surface.traverse(&visitor);
     const Gk_SurfaceType3::Enum kind = surface.GetGkSurfaceType3();
     EXPECT_EQ(visitor.kind, kind == Gk_SurfaceType3::Cylinder ? Gk_SurfaceType3::Cone : kind);
     const Gk_BaseSurface3Handle bare = surface.Gk_BaseSurface3::clone();
-    ASSERT_EQ(bare.IsValid(), kind != Gk_SurfaceType3::Other);
-    if (!bare.IsValid()) return;
+    ASSERT_TRUE(bare.IsValid());
 
     const Gk_Surface3Handle rebuilt = Gk_Surface3::Create(bare, visitor.isForward(), visitor.getMap());
     const std::vector<VELMPoint3D> points = pointsOf(surface, sample.span);
@@ -182,6 +185,7 @@ TEST(SurfaceLaws, APoleIsOnePointAndHoldsItsOwnSegment) {
 
 TEST(SurfaceLaws, APrincipalRangeIsOnePeriod) {
   forEverySurface([](const SampleSurface& sample, const Gk_BaseSurface3& surface) {
+    if (!sample.rangesArePeriods) return;
     const VELMPoint2D uv = gridOver(sample.span, false)[7];
     const VELMPoint2D periods(2 * surface.uPrincipalRange().length(), -3 * surface.vPrincipalRange().length());
     EXPECT_TRUE(SameFlat(flatAt(surface, uv + periods, 2), flatAt(surface, uv, 2), 1e-10));

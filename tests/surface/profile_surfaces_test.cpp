@@ -157,6 +157,12 @@ TEST(SweptSurface, OwnsACurveAndSharesAWrapper) {
   EXPECT_TRUE(Near(net.eval({1, 0.5}).GetCoords(), VELMPoint3D(1, 0.5, 2)));
 }
 
+TEST(SweptSurface, HasNoPeriodForBoundsToWrapAroundWhenItsProfileIsOpen) {
+  const VELMCurve3DHandle segment = wrapped(new VELMBSCurve3D(curveAlongX(1, {{0, 1}, {1, 1}}, {0, 10})));
+  const Gk_BoundedSurface3 start(new Gk_SweptSurface3(segment, kZ), {{0, 0.2}, {0, 1}});
+  EXPECT_TRUE(Near(start.invert({9, 0, 0.5}), VELMPoint2D(0.2, 0.5)));
+}
+
 TEST(ProfileSurfaces, RefuseWhatCannotBeDone) {
   const VELMBaseCurve3DHandle line = new VELMLine3D(kX, kZ);
   const auto expectRefusals = [](const char* source, const Gk_BaseSurface3& bare, const Gk_BaseSurface3& sound) {

@@ -18,7 +18,7 @@ using CurveDerivativesOf = ByDimension<Dim, VELMCurveDerivatives2D, VELMCurveDer
 
 /// A curve point (entry 0) followed by its derivatives. The caller's size tells the curve how many are wanted.
 ///
-/// Copies are deep. A record of up to three entries allocates nothing. Reading does not test the index.
+/// Copies are deep. A record of up to six entries allocates nothing. Reading does not test the index.
 template <int Dim>
 class VELM_GEOMETRY_API CurveDerivatives {
  public:
@@ -52,7 +52,7 @@ class VELM_GEOMETRY_API CurveDerivatives {
   void dump(VELMStreamFormatter& out) const;
 
  private:
-  static constexpr int kFew = 3;
+  static constexpr int kFew = 6;
 
   Point& entry(int k) { return m_many.empty() ? m_few[k] : m_many[k]; }
 
