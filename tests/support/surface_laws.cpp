@@ -16,16 +16,17 @@ const VELMPoint3D kZ = kX.VectorProduct(kY);
 void addAnalyticSurfaces(std::vector<SampleSurface>& table) {
   const VELMEllipseDef3D circle(kCenter, kX * 3, kY * 3), ellipse(kCenter, kX * 5, kY * 2);
   const Gk_Span globe(kTurn, {-kPi / 2, kPi / 2});
-  table.insert(table.end(), {
-      {"cylinder", new Gk_Cone3(circle, 1, 0, 2, true), {{-1, 3}, kTurn}},
-      {"elliptic cylinder", new Gk_Cone3(ellipse, 1, 0, 1, true), {{0, 4}, {-1, 3}}},
-      {"cone through its apex", new Gk_Cone3(circle, 0.8, 0.6, 2, false), {{-6, 3}, kTurn}},
-      {"elliptic cone through its apex", new Gk_Cone3(ellipse, 0.6, 0.8, 0.5, false), {{-25, 6}, {1, 6}}},
-      {"sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * 4), globe},
-      {"left-handed sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * -4), {{0.5, 2}, {-0.3, 1}}},
-      {"torus", new Gk_Torus3(kCenter, kZ * 2, kX * 4, 1, false), {kTurn, kTurn}},
-      {"torus through its axis", new Gk_Torus3(circle, 5, true), {{-1, 1.5}, kTurn}},
-  });
+  table.insert(table.end(),
+               {
+                   {"cylinder", new Gk_Cone3(circle, 1, 0, 2, true), {{-1, 3}, kTurn}},
+                   {"elliptic cylinder", new Gk_Cone3(ellipse, 1, 0, 1, true), {{0, 4}, {-1, 3}}},
+                   {"cone through its apex", new Gk_Cone3(circle, 0.8, 0.6, 2, false), {{-6, 3}, kTurn}},
+                   {"elliptic cone through its apex", new Gk_Cone3(ellipse, 0.6, 0.8, 0.5, false), {{-25, 6}, {1, 6}}},
+                   {"sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * 4), globe},
+                   {"left-handed sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * -4), {{0.5, 2}, {-0.3, 1}}},
+                   {"torus", new Gk_Torus3(kCenter, kZ * 2, kX * 4, 1, false), {kTurn, kTurn}},
+                   {"torus through its axis", new Gk_Torus3(circle, 5, true), {{-1, 1.5}, kTurn}},
+               });
   for (SampleSurface sample : std::initializer_list<SampleSurface>{
            {"ellipsoid", new Gk_Ellipsoid3(kCenter, kX * 5, kY * 2, kZ * 3), globe},
            {"skew ellipsoid", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 2 + kX, kZ * 6 - kY), {{2, 5}, {-1, 0.4}}},

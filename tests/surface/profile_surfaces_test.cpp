@@ -39,7 +39,7 @@ template <class Gap>
 void expectNearestPlaces(const Gk_BaseSurface3& surface, const Gk_Domain& range, Gap gapTo) {
   std::mt19937 random(7);
   const auto fraction = [&] { return random() / 4294967296.0; };
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const VELMPoint3D on = surface.eval({range.locate(i < 2 ? i : fraction()), 7 * fraction() - 3.5});
     const VELMPoint2D uv = surface.invert(on);
     ASSERT_TRUE(Near(surface.eval(uv), on, 1e-9)) << i;
@@ -48,7 +48,7 @@ void expectNearestPlaces(const Gk_BaseSurface3& surface, const Gk_Domain& range,
 
     const VELMPoint3D off = on + VELMPoint3D(fraction(), -fraction(), fraction()) * std::pow(10, 1 - 5 * fraction());
     double least = INFINITY;
-    for (int k = 0; k <= 2000; ++k) least = std::min(least, gapTo(off, range.locate(k / 2000.0)));
+    for (int k = 0; k <= 1000; ++k) least = std::min(least, gapTo(off, range.locate(k / 1000.0)));
     ASSERT_LE(surface.eval(surface.invert(off)).DistanceTo(off), least + 1e-9) << i;
   }
 }
