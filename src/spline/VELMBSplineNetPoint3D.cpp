@@ -15,8 +15,7 @@ VELMBSplineNetPoint3D VELMBSplineNetPoint3D::uSubset(const Gk_Domain& range) con
 
 VELMBSplineNetPoint3D VELMBSplineNetPoint3D::vSubset(const Gk_Domain& range) const {
   if (!isWellFormed()) return {};
-  VELMBSplineNetPoint3D transposed = transpose();
-  // As with a curve, the whole of v keeps its knots; a whole period of u is clamped at the seam.
-  if (transposed.domain().isSame(range)) transposed.setPeriodicFlag(false);
-  return transposed.uSubset(range).transpose();
+  // As with a curve, the whole of v keeps its knots, whereas uSubset() would clamp them.
+  if (vKnots().domain().isSame(range)) return {VELMBSplineDefPolygon3D::Copy(), false, vKnots().Copy()};
+  return VELMBSplineNetPoint3D(transpose()).uSubset(range).transpose();
 }

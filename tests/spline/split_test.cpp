@@ -97,6 +97,7 @@ TEST(NetSubset, FollowsTheSurfaceAndLeavesItAlone) {
       piece.reparametrize({{0, 1}, {2, 4}});
       EXPECT_TRUE(Near(piece.eval({1, 2}).GetCoords(), def.eval(range.corner(1)).GetCoords()));
     }
+    EXPECT_EQ(breaksOf(net.vSubset(def.span().vDomain()).vKnots()), breaksOf(def.vKnots()));
     EXPECT_TRUE(SameSurface(net, def, 0));
     EXPECT_TRUE(Identical(net.vBSpline(1), {def.vKnots(), def.controlPoint(1), def.isVPeriodic()}));
   }
