@@ -184,13 +184,19 @@ bool Gk_Partition::remove(int i) {
 }
 
 void Gk_Partition::merge(const Gk_Partition& other) {
-  for (const Gk_BreakPt& point : other.m_breaks.Copy()) {
+  // The own breaks come back as they are needed, so that no insertion has to move many.
+  const VELMDynamicArray<Gk_BreakPt> incoming = other.m_breaks.Copy(), own = m_breaks.Copy();
+  m_breaks.clear();
+  const Gk_BreakPt* next = own.begin();
+  for (const Gk_BreakPt& point : incoming) {
+    while (next != own.end() && !point.IsLess(*next, m_knotTol)) m_breaks.add(*next++);
     int i = 0;
     if (bsearch(point.m_value, &i))
       m_breaks[i].m_multiplicity = std::max(mltp(i), point.m_multiplicity);
     else
       m_breaks.insertAt(i, point);
   }
+  while (next != own.end()) m_breaks.add(*next++);
   recountFrom(0);
 }
 
