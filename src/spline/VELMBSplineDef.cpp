@@ -1,8 +1,6 @@
 #include <velm/spline/VELMBSplineDef.h>
 #include <velm/spline/gk_polygonutil.h>
 
-#include <numeric>
-
 #include "spline/basis_kernel.h"
 #include "spline/raw_points.h"
 
@@ -59,9 +57,8 @@ auto BSplineDef<Dim>::evalDeriv(double t, int n) const -> VELMDynamicArray<Weigh
 template <int Dim>
 void BSplineDef<Dim>::adjustError(double t, const WeightPoint& shift) {
   const Basis basis(carrying(knots(), m_points.size()), t);
-  const double* values = basis.row(0);
-  const WeightPoint unit = shift / std::inner_product(values, values + degree() + 1, values, 0.0);
-  for (int j = 0; j <= degree(); ++j) m_points[basis.firstEntry() + j] += unit * values[j];
+  const WeightPoint unit = shift / basis.sumOfSquares();
+  for (int j = 0; j <= degree(); ++j) m_points[basis.firstEntry() + j] += unit * basis.row(0)[j];
 }
 
 template <int Dim>

@@ -2,8 +2,6 @@
 #include <velm/spline/VELMPolynetUtil.h>
 #include <velm/spline/gk_polygonutil.h>
 
-#include <numeric>
-
 #include "spline/net_kernel.h"
 #include "spline/net_map.h"
 #include "spline/raw_points.h"
@@ -25,10 +23,6 @@ VELMPolynetWeightPoint3D weightedNet(int rows, int columns, const double* coords
 }
 
 Pole fromTheOtherEnd(Pole pole) { return pole == PoleAtStart ? PoleAtEnd : pole == PoleAtEnd ? PoleAtStart : pole; }
-
-double sumOfSquares(const velm::detail::Basis& basis) {
-  return std::inner_product(basis.row(0), basis.row(0) + basis.degree() + 1, basis.row(0), 0.0);
-}
 
 }  // namespace
 
@@ -89,7 +83,7 @@ void VELMBSplineNetDef3D::adjustError(const VELMPoint2D& uv, const VELMWeightPoi
   if (!controlNet().isRectangular()) velm::detail::throwBadData();
   const velm::detail::NetPatch patch(*this, uv);
   const velm::detail::Basis &u = patch.u(), &v = patch.v();
-  const VELMWeightPoint3D unit = shift / (sumOfSquares(u) * sumOfSquares(v));
+  const VELMWeightPoint3D unit = shift / (u.sumOfSquares() * v.sumOfSquares());
   for (int r = 0; r <= u.degree(); ++r)
     for (int c = 0; c <= v.degree(); ++c)
       controlPoint(u.firstEntry() + r, v.firstEntry() + c) += unit * (u.row(0)[r] * v.row(0)[c]);

@@ -71,7 +71,7 @@ bool VELMPolygon::IsWithinTolerance(const VELMPolygon& other, double tol) const 
   return agreeWithin(*this, other, tol);
 }
 bool VELMPolygon::isClosed() const { return endsMeet(*this); }
-void VELMPolygon::Negate() { -*this; }
+void VELMPolygon::Negate() { *this *= -1; }
 VELMPolygon& VELMPolygon::operator-() { return *this *= -1; }
 VELMPolygon& VELMPolygon::makePeriodic(int n, int m) { return wrap(*this, n, m); }
 VELMPolygon& VELMPolygon::makeOpen(int n, int m) { return unwrap(*this, n, m); }
@@ -127,7 +127,7 @@ bool VELMPolygonNet::IsWithinTolerance(const VELMPolygonNet& other, double tol) 
   return agreeWithin(*this, other, tol);
 }
 bool VELMPolygonNet::isClosed() const { return endsMeet(*this); }
-void VELMPolygonNet::Negate() { -*this; }
+void VELMPolygonNet::Negate() { *this *= -1; }
 VELMPolygonNet& VELMPolygonNet::operator-() { return *this *= -1; }
 VELMPolygonNet& VELMPolygonNet::makePeriodic(int n, int m) { return wrap(*this, n, m); }
 VELMPolygonNet& VELMPolygonNet::makeOpen(int n, int m) { return unwrap(*this, n, m); }

@@ -5,6 +5,7 @@
 #include <velm/spline/gk_partition.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "spline/small_buffer.h"
 
@@ -57,6 +58,9 @@ class Basis {
   int firstEntry() const { return m_span - m_degree + 1; }
   /// The k-th derivatives of the degree + 1 functions.
   const double* row(int k) const { return m_work.data() + rowOffset(k); }
+
+  /// Of the values.
+  double sumOfSquares() const { return std::inner_product(row(0), row(0) + m_degree + 1, row(0), 0.0); }
 
   /// The k-th derivative of the spline whose control point firstEntry() is `points[0]`.
   template <class Point>
