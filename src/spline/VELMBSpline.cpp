@@ -61,9 +61,9 @@ bool VELMBSplineDef::editSpline(Edit edit) {
 
 bool VELMBSplineDef::carryOut(const Insertion& insertion) {
   const bool wellFormed = editSpline([&](auto& spline) {
+    m_periodic |= insertion.periodic;
     if (insertion.plan.breaks.empty()) return false;
     spline = inserted(spline, insertion);
-    m_periodic = insertion.periodic;
     return true;
   });
   return wellFormed && insertion.succeeds;
@@ -175,7 +175,8 @@ VELMBSpline3D::VELMBSpline3D(const VELMPolygonWeight3D& points, const VELMPolygo
 
 bool VELMBSplinePolygon3D::carryOut(const Insertion& insertion) {
   if (!isWellFormed()) return false;
-  if (!insertion.plan.breaks.empty()) store(*this, inserted(splineOf(*this), insertion), insertion.periodic);
+  if (insertion.periodic) setPeriodicFlag(true);
+  if (!insertion.plan.breaks.empty()) store(*this, inserted(splineOf(*this), insertion), isPeriodic());
   return insertion.succeeds;
 }
 

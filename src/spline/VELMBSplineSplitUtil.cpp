@@ -41,7 +41,8 @@ int BSplineSplitUtil<Editable>::split(double t, Editable& lower, Editable& upper
 template <class Editable>
 Editable BSplineSplitUtil<Editable>::subset(const Gk_Domain& range) {
   const Gk_Domain domain = this->domain();
-  const bool withinPeriod = this->isPeriodic() && Gk_Func::lesseq(range.length(), domain.length(), domain.tolerance());
+  const double slack = std::max(domain.tolerance(), periodRounding(this->knots(), range.low()));
+  const bool withinPeriod = this->isPeriodic() && Gk_Func::lesseq(range.length(), domain.length(), slack);
   VELM_CHECK(range.isFinite(), sourceOf(*this));
   VELM_CHECK(withinPeriod || domain.isContained(range), sourceOf(*this));
   if (!std::is_same_v<Editable, VELMBSplinePolygon3D> && domain.isSame(range)) return this->Copy();

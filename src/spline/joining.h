@@ -90,7 +90,8 @@ template <class List>
 std::optional<Spline<List>> cutOpen(Spline<List>& closed, double t) {
   if (!std::isfinite(t)) return {};
   const Gk_Domain domain = closed.knots.domain();
-  const double principal = domain.stick(domain.principalParam(t));
+  const double principal =
+      domain.stick(onBreakButForRounding(closed.knots, domain.principalParam(t), periodRounding(closed.knots, t)));
   const Spline<List> cut = inserted(closed, planInsertKnot(closed.knots, true, principal, closed.degree()));
   const int first = cut.knots.begin(), last = cut.knots.end(), place = firstBreakFrom(cut.knots, principal);
   Spline<List> open;

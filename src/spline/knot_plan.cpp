@@ -1,5 +1,6 @@
 #include "spline/knot_plan.h"
 
+#include <cmath>
 #include <limits>
 
 namespace velm::detail {
@@ -17,14 +18,16 @@ bool accepts(const Gk_Domain& domain, double t) { return domain.isContained(t, G
 // so the images beyond `degree` periods have no bearing on the domain. The seam stays where it is.
 Targets withPeriodicImages(const Gk_Partition& knots, const Targets& targets) {
   const Gk_Domain domain = knots.domain();
+  const auto settled = [&](double t) { return onBreakButForRounding(knots, t, periodRounding(knots, t)); };
   Targets all;
   for (const Gk_BreakPt& target : targets) {
-    const bool atSeam = domain.isBoundary(target.value());
-    const double low = atSeam ? domain.low() : target.value(), high = atSeam ? domain.high() : target.value();
+    const double t = domain.stick(settled(target.value()));
+    const bool atSeam = domain.isBoundary(t);
+    const double low = atSeam ? domain.low() : t, high = atSeam ? domain.high() : t;
     all.emplace_back(low, target.multiplicity());
     if (atSeam) all.emplace_back(high, target.multiplicity());
     for (int k = 1; k < knots.degree(); ++k) {
-      const double before = low - k * domain.length(), after = high + k * domain.length();
+      const double before = settled(low - k * domain.length()), after = settled(high + k * domain.length());
       if (knots.brk(0) < before && before < domain.low()) all.emplace_back(before, target.multiplicity());
       if (domain.high() < after && after < knots.brk(knots.n_brk() - 1)) all.emplace_back(after, target.multiplicity());
     }
@@ -78,9 +81,9 @@ bool addsKnot(const Gk_Partition& knots, const Gk_BreakPt& target) {
 Insertion planTargets(const Gk_Partition& knots, bool periodic, const Targets& targets) {
   Insertion insertion;
   insertion.succeeds = addsKnot(knots, targets.back());
+  insertion.periodic = periodic;
   KnotPlan plan = merged(knots, periodic ? withPeriodicImages(knots, targets) : targets);
   if (!changesAnything(plan, knots)) return insertion;
-  insertion.periodic = periodic;
   insertion.first = placeOf(plan, knots.begin());
   insertion.last = placeOf(plan, knots.end());
   insertion.plan = std::move(plan);
@@ -89,13 +92,25 @@ Insertion planTargets(const Gk_Partition& knots, bool periodic, const Targets& t
 
 }  // namespace
 
+double periodRounding(const Gk_Partition& knots, double t) {
+  const double magnitude = std::abs(t) + std::abs(knots.brk(0)) + std::abs(knots.brk(knots.n_brk() - 1));
+  return 4 * std::numeric_limits<double>::epsilon() * magnitude;
+}
+
+double onBreakButForRounding(const Gk_Partition& knots, double t, double rounding) {
+  Gk_Partition coarse = knots;
+  coarse.setKnotTol(rounding);
+  int i = 0;
+  return !knots.find(t, nullptr) && coarse.find(t, &i) ? knots.brk(i) : t;
+}
+
 Insertion planAddKnot(const Gk_Partition& knots, bool periodic, int i, int multiplicity) {
   if (Gk_Func::notInRange(knots.begin(), i, knots.end())) return {};
   return planInsertKnot(knots, periodic, knots.brk(i), multiplicity);
 }
 
 Insertion planInsertKnot(const Gk_Partition& knots, bool periodic, double t, int multiplicity) {
-  if (!areWellFormed(knots) || !accepts(knots.domain(), t)) return {};
+  if (!areWellFormed(knots) || !accepts(knots.domain(), t) || (periodic && multiplicity < 1)) return {};
   return planTargets(knots, periodic, {{knots.domain().stick(t), multiplicity}});
 }
 

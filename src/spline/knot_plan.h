@@ -51,8 +51,8 @@ struct Insertion {
   KnotPlan plan;
   /// What the caller is told.
   bool succeeds = false;
-  /// A periodic insertion puts knots outside the domain too. Afterwards the spline is cut back to the domain, which
-  /// then lies between these two breaks of the plan.
+  /// A periodic insertion flags the spline, and puts knots outside the domain too. Afterwards the spline is cut back
+  /// to the domain, which then lies between these two breaks of the plan.
   bool periodic = false;
   int first = 0;
   int last = 0;
@@ -63,6 +63,12 @@ Insertion planAddKnot(const Gk_Partition& knots, bool periodic, int i, int multi
 Insertion planInsertKnot(const Gk_Partition& knots, bool periodic, double t, int multiplicity);
 Insertion planInsertPeriodicKnots(const Gk_Partition& knots, double t, int multiplicity);
 Insertion planRefineKnotVector(const Gk_Partition& knots, bool periodic, const Gk_Partition& refinement);
+
+/// How far rounding may put a parameter off that is taken from t by whole periods. It exceeds the usual knot tolerance
+/// once the parameters reach about 1e5.
+double periodRounding(const Gk_Partition& knots, double t);
+/// t, or else the break that t misses by more than the knot tolerance and no more than `rounding`.
+double onBreakButForRounding(const Gk_Partition& knots, double t, double rounding);
 
 /// The first break that is not below t, with no tolerance. The knots must be well formed.
 inline int firstBreakFrom(const Gk_Partition& knots, double t) {

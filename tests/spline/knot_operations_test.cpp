@@ -1,4 +1,4 @@
-#include <velm/spline/VELMBSpline.h>
+#include <velm/spline/VELMBSplineSplitUtil.h>
 
 #include <limits>
 
@@ -163,6 +163,35 @@ TEST(SplitOpen, KeepsASmoothSeamAndReportsAnImpossibleCut) {
   EXPECT_NEAR(curve.eval(0)[0], 3, 1e-14);
   EXPECT_TRUE(Reports("VELMBSplineDef", [&] { curve.splitOpen(kNaN); }));
   EXPECT_TRUE(Reports("VELMBSplinePolygon3D", [&] { rowsAlong(curve).splitOpen(1e300); }));
+}
+
+// Around 1e7 a parameter taken by whole periods misses its break by more than the knot tolerance.
+TEST(PeriodicKnots, SurviveTheRoundingOfLargeParameters) {
+  for (auto [name, def] : sampleCurves()) {
+    if (!def.isPeriodic()) continue;
+    SCOPED_TRACE(name);
+    def.apply({1e7 / 3, 0.1});
+    def.knots().setKnotTol(Gk_Def::FuzzKnot);
+    const double period = def.domain().length();
+    for (int i = def.knots().begin(); i <= def.knots().end(); ++i) {
+      VELMBSpline3D raised(def);
+      raised.addKnot(i, def.degree());
+      EXPECT_LE(raised.knots().n_brk(), def.knots().n_brk());
+      for (const int turns : {-3, 1, 7}) {
+        const double t = def.knots().brk(i) + turns * period;
+        const VELMBSpline3D open = VELMBSplineSplitUtilWeight3D(def).subset({t, t + period});
+        ASSERT_TRUE(open.isWellFormed());
+        EXPECT_TRUE(Near(open.eval(t).GetCoords(), def.eval(def.knots().brk(i)).GetCoords()));
+      }
+    }
+  }
+}
+
+TEST(PeriodicKnots, FlagTheCurveAlsoWhenNoKnotIsMissing) {
+  VELMBSpline3D curve = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 2, 6, 0});
+  EXPECT_FALSE(curve.insertPeriodicKnots(1, 1));
+  EXPECT_TRUE(curve.isPeriodic());
+  EXPECT_FALSE(curve.insertKnot(0.5, 0));
 }
 
 TEST(WrappedForm, ContinuesThePeriodAndComesBack) {

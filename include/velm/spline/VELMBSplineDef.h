@@ -36,8 +36,8 @@ class VELM_GEOMETRY_API VELMBSplineDef {
 
   /// Raises break i to that multiplicity. False when it lies outside the domain or needs no raising.
   bool addKnot(int i, int multiplicity);
-  /// Makes t a knot of that multiplicity, and of 1 at least. A break within the knot tolerance MOVES onto t, unless it
-  /// is the seam of a periodic definition. False when t lies outside the domain or no knot is added.
+  /// Makes t a knot of that multiplicity, and of 1 at least unless periodic. A break within the knot tolerance MOVES
+  /// onto t, unless it is the seam of a periodic definition. False when t lies outside the domain or no knot is added.
   bool insertKnot(double t, int multiplicity);
   /// insertKnot() for every break of `refinement`, in one sweep; the result is that for the LAST break. Refused when
   /// the domain of `refinement` starts before this one and does not end beyond it.
