@@ -82,8 +82,14 @@ void tweakSeam(Line& line, const Joint& seam) {
 
 /// Takes one knot from each joint, in place. A break without knots goes.
 inline void removeJointKnots(Gk_Partition& knots, const std::vector<Joint>& joints) {
-  for (auto joint = joints.rbegin(); joint != joints.rend(); ++joint)
-    if (knots.raiseMltp(joint->breakIndex, -1) == 0) knots.remove(joint->breakIndex);
+  KnotPlan plan(knots);
+  for (const Joint& joint : joints) --plan.breaks[joint.breakIndex].wanted;
+  // An edit recounts the breaks after it, so all are made at the back, through a sharing copy that merges no breaks.
+  Gk_Partition exact = knots;
+  exact.setKnotTol(0);
+  while (exact.n_brk() > 0) exact.remove(exact.n_brk() - 1);
+  for (const PlannedBreak& point : plan.breaks)
+    if (point.wanted > 0) exact.insert(point.value, point.wanted);
 }
 
 /// Takes the joints' points out of a polygon, or their rows out of a net, in place.
