@@ -5,6 +5,7 @@
 #include <velm/surface/gk_torus.h>
 
 #include "surface/flat_filling.h"
+#include "surface/newton.h"
 #include "surface/offset_descent.h"
 #include "surface/spline_form.h"
 
@@ -15,6 +16,31 @@ namespace {
 /// The share of the way into the surface at which the normal stands for that of a pole. A longer step would turn the
 /// normal further, and a shorter one would leave more of it to rounding.
 constexpr double kStepOffPole = 3e-8;
+
+constexpr int kMaxHalvings = 30;
+
+/// Newton's step where it leads downhill, else the step to the foot on the tangent plane.
+std::optional<VELMPoint2D> downhillStep(Gk_Flat3 flat, const VELMPoint3D& point) {
+  const std::optional<VELMPoint2D> step = newtonStep(flat, point);
+  if (step && (flat.uDeriv() * (*step)[0] + flat.vDeriv() * (*step)[1]) * (point - flat.location()) >= 0) return step;
+  for (int i = 0; i <= 2; ++i) flat.setDerivative(i, 2 - i, {});
+  return newtonStep(flat, point);
+}
+
+/// Goes from `uv` to a foot of `point`. Far from a surface full steps go astray, so each is halved until it gains.
+VELMPoint2D descendToFoot(const Gk_BaseSurface3& surface, const VELMPoint3D& point, VELMPoint2D uv) {
+  Gk_Flat3 flat(kNewtonFlatSize);
+  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+    const double distance = surface.eval(uv, &flat).DistanceTo(point);
+    const double roundoff = 8 * std::numeric_limits<double>::epsilon() * (point.Length() + distance);
+    VELMPoint2D step = downhillStep(flat, point).value_or(VELMPoint2D());
+    if (!step.IsFinite() || step.Length() <= Gk_Def::FuzzReal) break;
+    for (int halvings = 0; !(surface.eval(uv + step).DistanceTo(point) <= distance + roundoff); step /= 2)
+      if (++halvings > kMaxHalvings) return uv;
+    uv += step;
+  }
+  return uv;
+}
 
 /// What an offset needs to know of its innermost reference.
 class Ground final : public OffsetDescent {
@@ -65,6 +91,19 @@ class Ground final : public OffsetDescent {
     Gk_Flat3 flat(2);
     m_wrapper->eval(m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole)), &flat);
     return flat.normal().Normalize() * m_wrapperSide;
+  }
+
+  /// The foot of `point`, in the parameters of the outermost offset. The offsets share the ground's normal lines, and
+  /// only the ground has true derivatives to find one by.
+  VELMPoint2D footOf(const VELMPoint3D& point) const {
+    VELMPoint2D uv = m_wrapper->invert(point);
+    if (const VELMPoint2D foot = descendToFoot(*m_wrapper, point, uv); (foot - uv).Length() > 0) {
+      // The descent may have left the surface's bounds, or passed a pole, beyond which the normal is turned over.
+      const VELMPoint2D proper = m_wrapper->invert(m_wrapper->eval(foot));
+      const auto distanceAt = [&](const VELMPoint2D& at) { return m_wrapper->eval(at).DistanceTo(point); };
+      if (distanceAt(proper) <= distanceAt(uv) + Gk_Def::FuzzReal) uv = proper;
+    }
+    return m_toWrapper.invert(uv);
   }
 
   /// `span` is in the parameters of the outermost offset.
@@ -151,11 +190,12 @@ VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const
 }
 
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  // With the reference's derivatives, steps on this surface overshoot by the distance times the curvature. Steps on the
-  // reference lead to the same normal line and do not, so they go first.
-  VELMPoint2D start;
-  if (const Gk_Surface3* surface = reference()) start = surface->invertNewton(point, nullptr, surface->invert(point));
-  return invertNewton(point, flat, start);
+  const VELMPoint2D uv = reference() ? Ground(*this).footOf(point) : VELMPoint2D();
+  if (flat) {
+    *flat = Gk_Flat3(kNewtonFlatSize);
+    eval(uv, flat);
+  }
+  return uv;
 }
 
 Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {

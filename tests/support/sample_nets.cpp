@@ -1,6 +1,7 @@
 #include "support/sample_nets.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -71,4 +72,10 @@ std::vector<SampleNet> sampleNets() {
     }
   }
   return nets;
+}
+
+VELMBSplineNetDef3D sampleNet(const std::string& name) {
+  for (const SampleNet& sample : sampleNets())
+    if (sample.name == name) return sample.def;
+  throw std::invalid_argument(name);
 }

@@ -14,6 +14,8 @@ struct SampleNet {
 /// either direction, with poles, rational or not, of degrees 1 to 12, with uneven knots and multiple ones. The weights
 /// of a rational one are no product of u and v weights.
 std::vector<SampleNet> sampleNets();
+/// The one of that name, which must exist.
+VELMBSplineNetDef3D sampleNet(const std::string& name);
 
 /// The Cartesian point of a definition or of a surface object.
 template <class Surface>

@@ -64,6 +64,8 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// The foot of `point` on the reference. Where the offset cuts through itself or passes a centre of curvature, that
   /// need not be the place of the offset that is nearest. `flat` becomes of size 3.
+  ///
+  /// invertNewton() steps by the reference's derivatives, and strays once the distance exceeds a radius of curvature.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;

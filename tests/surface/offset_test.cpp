@@ -1,0 +1,262 @@
+// Offset surfaces and their flattening, beyond the laws that all surfaces obey.
+#include <velm/geometry.h>
+
+#include "support/sample_nets.h"
+#include "support/surface_laws.h"
+
+namespace {
+
+constexpr double kPi = Gk_Def::VELMPI;
+const Gk_Domain kTurn(0, 2 * kPi);
+const Gk_Span kSquare({0, 1}, {0, 1}), kGlobe(kTurn, {-kPi / 2, kPi / 2});
+const VELMPoint3D kOrigin, kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+const VELMEllipseDef3D kCircle(kZ, kX * 3, kY * 3), kEllipse(kZ, kX * 3, kY * 2);
+
+Gk_OffsetSurface3Handle offsetOf(const Gk_BaseSurface3Handle& surface, double distance) {
+  return new Gk_OffsetSurface3(surface, distance);
+}
+
+Gk_BaseSurface3Handle flattened(const Gk_OffsetSurface3Handle& offset, const Gk_Span& span) {
+  return offset->flatten(span, nullptr, nullptr);
+}
+
+Gk_BaseSurface3* sphere(double radius) { return new Gk_Ellipsoid3(kZ, kX * radius, kY * radius, kZ * radius); }
+Gk_BaseSurface3* cone(double scale = 2) { return new Gk_Cone3(kCircle, 0.8, 0.6, scale, false); }
+Gk_BaseSurface3* surfaceOf(const VELMBSplineNetDef3D& net) { return new Gk_BSSurface3(Gk_BSSurface3Def(net)); }
+VELMBaseCurve3DHandle slantedLine() { return new VELMLine3D(kOrigin, kX * 2 + kZ); }
+
+/// A half circle of radius 2 from pole to pole.
+VELMBaseCurve3DHandle meridian() {
+  return new VELMBSCurve3D(VELMEllipse3D(kZ, kZ * -2, kX * 2).bspline({0, kPi}));
+}
+
+std::vector<double> breakValues(const Gk_Partition& knots) {
+  std::vector<double> values;
+  for (const Gk_BreakPt& knot : knots.breaks()) values.push_back(knot.value());
+  return values;
+}
+
+/// A host's own kind of surface, which has no definition to hand over.
+class Saddle final : public Gk_Plane3 {
+ public:
+  VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat) const override {
+    const VELMPoint3D point(uv[0], uv[1], uv[0] * uv[1]);
+    if (flat) *flat = Gk_Flat3(point, {1, 0, uv[1]}, {0, 1, uv[0]});
+    return point;
+  }
+  void traverse(Gk_SurfaceCallback3* callback) const override { callback->doDefaultCallback(this); }
+};
+
+}  // namespace
+
+TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalAndKeepsTheReferencesDerivatives) {
+  for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
+    SCOPED_TRACE(sample.name);
+    const VELMPoint2D uv = gridOver(sample.span, /*withBorder=*/false)[7];
+    Gk_Flat3 expected(3), actual(3);
+    sample.surface->eval(uv, &expected);
+    const VELMPoint3D across = expected.uDeriv().VectorProduct(expected.vDeriv()).Normalize();
+    expected.setDerivative(0, 0, expected.location() + across * (sample.forward ? 0.25 : -0.25));
+    offsetOf(sample.surface, 0.25)->eval(uv, &actual);
+    EXPECT_TRUE(SameFlat(actual, expected, 1e-12));
+  }
+}
+
+TEST(OffsetSurface, KeepsItsDistanceAtPolesAndOnTinyReferences) {
+  const VELMBaseCurve3DHandle profile = meridian();
+  const Gk_Domain poles = profile->principalRange();
+  const Gk_BaseSurface3Handle spun = new Gk_SpunSurface3(profile, kOrigin, kZ, kX);
+  const Gk_BaseSurface3Handle net = surfaceOf(spun->bspline({poles, kTurn}));
+  const double tip = std::acos(-3.0 / 5);
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+  } cases[] = {
+      {"sphere", sphere(2), kGlobe},
+      {"tiny sphere", sphere(1e-6), kGlobe},
+      {"spun", spun, {poles, kTurn}},
+      {"net", net, net->bspline(Gk_Span()).span()},
+      {"cone", cone(), {{-2.5, 1}, kTurn}},
+      {"apple", new Gk_Torus3(kCircle, 5, true), {kTurn, {-tip, tip}}},
+      {"lemon", new Gk_Torus3(kCircle, 5, false), {kTurn, {tip, 2 * kPi - tip}}},
+  };
+  for (auto [name, surface, span] : cases) {
+    const Gk_BiLinMap cross({2, 1}, {1, 0}, /*cross=*/true);
+    const Gk_Surface3Handle inner = Gk_Surface3::Create(offsetOf(surface, 1).get(), true, cross);
+    const Gk_OffsetSurface3 outer(inner, 0.25);
+    span.apply(cross);
+    for (int i = 0; i < 4; ++i) {
+      const VELMPoint2D corner = span.corner(i), beside = corner + (span.corner((i + 2) % 4) - corner) * 1e-5;
+      EXPECT_TRUE(Near(outer.eval(corner), outer.eval(beside), 1e-3)) << name << i;
+      EXPECT_NEAR(outer.eval(corner).DistanceTo(surface->eval(cross.invert(corner))), 0.75, 1e-12) << name << i;
+    }
+  }
+  EXPECT_TRUE(Near(offsetOf(sphere(2), 1)->eval({1, kPi / 2}), kZ * 4, 1e-7));
+}
+
+TEST(OffsetSurface, InvertsFarFromACurvedReference) {
+  const Gk_OffsetSurface3Handle offset = offsetOf(new Gk_Ellipsoid3(kOrigin, kX * 3, kY * 2.5, kZ * 2), 10);
+  for (const VELMPoint2D& uv : gridOver(kGlobe, /*withBorder=*/false))
+    for (const Gk_OffsetSurface3Handle& level : {offset, offsetOf(offset.get(), 20)})
+      EXPECT_TRUE(LiesOn(*level.get(), level->eval(uv), 1e-8));
+}
+
+TEST(OffsetSurface, CopiesShareTheReferenceAndDistancesAdd) {
+  const Gk_Surface3Handle reversed = Gk_Surface3::Create(new Gk_Plane3(kOrigin, kX, kY), false, {});
+  const Gk_OffsetSurface3 further(Gk_OffsetSurface3Def(reversed->getBase(), 1), 2.5);
+  EXPECT_EQ(further.ReferenceSurface(), reversed);
+  const Gk_BaseSurface3Handle copy = further.Copy();
+  reversed.get()->apply(VELMMorph3D(kX));
+  EXPECT_TRUE(Near(copy->eval({0, 0}), VELMPoint3D(1, 0, -3.5)));
+}
+
+TEST(OffsetSurface, ItsBoxHoldsItOrFails) {
+  VELMBox3D box;
+  for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
+    const Gk_OffsetSurface3Handle offset = offsetOf(sample.surface, -4);
+    ASSERT_EQ(offset->GetBoundingBox(sample.span, box), VELMResult::Ok) << sample.name;
+    for (const VELMPoint2D& uv : gridOver(sample.span, /*withBorder=*/true))
+      for (int c = 0; c < 3; ++c)
+        ASSERT_TRUE(Gk_Domain(box.low()[c], box.high()[c]).isContained(offset->eval(uv)[c])) << sample.name;
+  }
+  EXPECT_EQ(offsetOf(sphere(1), 1)->GetBoundingBox({}, box), VELMResult::Failure);
+  EXPECT_TRUE(box.isEmpty());
+  EXPECT_EQ(offsetOf(new VELMConstRadiusRBBlend, 1)->GetBoundingBox(kSquare, box), VELMResult::Failure);
+}
+
+TEST(OffsetSurface, OnlyItsDefinitionDumps) {
+  const Gk_OffsetSurface3Handle offset = offsetOf(cone(), 1.5);
+  EXPECT_EQ(textOf([&](auto& out) { offset->dump(out); }), "");
+  EXPECT_EQ(textOf([&](auto& out) { offset->Gk_OffsetSurface3Def::dump(out); }),
+            "Offset Surface\n  Base Surface: \n  Offset Distance: 1.5\n");
+}
+
+TEST(OffsetSurface, WithoutAReferenceReportsAndGoesOn) {
+  Gk_OffsetSurface3 bare;
+  EXPECT_TRUE(Reports("gk_offsetsurface", [&] {
+    VELMBox3D box;
+    bare.apply(VELMMorph3D(-2));
+    EXPECT_TRUE(Near(bare.eval(bare.invert(kX)), kOrigin));
+    EXPECT_TRUE(Near(offsetOf(bare.clone(), 1)->eval({0, 0}), kOrigin));
+    EXPECT_EQ(bare.bspline(kSquare).uSize(), 0);
+    EXPECT_EQ(bare.GetBoundingBox(kSquare, box), VELMResult::Failure);
+    EXPECT_EQ(bare.getSnapper(), nullptr);
+  }));
+}
+
+TEST(OffsetFlattening, AnAnalyticReferenceGivesItsOwnKindWithTheOffsetsPoints) {
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+  } cases[] = {
+      {"plane", new Gk_Plane3(kZ, kX * 2, kX + kY), kSquare},
+      {"sphere", sphere(2), kGlobe},
+      {"left-handed sphere", sphere(-2), kGlobe},
+      {"sphere beyond its pole", sphere(2), {kTurn, {2, 4}}},
+      {"cylinder", new Gk_Cone3(kCircle, 1, 0, 1, true), kSquare},
+      {"cone", cone(), {{-2, 3}, kTurn}},
+      {"cone with a negative scale", cone(-2), kSquare},
+      {"cone beyond its apex", cone(), {{-9, -3}, kTurn}},
+      {"torus", new Gk_Torus3(kCircle, 1, false), {kTurn, kTurn}},
+      {"torus with a negative radius", new Gk_Torus3(kCircle, -1, false), {kTurn, kTurn}},
+      {"apple", new Gk_Torus3(kCircle, 5, true), {kTurn, {-2, 2}}},
+      {"lemon", new Gk_Torus3(kCircle, 5, false), {kTurn, {2.5, 3.8}}},
+  };
+  const Gk_BiLinMap maps[] = {{}, {{2, 1}, {-1, 0}, false}, {{0.5, 0}, {3, -1}, true}};
+  for (const auto& [name, surface, span] : cases)
+    for (const Gk_BiLinMap& map : maps)
+      for (const bool forward : {true, false})
+        for (const double distance : {0.5, 3.75, 7.0}) {  // the second takes the cone's base to its apex
+          SCOPED_TRACE(testing::Message() << name << ", map " << &map - maps << ", " << forward << ", " << distance);
+          Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(surface->clone(), forward, map), distance);
+          Gk_Span asked = span;
+          asked.apply(map);
+          for (int level = 0; level < 2; ++level) {
+            const Gk_BaseSurface3Handle flat = flattened(offset, asked);
+            ASSERT_EQ(flat->GetGkSurfaceType3(), surface->GetGkSurfaceType3());
+            EXPECT_EQ(Gk_Surface3::Get(flat->GetPersistentIdentifier()), flat.get());
+            for (const VELMPoint2D& uv : gridOver(asked, /*withBorder=*/false))
+              ASSERT_TRUE(Near(flat->eval(uv), offset->eval(uv), 1e-11)) << "level " << level;
+            offset = offsetOf(Gk_Surface3::Create(offset.get(), forward, map), 0.3);
+            asked.apply(map);
+          }
+        }
+}
+
+TEST(OffsetFlattening, AnyOtherReferenceGivesANetThroughTheOffsetsPointsAtTheSamples) {
+  const VELMBaseCurve3DHandle arc = new VELMEllipse3D(kX * 5, kX * 2, kZ);
+  const Gk_LinMap backwards(-2, 1);
+  const VELMCurve3DHandle profile = VELMCurve3D::Create(meridian(), &backwards);
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+    int uSamples, vSamples;
+    bool uClosed, vClosed;
+  } cases[] = {
+      {"net", surfaceOf(sampleNet("rational clamped")), {}, 9, 3, false, false},
+      {"unclamped periodic net", surfaceOf(sampleNet("periodic unclamped in v")), {}, 9, 11, false, true},
+      {"spun B-spline", new Gk_SpunSurface3(profile, kOrigin, kZ, kX, {}), {}, 9, 21, false, true},
+      {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 21, 21, false, true},
+      {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 9, 2, false, false},
+      {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 21, 2, true, false},
+      {"a host's kind", new Saddle, {{-1, 2}, {0, 1}}, 21, 21, false, false},
+  };
+  const Gk_BiLinMap cross({-2, 1}, {0.5, 0}, /*cross=*/true);
+  for (auto [name, surface, span, uSamples, vSamples, uClosed, vClosed] : cases) {
+    SCOPED_TRACE(name);
+    const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(surface, false, cross), 0.1);
+    span.apply(cross);
+    const Gk_BaseSurface3Handle flat = flattened(offset, span);
+    const VELMBSplineNetDef3D net = flat->bspline(span);
+    EXPECT_EQ(net.vKnots().n_brk(), uSamples);
+    EXPECT_EQ(net.uKnots().n_brk(), vSamples);
+    EXPECT_EQ(net.isVPeriodic(), uClosed);
+    EXPECT_EQ(net.isUPeriodic(), vClosed);
+    if (span.isFinite()) {
+      EXPECT_TRUE(net.span().IsSameAs(span, 1e-12));
+    }
+    for (const double u : breakValues(net.uKnots()))
+      for (const double v : breakValues(net.vKnots())) {
+        Gk_Flat3 actual(2), expected(2);
+        ASSERT_TRUE(Near(flat->eval({u, v}, &actual), offset->eval({u, v}, &expected), 1e-10));
+        if (net.uKnots().domain().isBoundary(u) || net.vKnots().domain().isBoundary(v)) continue;
+        ASSERT_TRUE(Near(actual.uDeriv(), expected.uDeriv(), 1e-9));
+        ASSERT_TRUE(Near(actual.vDeriv(), expected.vDeriv(), 1e-9));
+        ASSERT_TRUE(Near(actual.normal(), expected.normal(), 1e-9));
+      }
+  }
+}
+
+TEST(OffsetFlattening, EachFurtherOffsetHalvesTheStepsUpToALimit) {
+  Gk_OffsetSurface3Handle offset = offsetOf(surfaceOf(sampleNet("clamped")), 0.01);
+  EXPECT_EQ(breakValues(offset->bspline(Gk_Span()).vKnots()), (std::vector<double>{-1, 0, 1}));
+  offset = offsetOf(offset.get(), 0.01);
+  EXPECT_EQ(breakValues(offset->bspline(Gk_Span()).vKnots()), (std::vector<double>{-1, -0.5, 0, 0.5, 1}));
+  for (int i = 0; i < 40; ++i) offset = offsetOf(offset.get(), 0.01);
+  EXPECT_EQ(offset->bspline(Gk_Span()).vKnots().n_brk(), 17);
+}
+
+TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {
+  const auto flattening = [](const Gk_BaseSurface3Handle& surface) {
+    return [=] { EXPECT_TRUE(flattened(offsetOf(surface, 1), kSquare).IsValid()); };
+  };
+  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Ellipsoid3(kOrigin, kX, kY, kZ * 2)), 286));
+  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Cone3(kEllipse, 1, 0, 1, true)), 301));
+  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Torus3(kEllipse, 1, false))));
+}
+
+TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {
+  const Gk_BaseSurface3Handle references[] = {
+      new VELMConstRadiusRBBlend, new Gk_BSSurface3, new Gk_SweptSurface3(slantedLine(), kY), sphere(0), new Gk_Cone3};
+  for (const Gk_BaseSurface3Handle& reference : references)
+    for (const Gk_Domain& u : {Gk_Domain(), Gk_Domain(1, 1), Gk_Domain(0, NAN)}) {
+      Gk_SurfApproxInfoHandle info = new Gk_SurfApproxInfo;
+      EXPECT_EQ(offsetOf(reference, 1)->bspline({u, {0, 1}}, nullptr, &info).uSize(), 0);
+      EXPECT_FALSE(info.IsValid());
+    }
+  const Gk_OffsetSurface3Handle twice = offsetOf(offsetOf(references[0], 1).get(), 1);
+  EXPECT_TRUE(Reports("gk_offsetsurface", [&] { EXPECT_FALSE(flattened(twice, kSquare).IsValid()); }, 375));
+}
