@@ -53,7 +53,9 @@ class Ground final : public OffsetDescent {
     m_wrapper = def.ReferenceSurface().get();
     m_toWrapper = getMap().inverse();
     m_wrapperSide = side();
-    descend(def);
+    addLevel(def);
+    // A surface without a definition has nothing to tell, and may report a visit.
+    if (m_wrapper->GetGkSurfaceType3() != Gk_SurfaceType3::Other) m_wrapper->traverse(this);
   }
   void doCallback(const VELMConstRadiusRBBlendDef&, bool) override { m_kind = Gk_SurfaceType3::RollingBallBlend; }
   void doCallback(const Gk_SweptSurface3Def&, bool) override { m_kind = Gk_SurfaceType3::Swept; }

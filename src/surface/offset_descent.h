@@ -12,8 +12,7 @@ class OffsetDescent : public Gk_SurfaceCallback3 {
   using Gk_SurfaceCallback3::Gk_SurfaceCallback3;
 
   void descend(const Gk_OffsetSurface3Def& offset) {
-    ++m_levels;
-    m_distance += side() * offset.offset();
+    addLevel(offset);
     if (offset.ReferenceSurface().IsValid()) offset.ReferenceSurface()->traverse(this);
   }
   using Gk_SurfaceCallback3::doCallback;
@@ -25,6 +24,10 @@ class OffsetDescent : public Gk_SurfaceCallback3 {
   double distance() const { return side() * m_distance; }
 
  protected:
+  void addLevel(const Gk_OffsetSurface3Def& offset) {
+    ++m_levels;
+    m_distance += side() * offset.offset();
+  }
   /// 1 if the outermost offset's normal is Su x Sv of the surface reached, else -1.
   double side() const { return isForward() == getMap().isForward() ? 1 : -1; }
 

@@ -62,6 +62,33 @@ void addProfileSurfaces(std::vector<SampleSurface>& table) {
   }
 }
 
+void addOffsets(std::vector<SampleSurface>& table) {
+  const auto add = [&](const std::string& name, const Gk_BaseSurface3Handle& base, Gk_Span span, bool forward,
+                       const Gk_BiLinMap& map, double formTol = 1e-8) {
+    span.apply(map);
+    const Gk_Surface3Handle reference = Gk_Surface3::Create(base, forward, map);
+    table.push_back({"offset of " + name, new Gk_OffsetSurface3(reference, 0.5), span, formTol,
+                     /*hasOwnDerivatives=*/false, forward});
+  };
+  const Gk_BiLinMap mirrored({2, 1}, {-1, 0}, /*cross=*/false), crossed({0.5, 0}, {-3, 1}, /*cross=*/true);
+  const Gk_Span patch({0.5, 2}, {-0.3, 1});
+  const VELMEllipseDef3D circle(kCenter, kX * 3, kY * 3);
+  const Gk_BaseSurface3Handle cone = new Gk_Cone3(circle, 0.8, 0.6, 2, false);
+  add("a reversed plane", new Gk_Plane3(kCenter, kX * 2, kX + kY), patch, false, {});
+  add("a left-handed sphere", new Gk_Ellipsoid3(kCenter, kX * 4, kY * 4, kZ * -4), patch, true, {});
+  add("a mirrored cone", cone->clone(), patch, true, mirrored);
+  add("a crossed torus", new Gk_Torus3(circle, 1, false), {kTurn, kTurn}, true, crossed);
+  add("a reversed offset", new Gk_OffsetSurface3(cone, 2), patch, false, crossed);
+
+  // These become nets through fixed samples, and no nearer than a tenth of the distance.
+  constexpr double kSampled = 0.05;
+  const VELMBaseCurve3DHandle arc = new VELMEllipse3D(kCenter + kX * 6, kX * 3, kZ * 2);
+  const Gk_BSSurface3Def net(Gk_Torus3(circle, 2, false).bspline(patch));
+  add("a mirrored sweep", new Gk_SweptSurface3(arc, kY * 2 + kX), patch, true, mirrored, kSampled);
+  add("a reversed spin", new Gk_SpunSurface3(arc, kCenter, kZ, kX), {patch.uDomain(), kTurn}, false, {}, kSampled);
+  add("a crossed net", new Gk_BSSurface3(net), net.defSpan(), true, crossed, kSampled);
+}
+
 }  // namespace
 
 std::vector<SampleSurface> sampleSurfaces() {
@@ -75,6 +102,7 @@ std::vector<SampleSurface> sampleSurfaces() {
     table.push_back({"B-spline: " + name, new Gk_BSSurface3(Gk_BSSurface3Def(def)), def.span()});
   addAnalyticSurfaces(table);
   addProfileSurfaces(table);
+  addOffsets(table);
   return table;
 }
 

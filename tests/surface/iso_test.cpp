@@ -132,7 +132,8 @@ TEST(IsoLines, ACurveThatIsAPointOrCannotBeMadeIsAnEmptyHandle) {
   };
   expectNoCurve(new VELMConstRadiusRBBlend);
   const Gk_BaseSurface3Handle plane = new Gk_Plane3(kOrigin, kZ);
-  EXPECT_TRUE(Reports("gk_isoparametricline", [&] { expectNoCurve(new Gk_OffsetSurface3(plane, 1)); }, 466));
+  EXPECT_TRUE(Reports(
+      "gk_isoparametricline", [&] { expectNoCurve(new Gk_OffsetSurface3(plane, 1)); }, 466));
   EXPECT_TRUE(Reports("gk_isoparametricline", [&] { expectNoCurve(new Gk_BSSurface3); }));
   EXPECT_TRUE(Reports("gk_isoparametricline", [&] { expectNoCurve(new Gk_SpunSurface3); }));
   EXPECT_TRUE(Reports("gk_isoparametricline", [&] { expectNoCurve(new Gk_SweptSurface3); }));

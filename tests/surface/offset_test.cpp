@@ -26,9 +26,7 @@ Gk_BaseSurface3* surfaceOf(const VELMBSplineNetDef3D& net) { return new Gk_BSSur
 VELMBaseCurve3DHandle slantedLine() { return new VELMLine3D(kOrigin, kX * 2 + kZ); }
 
 /// A half circle of radius 2 from pole to pole.
-VELMBaseCurve3DHandle meridian() {
-  return new VELMBSCurve3D(VELMEllipse3D(kZ, kZ * -2, kX * 2).bspline({0, kPi}));
-}
+VELMBaseCurve3DHandle meridian() { return new VELMBSCurve3D(VELMEllipse3D(kZ, kZ * -2, kX * 2).bspline({0, kPi})); }
 
 std::vector<double> breakValues(const Gk_Partition& knots) {
   std::vector<double> values;
@@ -100,6 +98,13 @@ TEST(OffsetSurface, InvertsFarFromACurvedReference) {
   for (const VELMPoint2D& uv : gridOver(kGlobe, /*withBorder=*/false))
     for (const Gk_OffsetSurface3Handle& level : {offset, offsetOf(offset.get(), 20)})
       EXPECT_TRUE(LiesOn(*level.get(), level->eval(uv), 1e-8));
+}
+
+TEST(OffsetSurface, FollowsAMirrorOverAReferenceWithoutADefinition) {
+  Gk_OffsetSurface3Handle offset = offsetOf(new Gk_StreoGraphicSphere(kX, 2, kZ), 1);
+  const VELMPoint3D point = offset->eval({0.3, 0.4});
+  offset->apply(VELMMorph3D(-2));
+  EXPECT_TRUE(LiesOn(*offset.get(), point * -2, 1e-10));
 }
 
 TEST(OffsetSurface, CopiesShareTheReferenceAndDistancesAdd) {
@@ -249,8 +254,8 @@ TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {
 }
 
 TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {
-  const Gk_BaseSurface3Handle references[] = {
-      new VELMConstRadiusRBBlend, new Gk_BSSurface3, new Gk_SweptSurface3(slantedLine(), kY), sphere(0), new Gk_Cone3};
+  const Gk_BaseSurface3Handle references[] = {new VELMConstRadiusRBBlend, new Gk_BSSurface3,
+                                              new Gk_SweptSurface3(slantedLine(), kY), sphere(0), new Gk_Cone3};
   for (const Gk_BaseSurface3Handle& reference : references)
     for (const Gk_Domain& u : {Gk_Domain(), Gk_Domain(1, 1), Gk_Domain(0, NAN)}) {
       Gk_SurfApproxInfoHandle info = new Gk_SurfApproxInfo;
@@ -258,5 +263,6 @@ TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {
       EXPECT_FALSE(info.IsValid());
     }
   const Gk_OffsetSurface3Handle twice = offsetOf(offsetOf(references[0], 1).get(), 1);
-  EXPECT_TRUE(Reports("gk_offsetsurface", [&] { EXPECT_FALSE(flattened(twice, kSquare).IsValid()); }, 375));
+  EXPECT_TRUE(Reports(
+      "gk_offsetsurface", [&] { EXPECT_FALSE(flattened(twice, kSquare).IsValid()); }, 375));
 }
