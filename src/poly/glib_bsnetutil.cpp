@@ -18,7 +18,7 @@ std::array<VELMWeightPoint3D, 8> neighboursOf(const VELMPolygonNetWeight3D& net,
 VELMWeightPoint3D withUnitWeight(const VELMWeightPoint3D& point) { return {point.GetCoords(), 1, true}; }
 
 VELMBSplineDefPolygon3D cubicThroughRows(const std::vector<double>& params, const VELMPolygonNetWeight3D& rows) {
-  return cubicThrough<VELMBInterpPolygonWeight3D>(cubicKnotsAt(params), rows);
+  return cubicThrough<VELMBInterpPolygonWeight3D>(clampedCubic(params), rows);
 }
 
 /// The tensor product of two interpolations is one after the other.

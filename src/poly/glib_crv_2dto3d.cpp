@@ -95,14 +95,7 @@ Points withoutRepeats(const Points& samples, double tolerance) {
   return kept;
 }
 
-/// The length of the polygon up to each of its points.
-std::vector<double> runningLengths(const Points& points) {
-  std::vector<double> lengths(points.size(), 0);
-  for (std::size_t i = 1; i < points.size(); ++i) lengths[i] = lengths[i - 1] + points[i].DistanceTo(points[i - 1]);
-  return lengths;
-}
-
-/// Over [0, 1].
+/// Over [0, 1]. Points that coincide share a multiple knot.
 VELMBSplineDef3D chordLengthCubic(const Points& points, const std::vector<double>& lengths) {
   Gk_Partition knots(kCubic);
   VELMPolygonWeight3D values;

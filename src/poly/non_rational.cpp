@@ -1,11 +1,10 @@
 #include "poly/non_rational.h"
 
+#include <velm/base/gk_error.h>
 #include <velm/spline/gk_polygonutil.h>
 
 namespace velm::detail {
 namespace {
-
-constexpr int kCubic = 3;
 
 /// The cubic that rests at one point, with as many control points as one through that many samples would have.
 template <int Dim>
@@ -14,44 +13,44 @@ BSplineDefOf<Dim> restingCubic(const PointOf<Dim>& point, const Gk_Domain& domai
   std::vector<double> params;
   for (int i = 0; i < count; ++i)
     if (i != 1 && i != count - 2) params.push_back(domain.locate(i / (count - 1.0)));
-  return {cubicKnotsAt(params), WeightPolygonOf<Dim>(count, {point, 1, true}), false};
+  return {clampedCubic(params), WeightPolygonOf<Dim>(count, {point, 1, true}), false};
 }
 
+/// Leaves out the samples whose knot would be that of a neighbour.
 template <int Dim>
-BSplineDefOf<Dim> chordLengthCubic(const WeightPolygonOf<Dim>& samples, const std::vector<double>& distances,
+BSplineDefOf<Dim> chordLengthCubic(const std::vector<PointOf<Dim>>& samples, const std::vector<double>& lengths,
                                    const Gk_Domain& domain) {
   const double knotTol = Gk_Def::FuzzKnot * domain.length();
-  WeightPolygonOf<Dim> kept{samples[0]};
-  std::vector<double> params{domain.low()};
-  for (int i = 1; i + 1 < samples.size(); ++i) {
-    const double param = domain.locate(distances[i] / distances.back());
-    if (param - params.back() <= knotTol || domain.high() - param <= knotTol) continue;
-    kept.add(samples[i]);
+  WeightPolygonOf<Dim> kept;
+  std::vector<double> params;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double param = domain.locate(lengths[i] / lengths.back());
+    const bool isEnd = i == 0 || i + 1 == samples.size();
+    if (!isEnd && (param - params.back() <= knotTol || domain.high() - param <= knotTol)) continue;
+    kept.add({samples[i], 1, true});
     params.push_back(param);
   }
-  kept.add(samples[samples.size() - 1]);
-  params.push_back(domain.high());
-  using Interp = ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>;
-  return cubicThrough<Interp>(cubicKnotsAt(params, knotTol), kept);
+  Gk_Partition knots = clampedCubic(params);
+  knots.setKnotTol(knotTol);
+  return cubicThrough<ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>>(knots, kept);
 }
 
 template <int Dim>
-BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve) {
+BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_list<int> reportLines) {
   if (!curve.isRational()) return curve.Copy();
+  if (curve.degree() < 1 || curve.controlPoints().size() == 0) return {};
+  for (const int line : reportLines) VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line);
   if (!curve.isWellFormed()) return {};
 
-  WeightPolygonOf<Dim> samples;
-  std::vector<double> distances;
-  for (const double t : sampleParameters(curve.knots())) {
-    const WeightPointOf<Dim> sample(curve.eval(t).GetCoords(), 1, true);
-    distances.push_back(distances.empty() ? 0 : distances.back() + sample.DistanceTo(samples[samples.size() - 1]));
-    samples.add(sample);
-  }
-  if (!std::isfinite(distances.back())) return {};
+  std::vector<PointOf<Dim>> samples;
+  for (const double t : sampleParameters(curve.knots())) samples.push_back(curve.eval(t).GetCoords());
+  const std::vector<double> lengths = runningLengths(samples);
+  if (!std::isfinite(lengths.back())) return {};
+  const int count = static_cast<int>(samples.size());
   if (PolygonLocator<Dim>::isCollapsed(curve.controlPoints(), Gk_Def::FuzzPos))
-    return restingCubic<Dim>(curve.controlPoint(0).GetCoords(), curve.domain(), samples.size());
-  if (distances.back() == 0) return restingCubic<Dim>(samples[0].GetCoords(), curve.domain(), samples.size());
-  return chordLengthCubic<Dim>(samples, distances, curve.domain());
+    return restingCubic<Dim>(curve.controlPoint(0).GetCoords(), curve.domain(), count);
+  if (lengths.back() == 0) return restingCubic<Dim>(samples[0], curve.domain(), count);
+  return chordLengthCubic<Dim>(samples, lengths, curve.domain());
 }
 
 }  // namespace
@@ -70,15 +69,8 @@ std::vector<double> sampleParameters(const Gk_Partition& knots, int steps) {
   return params;
 }
 
-Gk_Partition cubicKnotsAt(const std::vector<double>& params, double knotTol) {
-  const int n = static_cast<int>(params.size());
-  std::vector<int> mults(n, 1);
-  mults.front() = mults.back() = kCubic;
-  return {kCubic, params.data(), n, mults.data(), n, false, knotTol};
-}
+VELMBSplineDef3D MakeNonRatGkBs3(const VELMBSplineDef3D& curve) { return nonRational(curve, {361, 364}); }
 
-VELMBSplineDef3D MakeNonRatGkBs3(const VELMBSplineDef3D& curve) { return nonRational(curve); }
-
-VELMBSplineDef2D MakeNonRatGkBs2(const VELMBSplineDef2D& curve) { return nonRational(curve); }
+VELMBSplineDef2D MakeNonRatGkBs2(const VELMBSplineDef2D& curve) { return nonRational(curve, {242, 245}); }
 
 }  // namespace velm::detail

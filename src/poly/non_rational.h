@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "surface/spline_form.h"
+
 namespace velm::detail {
 
 /// The ends of that many equal steps, by default `degree + 1`, of every span in the domain of well-formed knots;
@@ -15,10 +17,15 @@ inline std::vector<double> sampleParameters(const Gk_Partition& knots) {
   return sampleParameters(knots, knots.degree() + 1);
 }
 
-/// The clamped cubic knots with a simple break at each inner one of two or more increasing parameters.
-Gk_Partition cubicKnotsAt(const std::vector<double>& params, double knotTol = Gk_Def::FuzzKnot);
+/// The length of the polygon up to each of its points.
+template <class Point>
+std::vector<double> runningLengths(const std::vector<Point>& points) {
+  std::vector<double> lengths(points.size(), 0);
+  for (std::size_t i = 1; i < points.size(); ++i) lengths[i] = lengths[i - 1] + points[i].DistanceTo(points[i - 1]);
+  return lengths;
+}
 
-/// The cubic that takes `samples`, which are points or rows, at the breaks of cubicKnotsAt(), with estimated end
+/// The cubic that takes `samples`, which are points or rows, at the breaks of clampedCubic(), with estimated end
 /// tangents. `Interp` is the interpolator for that kind of sample.
 template <class Interp>
 auto cubicThrough(const Gk_Partition& knots, const typename Interp::Values& samples) {

@@ -53,6 +53,8 @@ TEST_F(PolyConversion, GivesNoArcsForWhatIsNoCurve) {
     EXPECT_TRUE(!arcs && count == 0);
     EXPECT_EQ(GLIB_PP_Crv(def).GetGkBs3().degree(), 0);
   }
+  const VELMBSplineDef3D knotless(Gk_Partition(2), quarterCircle().controlPoints(), false);
+  EXPECT_TRUE(Reports("glib_util_module", [&] { EXPECT_EQ(GLIB_PP_Crv(knotless).NumArcs(), 0); }, 361));
 }
 
 TEST_F(PolyConversion, ComesBackWithTheSameShapeAndKnots) {

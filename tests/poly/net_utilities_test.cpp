@@ -184,6 +184,11 @@ TEST(NetUtil, FitsAllSectionsOfALoftOnTheSameParameters) {
     EXPECT_EQ(std::pair(fit.uDegree(), fit.vDegree()), inU ? std::pair(3, 1) : std::pair(1, 3));
     EXPECT_EQ(std::pair(fit.isUPeriodic(), fit.isVPeriodic()), std::pair(inU, !inU));
     EXPECT_TRUE(SameSurface(fit, def, 0.04));
+    // Most of that is a slip along the sections, of which the middle one is a circle.
+    for (double t = 0; t < 4; t += 1.0 / 24) {
+      const VELMPoint3D point = surfacePoint(fit, inU ? VELMPoint2D(t, 0.5) : VELMPoint2D(0.5, t));
+      EXPECT_NEAR(std::hypot(point[0], point[1]), 2, 0.009);
+    }
     const VELMPoint2D atSample = inU ? VELMPoint2D(4.0 / 3, 0.7) : VELMPoint2D(0.7, 4.0 / 3);
     EXPECT_TRUE(Near(surfacePoint(fit, atSample), surfacePoint(def, atSample)));
   }
