@@ -7,9 +7,20 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velm::detail {
+
+/// The numbers in the `degree + 1` coefficients or Bezier points of one polynomial.
+inline std::size_t lineSize(int degree, int dim) { return (degree + std::size_t{1}) * dim; }
+
+/// The first three coordinates, filled up with zeros.
+inline VELMPoint3D inSpace(std::span<const double> coords) {
+  VELMPoint3D point;
+  for (int c = 0; c < 3 && c < std::ssize(coords); ++c) point[c] = coords[c];
+  return point;
+}
 
 /// A copy of a caller's array, whose length is the product of `extents`; zeros for a null one. A negative extent
 /// stands for 0.
@@ -26,6 +37,15 @@ T* newArrayOf(const std::vector<T>& values) {
   T* array = new T[values.size()];
   std::copy(values.begin(), values.end(), array);
   return array;
+}
+
+/// Copies of the objects; null stays null.
+template <class T>
+std::vector<std::unique_ptr<T>> copyAll(const std::vector<std::unique_ptr<T>>& objects) {
+  std::vector<std::unique_ptr<T>> copies;
+  copies.reserve(objects.size());
+  for (const auto& object : objects) copies.push_back(object ? std::make_unique<T>(*object) : nullptr);
+  return copies;
 }
 
 /// Hands the objects over in a new array, or null when there are none. The caller releases each with delete and the

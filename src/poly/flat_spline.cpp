@@ -1,5 +1,7 @@
 #include "poly/flat_spline.h"
 
+#include <velm/base/gk_error.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -125,9 +127,13 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
   return gone;
 }
 
-void FlatSpline::removeCopies(int i, int wanted) const {
+void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) const {
+  const auto knotCount = std::ssize(mults);
+  const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots);
+  VELM_CHECK(i < 0 || i >= knotCount || wanted <= mults[i], reports.source, reports.tooManyCopies);
+  const bool afterFirst = VELM_CHECK(i > 0, reports.source, reports.beforeTheInnerKnots);
   Expanded full(*this);
-  if (full.knots.empty() || i < 1 || i >= std::ssize(mults) - 1) return;
+  if (!afterFirst || !beforeLast || full.knots.empty()) return;
   const int r = std::accumulate(mults.begin(), mults.begin() + i + 1, full.firstIndex - 1);
   const int gone = RemoveCurveKnot(full.rule, count, full.knots.data(), entries.data(), values[i], r, wanted, mults[i]);
   count -= gone;

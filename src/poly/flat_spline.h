@@ -39,6 +39,14 @@ struct RemovalRule {
 int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
                     int s);
 
+/// Where a record reports a removal that cannot be meant.
+struct RemovalReports {
+  const char* source;
+  int pastTheInnerKnots;
+  int tooManyCopies;
+  int beforeTheInnerKnots;
+};
+
 /// The arrays of a record, for removals that keep them consistent. Knots that are not well formed all stay, and so do
 /// those whose removal would disturb the repeated entries of an unclamped periodic spline.
 struct FlatSpline {
@@ -50,7 +58,7 @@ struct FlatSpline {
   int& count;  ///< of the entries
 
   /// Removes up to `wanted` copies of distinct knot i, and with the last copy the knot itself.
-  void removeCopies(int i, int wanted) const;
+  void removeCopies(int i, int wanted, const RemovalReports& reports) const;
   /// Brings every knot, from the first to the last, as near to multiplicity 1 as the tolerance allows. Linear time.
   void removeExtraCopies() const;
 };

@@ -57,10 +57,7 @@ FlatSpline GLIB_BS_Crv::spline() {
 }
 
 void GLIB_BS_Crv::RemoveIthKnotJtimes(int i, int j) {
-  VELM_CHECK(i < m_NumKnots - 1, kSource, 248);
-  VELM_CHECK(i < 0 || i >= m_NumKnots || j <= m_pMults[i], kSource, 249);
-  VELM_CHECK(i > 0, kSource, 251);
-  spline().removeCopies(i, j);
+  spline().removeCopies(i, j, {kSource, 248, 249, 251});
   m_NumKnots = static_cast<int>(m_pKnots.size());
 }
 

@@ -1,4 +1,3 @@
-#include <velm/base/gk_error.h>
 #include <velm/poly/glib_bs_surf.h>
 #include <velm/poly/glib_shared.h>
 
@@ -80,19 +79,13 @@ void GLIB_BS_Surf::removeKnots(Direction direction, Removal removal) {
   }
 }
 
-void GLIB_BS_Surf::removeCopies(Direction direction, int i, int j, int firstLine) {
-  removeKnots(direction, [=](const FlatSpline& spline) {
-    const auto knotCount = std::ssize(spline.mults);
-    VELM_CHECK(i < knotCount - 1, kSource, firstLine);
-    VELM_CHECK(i < 0 || i >= knotCount || j <= spline.mults[i], kSource, firstLine + 1);
-    VELM_CHECK(i > 0, kSource, firstLine + 2);
-    spline.removeCopies(i, j);
-  });
+void GLIB_BS_Surf::RemoveIthUKnotJtimes(int i, int j) {
+  removeKnots(U, [=](const FlatSpline& spline) { spline.removeCopies(i, j, {kSource, 247, 248, 249}); });
 }
 
-void GLIB_BS_Surf::RemoveIthUKnotJtimes(int i, int j) { removeCopies(U, i, j, 247); }
-
-void GLIB_BS_Surf::RemoveIthVKnotJtimes(int i, int j) { removeCopies(V, i, j, 291); }
+void GLIB_BS_Surf::RemoveIthVKnotJtimes(int i, int j) {
+  removeKnots(V, [=](const FlatSpline& spline) { spline.removeCopies(i, j, {kSource, 291, 292, 293}); });
+}
 
 void GLIB_BS_Surf::RemoveAllExtraUKnots() { removeKnots(U, std::mem_fn(&FlatSpline::removeExtraCopies)); }
 

@@ -1,16 +1,14 @@
 #include <velm/base/gk_error.h>
 #include <velm/poly/glib_point.h>
 
+#include "poly/flat_block.h"
+
+using velm::detail::inSpace;
+
 namespace {
 
 constexpr const char* kSource = "glib_utilities";
 constexpr double kSamePointDistance = 1e-6;
-
-VELMPoint3D firstThree(const GLIB_Point& point) {
-  VELMPoint3D head;
-  for (int i = 0; i < std::min(point.GetDim(), 3); ++i) head[i] = point.coords()[i];
-  return head;
-}
 
 }  // namespace
 
@@ -34,7 +32,7 @@ VELMPoint2D GLIB_Point::getGkPt2() const {
   return GetDim() == 2 ? VELMPoint2D(m_Coords[0], m_Coords[1]) : VELMPoint2D();
 }
 
-VELMPoint3D GLIB_Point::getGkPt3() const { return GetDim() == 3 ? firstThree(*this) : VELMPoint3D(); }
+VELMPoint3D GLIB_Point::getGkPt3() const { return GetDim() == 3 ? inSpace(m_Coords) : VELMPoint3D(); }
 
 double GLIB_Point::Length() const { return std::sqrt(*this * *this); }
 
@@ -84,7 +82,7 @@ double GLIB_Point::operator*(const GLIB_Point& other) const {
 GLIB_Point GLIB_Point::VectorProduct(const GLIB_Point& a, const GLIB_Point& b) {
   VELM_CHECK(a.GetDim() == 3, kSource, 165);
   VELM_CHECK(b.GetDim() == 3, kSource, 166);
-  return firstThree(a).VectorProduct(firstThree(b));
+  return inSpace(a.m_Coords).VectorProduct(inSpace(b.m_Coords));
 }
 
 bool GLIB_Point::operator==(const GLIB_Point& other) const { return (*this - other).Length() <= kSamePointDistance; }

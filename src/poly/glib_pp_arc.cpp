@@ -11,7 +11,7 @@ using namespace velm::detail;
 namespace {
 
 std::vector<double> resized(std::vector<double> block, int degree, int dim) {
-  block.resize((degree + std::size_t{1}) * dim);
+  block.resize(lineSize(degree, dim));
   return block;
 }
 
@@ -129,10 +129,7 @@ int GLIB_PP_Arc::SetStartCoeff(const GLIB_Point* point) {
   return point ? SetStartCoeff(point->GetDim(), point->coords().data()) : 1;
 }
 
-double GLIB_PP_Arc::localParam(double u) const {
-  if (m_EndParam - m_StartParam == 0) throw Gk_Exception("bad curve data");
-  return (u - m_StartParam) / (m_EndParam - m_StartParam);
-}
+double GLIB_PP_Arc::localParam(double u) const { return localParameter(u, m_StartParam, m_EndParam); }
 
 GLIB_Point GLIB_PP_Arc::localValue(double t, int order) const {
   GLIB_Point value(m_Dim);

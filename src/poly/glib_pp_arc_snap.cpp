@@ -7,7 +7,7 @@
 
 using namespace velm::detail;
 
-GLIB_PP_Arc::Guess GLIB_PP_Arc::nearestChord(const GLIB_Point& point, int chords) const {
+GLIB_PP_Arc::Guess GLIB_PP_Arc::nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner) const {
   const double fuzz = Gk_Def::FuzzReal;
   Guess best{m_EndParam, std::numeric_limits<double>::infinity()};
   GLIB_Point to = startPoint();
@@ -19,15 +19,16 @@ GLIB_PP_Arc::Guess GLIB_PP_Arc::nearestChord(const GLIB_Point& point, int chords
     if (lengthSquared == 0) continue;
     const double fraction = along / lengthSquared;
     const bool abreast = lengthSquared > fuzz && along >= -fuzz && along <= lengthSquared + fuzz;
-    const double distance =
-        abreast ? (offset - chord * fraction).Length() : std::min(offset.Length(), (point - to).Length());
+    double distance = (abreast ? offset - chord * fraction : offset).Length();
+    if (!abreast && (corner == CornerGoesTo::EarlierChord || i + 1 == chords))
+      distance = std::min(distance, (point - to).Length());
     if (distance < best.distance) best = {GetMap().apply((i + fraction) / chords), distance};
   }
   return best;
 }
 
 double GLIB_PP_Arc::GuessParam(const GLIB_Point& point) const {
-  return IsDegenerate() ? m_EndParam : nearestChord(point, m_Degree + 1).param;
+  return IsDegenerate() ? m_EndParam : nearestChord(point, m_Degree + 1, CornerGoesTo::EarlierChord).param;
 }
 
 double GLIB_PP_Arc::Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const {

@@ -1,6 +1,5 @@
 #include <velm/poly/glib_pp_crv.h>
 
-#include <functional>
 #include <utility>
 
 #include "poly/arc_support.h"
@@ -9,19 +8,6 @@
 #include "poly/spline_to_arcs.h"
 
 using namespace velm::detail;
-
-namespace {
-
-/// The entries that are not null.
-std::vector<std::reference_wrapper<GLIB_PP_Arc>> present(const ArcList& entries) {
-  std::vector<std::reference_wrapper<GLIB_PP_Arc>> arcs;
-  arcs.reserve(entries.size());
-  for (const auto& arc : entries)
-    if (arc) arcs.emplace_back(*arc);
-  return arcs;
-}
-
-}  // namespace
 
 GLIB_PP_Crv::GLIB_PP_Crv(int numArcs, GLIB_PP_Arc* const* arcs, int dim) {
   const bool given = numArcs >= 1 && arcs;
@@ -35,12 +21,10 @@ GLIB_PP_Crv::GLIB_PP_Crv(const VELMBSplineDef2D& def) : m_Arcs(arcsOf(def)) { Se
 
 GLIB_PP_Crv::GLIB_PP_Crv(const VELMBSplineDef3D& def) : m_Arcs(arcsOf(def)) { SetEndCond(3); }
 
-GLIB_PP_Crv::GLIB_PP_Crv(const GLIB_PP_Crv& other) : EndCond_Type(other.EndCond_Type) {
-  for (const auto& arc : other.m_Arcs) m_Arcs.push_back(arc ? std::make_unique<GLIB_PP_Arc>(*arc) : nullptr);
-}
+GLIB_PP_Crv::GLIB_PP_Crv(const GLIB_PP_Crv& other) : m_Arcs(copyAll(other.m_Arcs)), EndCond_Type(other.EndCond_Type) {}
 
 GLIB_PP_Crv& GLIB_PP_Crv::operator=(const GLIB_PP_Crv& other) {
-  m_Arcs = GLIB_PP_Crv(other).m_Arcs;
+  m_Arcs = copyAll(other.m_Arcs);
   EndCond_Type = other.EndCond_Type;
   return *this;
 }
@@ -104,13 +88,15 @@ GLIB_Interval GLIB_PP_Crv::GetInterval() const {
 
 int GLIB_PP_Crv::GetMinDegree() const {
   int degree = arcOrNull(0) ? m_Arcs[0]->m_Degree : 0;
-  for (const GLIB_PP_Arc& arc : present(m_Arcs)) degree = std::min(degree, arc.m_Degree);
+  for (const auto& arc : m_Arcs)
+    if (arc) degree = std::min(degree, arc->m_Degree);
   return degree;
 }
 
 int GLIB_PP_Crv::GetMaxDegree() const {
   int degree = 0;
-  for (const GLIB_PP_Arc& arc : present(m_Arcs)) degree = std::max(degree, arc.m_Degree);
+  for (const auto& arc : m_Arcs)
+    if (arc) degree = std::max(degree, arc->m_Degree);
   return degree;
 }
 
@@ -123,7 +109,9 @@ bool GLIB_PP_Crv::IsRational() const {
 
 bool GLIB_PP_Crv::Is3DCurve() const { return GetDim() == (IsRational() ? 4 : 3); }
 
-bool GLIB_PP_Crv::IsDegenerate() const { return std::ranges::all_of(present(m_Arcs), &GLIB_PP_Arc::IsDegenerate); }
+bool GLIB_PP_Crv::IsDegenerate() const {
+  return std::ranges::all_of(m_Arcs, [](const auto& arc) { return !arc || arc->IsDegenerate(); });
+}
 
 bool GLIB_PP_Crv::IsClosed(double u0, double u1) const {
   return IsClosed() && (pointAt(u0) - pointAt(u1)).Length() <= GLIB_Shared::GetZero();
@@ -212,13 +200,14 @@ double GLIB_PP_Crv::GuessParam(const GLIB_Point& point) const {
   GLIB_PP_Arc::Guess best{GetInterval().m_First, std::numeric_limits<double>::infinity()};
   if (IsDegenerate()) return best.param;
   const int chords = GetMaxDegree() + 1;
-  for (const GLIB_PP_Arc& arc : present(m_Arcs)) {
-    const GLIB_PP_Arc::Guess guess = arc.nearestChord(point, chords);
+  for (const auto& arc : m_Arcs) {
+    if (!arc) continue;
+    const GLIB_PP_Arc::Guess guess = arc->nearestChord(point, chords, GLIB_PP_Arc::CornerGoesTo::LaterChord);
     if (!(guess.distance < best.distance)) continue;
     // What a chord says of the parameter does not hold on the next arc, which may run at any other speed.
     best = guess;
-    if (&arc != m_Arcs.front().get()) best.param = std::max(best.param, arc.m_StartParam);
-    if (&arc != m_Arcs.back().get()) best.param = std::min(best.param, arc.m_EndParam);
+    if (arc != m_Arcs.front()) best.param = std::max(best.param, arc->m_StartParam);
+    if (arc != m_Arcs.back()) best.param = std::min(best.param, arc->m_EndParam);
   }
   return best.param;
 }
@@ -281,24 +270,28 @@ void GLIB_PP_Crv::SetEndCond(int dim) {
 }
 
 int GLIB_PP_Crv::Reparameterize(double a, double b) {
-  for (GLIB_PP_Arc& arc : present(m_Arcs)) {
-    arc.SetStartParam(a * arc.m_StartParam + b);
-    arc.SetEndParam(a * arc.m_EndParam + b);
+  for (const auto& arc : m_Arcs) {
+    if (!arc) continue;
+    arc->SetStartParam(a * arc->m_StartParam + b);
+    arc->SetEndParam(a * arc->m_EndParam + b);
   }
   return 0;
 }
 
 int GLIB_PP_Crv::Reverse() {
-  for (GLIB_PP_Arc& arc : present(m_Arcs)) arc.Reverse();
+  for (const auto& arc : m_Arcs)
+    if (arc) arc->Reverse();
   std::ranges::reverse(m_Arcs);
   return 0;
 }
 
 int GLIB_PP_Crv::ReverseU() {
-  for (GLIB_PP_Arc& arc : present(m_Arcs)) arc.ReverseU();
+  for (const auto& arc : m_Arcs)
+    if (arc) arc->ReverseU();
   return 0;
 }
 
 void GLIB_PP_Crv::apply(const VELMMorph3D& morph) {
-  for (GLIB_PP_Arc& arc : present(m_Arcs)) arc.apply(morph);
+  for (const auto& arc : m_Arcs)
+    if (arc) arc->apply(morph);
 }

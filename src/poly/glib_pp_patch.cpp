@@ -20,12 +20,9 @@ constexpr int kBoxSteps = 10;
 /// Room for the coefficients of an arc, which stays on the stack up to degree 31.
 using ArcBuffer = SmallBuffer<double, 128>;
 
-std::size_t lineSize(int degree, int dim) { return (degree + std::size_t{1}) * dim; }
-
 double localParam(const GLIB_PP_Patch& patch, NetDirection direction, double param) {
   const Gk_Domain range = rangeOf(patch, direction);
-  if (range.length() == 0) throw Gk_Exception("bad curve data");
-  return (param - range.low()) / range.length();
+  return localParameter(param, range.low(), range.high());
 }
 
 /// The polynomial that remains when one LOCAL parameter is fixed.
@@ -50,13 +47,6 @@ class Section {
   Polynomial m_polynomial;
 };
 
-/// The first three of the first `count` coordinates.
-VELMPoint3D inSpace(const GLIB_Point& point, int count) {
-  VELMPoint3D spatial;
-  for (int c = 0; c < std::min(count, 3); ++c) spatial[c] = point[c];
-  return spatial;
-}
-
 /// `param` if it is within the tolerance of the range; otherwise the nearer end, and a report.
 double admitted(const Gk_Domain& range, double param, int line) {
   const double tol = GLIB_Shared::GetTol();
@@ -78,12 +68,13 @@ VELMPoint3D velm::detail::tangentOf(const GLIB_PP_Patch& patch, NetDirection alo
   const GLIB_PP_Arc arc = isoArc(patch, across(along), uv[along == U ? 1 : 0]);
   GLIB_Point derivative(patch.GetDim());
   arc.EvalDeriv(param, 1, &derivative);
-  if (!patch.IsRational() || patch.GetDim() == 0) return inSpace(derivative, patch.GetDim());
+  if (!patch.IsRational() || patch.GetDim() == 0) return inSpace(derivative.coords());
 
   const GLIB_Point point = pointAt(arc, param);
   const int last = patch.GetDim() - 1;
   if (point[last] == 0) return {};
-  return inSpace(derivative - point * (derivative[last] / point[last]), last) / point[last];
+  derivative -= point * (derivative[last] / point[last]);
+  return inSpace(derivative.coords().first(last)) / point[last];
 }
 
 void velm::detail::writeBezierPoints(const GLIB_PP_Patch& patch, const GLIB_Interval& s, const GLIB_Interval& t,
@@ -164,7 +155,7 @@ double* GLIB_PP_Patch::GetPatchBox() const {
   for (int i = 0; i <= kBoxSteps; ++i) {
     const Section section(*this, U, static_cast<double>(i) / kBoxSteps);
     for (int j = 0; j <= kBoxSteps; ++j)
-      box.ExtendTo(inSpace(section.value(static_cast<double>(j) / kBoxSteps), m_Dim));
+      box.ExtendTo(inSpace(section.value(static_cast<double>(j) / kBoxSteps).coords()));
   }
   return new double[6]{box.low()[0], box.high()[0], box.low()[1], box.high()[1], box.low()[2], box.high()[2]};
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "poly/debug_file.h"
+#include "poly/flat_block.h"
 #include "poly/patch_support.h"
 #include "poly/piece_run.h"
 
@@ -41,11 +42,9 @@ GLIB_PP_Surf::GLIB_PP_Surf(int numU, int numV, GLIB_PP_Patch* const* patches) {
 GLIB_PP_Surf::GLIB_PP_Surf(const GLIB_PP_Surf& other) { *this = other; }
 
 GLIB_PP_Surf& GLIB_PP_Surf::operator=(const GLIB_PP_Surf& other) {
-  std::vector<std::unique_ptr<GLIB_PP_Patch>> patches;
-  for (const auto& patch : other.m_pPatches) patches.push_back(std::make_unique<GLIB_PP_Patch>(*patch));
+  m_pPatches = copyAll(other.m_pPatches);
   m_NumU = other.m_NumU;
   m_NumV = other.m_NumV;
-  m_pPatches = std::move(patches);
   UEndCond_Type = other.UEndCond_Type;
   VEndCond_Type = other.VEndCond_Type;
   return *this;

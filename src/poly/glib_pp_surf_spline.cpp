@@ -3,6 +3,7 @@
 #include <velm/poly/glib_bsnetutil.h>
 #include <velm/poly/glib_pp_surf.h>
 
+#include "poly/flat_block.h"
 #include "poly/patch_support.h"
 #include "poly/piece_run.h"
 #include "spline/bezier_form.h"
@@ -68,8 +69,7 @@ VELMBSplineNetDef3D reducedDefinition(std::unique_ptr<GLIB_BS_Surf> surface, dou
 
 void GetPPFromGkBs3(const VELMBSplineNetDef3D& def, GLIB_PP_Patch*** patches, int* numU, int* numV) {
   PatchGrid grid = patchesOf(def);
-  *patches = grid.patches.empty() ? nullptr : new GLIB_PP_Patch*[grid.patches.size()];
-  std::ranges::transform(grid.patches, *patches, [](auto& patch) { return patch.release(); });
+  *patches = releaseAll(std::move(grid.patches));
   *numU = grid.numU;
   *numV = grid.numV;
 }

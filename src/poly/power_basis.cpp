@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "poly/flat_block.h"
+
 namespace velm::detail {
 namespace {
 
@@ -27,6 +29,11 @@ double FallingFactorial(int n, int k) {
   double product = 1;
   for (int i = 0; i < k; ++i) product *= n - i;
   return product;
+}
+
+double localParameter(double param, double start, double end) {
+  if (end - start == 0) throw Gk_Exception("bad curve data");
+  return (param - start) / (end - start);
 }
 
 void evaluate(ConstPolynomial polynomial, double t, int order, std::span<double> out) {
@@ -89,9 +96,7 @@ void transformCoefficients(std::span<double> block, int dim, bool rational, cons
   if (spatial < 1) return;
   for (std::size_t at = 0; at < block.size(); at += dim) {
     const double weight = rational ? block[at + dim - 1] : at == 0 ? 1 : 0;
-    VELMPoint3D point;
-    for (int c = 0; c < spatial; ++c) point[c] = block[at + c];
-    point = morph.mapDirection(point) + morph.translation() * weight;
+    const VELMPoint3D point = morph.mapDirection(inSpace(block.subspan(at, spatial))) + morph.translation() * weight;
     for (int c = 0; c < spatial; ++c) block[at + c] = point[c];
   }
 }

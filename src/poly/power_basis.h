@@ -39,6 +39,9 @@ double FallingFactorial(int n, int k);
 /// The number of chords that follow a polynomial of this degree well enough to measure it.
 inline int SampleCountForDegree(int degree) { return std::max(2 * degree, 5); }
 
+/// Where `param` lies from `start` to `end`. Throws Gk_Exception when those are the same.
+double localParameter(double param, double start, double end);
+
 /// The derivative of that order at t, or with 0 the value. Writes no more numbers than `out` and an entry both hold.
 void evaluate(ConstPolynomial polynomial, double t, int order, std::span<double> out);
 

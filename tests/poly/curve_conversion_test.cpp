@@ -54,7 +54,8 @@ TEST_F(PolyConversion, GivesNoArcsForWhatIsNoCurve) {
     EXPECT_EQ(GLIB_PP_Crv(def).GetGkBs3().degree(), 0);
   }
   const VELMBSplineDef3D knotless(Gk_Partition(2), quarterCircle().controlPoints(), false);
-  EXPECT_TRUE(Reports("glib_util_module", [&] { EXPECT_EQ(GLIB_PP_Crv(knotless).NumArcs(), 0); }, 361));
+  EXPECT_TRUE(Reports(
+      "glib_util_module", [&] { EXPECT_EQ(GLIB_PP_Crv(knotless).NumArcs(), 0); }, 361));
 }
 
 TEST_F(PolyConversion, ComesBackWithTheSameShapeAndKnots) {

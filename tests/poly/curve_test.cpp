@@ -163,6 +163,17 @@ TEST(PolyCurveInversion, FindsTheCurvesOwnPointsOverUnevenSpans) {
       }
 }
 
+TEST(PolyCurveInversion, GuessesByTheChordAfterACornerAndSeesTheEndPoint) {
+  // The middle chord of three is the top of the arch, from x = 1 to 2.
+  const GLIB_PP_Arc arch = bezierArc(0, 3, {{0, 0}, {1.5, 2.25}, {3, 0}});
+  EXPECT_NEAR(arch.GuessParam(pointOf({0.8, 2})), 1.4, 1e-12);
+  EXPECT_NEAR(chainOf({arch}).GuessParam(pointOf({0.8, 2})), 0.8, 1e-12);
+
+  // The start of the hook is nearer than the start of its last chord.
+  const GLIB_PP_Crv hook = polyline({0, 1, 2, 3}, {{0, 0}, {9, 0}, {9, 1}, {0, 1}});
+  EXPECT_EQ(hook.Invert(pointOf({-0.1, 1}), nullptr), 3);
+}
+
 TEST(PolyCurveInversion, ClosesInOnACorner) {
   const GLIB_PP_Crv square = unitSquare({0, 1, 1.01, 11, 12});
   const GLIB_Point outside = pointOf({1.3, 1.2, 0});

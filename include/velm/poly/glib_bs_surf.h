@@ -56,7 +56,6 @@ class VELM_GEOMETRY_API GLIB_BS_Surf {
 
   template <class Removal>
   void removeKnots(Direction direction, Removal removal);
-  void removeCopies(Direction direction, int i, int j, int firstLine);
 
   int m_UDegree;
   int m_VDegree;

@@ -132,6 +132,8 @@ class VELM_GEOMETRY_API GLIB_PP_Arc {
     double param;
     double distance;
   };
+  /// Which of two chords is extrapolated for a point that is nearest to the corner between them.
+  enum class CornerGoesTo { EarlierChord, LaterChord };
 
   double localParam(double u) const;
   /// The derivative of that order, or with 0 the point, at the LOCAL parameter t.
@@ -141,7 +143,7 @@ class VELM_GEOMETRY_API GLIB_PP_Arc {
   GLIB_Point endPoint() const { return valueAt(m_EndParam); }
   GLIB_Bez_CntrPts bezierPoints(double t0, double t1, int degree) const;
   GLIB_PP_Arc coordinateArc(int c) const;
-  Guess nearestChord(const GLIB_Point& point, int chords) const;
+  Guess nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner) const;
 
   void addToCoeff(int power, const GLIB_Point& change);
   void pullEndTo(const GLIB_Point& point);

@@ -60,6 +60,7 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   VELMDynamicArray<int> GetG1DiscArcIndices(double tol) const;
 
   /// Where the point lies along the nearest chord, of GetMaxDegree() + 1 to an arc; the start of a degenerate curve.
+  /// The guess may lie beyond the ends of the curve, but never across a joint from its chord.
   double GuessParam(const GLIB_Point& point) const;
   /// As GLIB_PP_Arc::Invert(), with at most 50 steps. They do not cross the seam.
   double Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const;
