@@ -1,5 +1,5 @@
 # velm_add_library(<name> <header folder> <source folder>)
-# Defines and installs the shared library VELM<name>, known to its users as VELM::<name>.
+# Defines the shared library VELM<name>, known to its users as VELM::<name>.
 function(velm_add_library name headers sources)
   set(target VELM${name})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${sources}/*.cpp)
@@ -20,6 +20,4 @@ function(velm_add_library name headers sources)
     # Lets the compiler inline one exported function into another.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   endif()
-  install(TARGETS ${target} EXPORT VELMGeometryTargets)
-  install(DIRECTORY ${headers}/ TYPE INCLUDE)
 endfunction()
