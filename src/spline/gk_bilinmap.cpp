@@ -36,7 +36,9 @@ VELMPoint2D Gk_BiLinMap::invert(const VELMPoint2D& uv) const {
   VELM_CHECK(!isZero(det), kSource, 80);
   if (det == 0) return uv;
   const double x = uv[0] - m_uRow.abscissa(), y = uv[1] - m_vRow.abscissa();
-  const auto solved = [det](double numerator) { return isZero(numerator) ? 0 : numerator / det; };
+  const auto solved = [det](double numerator) {
+    return isZero(numerator) ? snapped(numerator / det) : numerator / det;
+  };
   return {solved(x * m_vRow.vSlope() - y * m_uRow.vSlope()), solved(y * m_uRow.uSlope() - x * m_vRow.uSlope())};
 }
 

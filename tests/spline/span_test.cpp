@@ -37,6 +37,12 @@ TEST(BiLinMap, ComposesAndInverts) {
   EXPECT_TRUE(kCrossed.isCross() && !kCrossed.isForward() && kCrossed.getLinUMap().scale() == 4);
 }
 
+TEST(BiLinMap, InvertSnapsRoundingButNotSmallParameters) {
+  EXPECT_EQ(kPlain.invert({1 + 1e-15, 0})[0], 0);
+  const Gk_BiLinMap toMetres({0.001, 0}, {0.001, 0}, false);
+  EXPECT_TRUE(Near(toMetres.invert({5e-8, 1}), VELMPoint2D(5e-5, 1000)));
+}
+
 TEST(BiLinMap, ReportsSingularAndTurningMaps) {
   const Gk_BiLinMap singular({0, 0}, {1, 0}, false), turning(Gk_LinMapExt(1, 1, 0), Gk_LinMapExt(-1, 1, 0));
   const auto invertSingular = [&] { EXPECT_TRUE(singular.invert({1, 2}).IsFinite()); };

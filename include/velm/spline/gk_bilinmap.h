@@ -53,8 +53,8 @@ class VELM_GEOMETRY_API Gk_BiLinMap {
   Gk_LinMap getLinVMap() const { return (isCross() ? m_uRow : m_vRow).getVMap(); }
 
   VELMPoint2D apply(const VELMPoint2D& uv) const { return {m_uRow.apply(uv), m_vRow.apply(uv)}; }
-  /// The pair that apply() takes to `uv`. A coordinate whose product with the determinant is within
-  /// `Gk_Def::FuzzReal` of 0 is exactly 0.
+  /// The pair that apply() takes to `uv`. A coordinate is exactly 0 when both it and its product with the
+  /// determinant are within `Gk_Def::FuzzReal` of 0.
   VELMPoint2D invert(const VELMPoint2D& uv) const;
   Gk_BiLinMap inverse() const;
   /// Becomes p -> this(other(p)), or with `after` p -> other(this(p)).
