@@ -35,7 +35,7 @@ class SpanSearch {
     const Gk_Partition& knots = m_def.knots();
     m_bezier.resize(m_degree + 1);
     m_hull.resize(m_degree + 1);
-    m_knots.resize(2 * m_degree);
+    m_knots.resize(std::size_t{2} * m_degree);
     for (int b = knots.begin(), end = knots.end(); b < end && m_distance > m_onCurve; ++b) searchSpan(b);
     return m_best;
   }

@@ -49,6 +49,7 @@ GLIB_BS_Crv* GLIB_PP_Crv::GetBsCrv(double u0, double u1) const {
   for (const auto& [index, t0, t1] : run.cuts) segments.push_back(m_Arcs[index]->bezierPoints(t0, t1, degree));
   const int count = static_cast<int>(segments.size());
   std::vector<GLIB_Bez_CntrPts*> chain;
+  chain.reserve(count);
   for (GLIB_Bez_CntrPts& segment : segments) chain.push_back(&segment);
   FixCtrlPtAtBezierJoint(chain.data(), count);
 

@@ -143,6 +143,7 @@ GLIB_PP_Crv* GLIB_PP_Surf::isoCurve(Direction fixed, double param) const {
   while (k + 1 < count(fixed) && endsBefore(k)) ++k;
 
   std::vector<GLIB_PP_Arc> arcs;
+  arcs.reserve(count(across(fixed)));
   for (int other = 0; other < count(across(fixed)); ++other)
     arcs.push_back(isoArc(patchAt(fixed, k, other), fixed, param));
   std::vector<GLIB_PP_Arc*> handedOver;

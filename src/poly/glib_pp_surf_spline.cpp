@@ -84,6 +84,7 @@ GLIB_PP_Surf::GLIB_PP_Surf(const VELMBSplineNetDef3D& def)
 
 std::vector<double> GLIB_PP_Surf::breaks(Direction direction) const {
   std::vector<double> values;
+  values.reserve(count(direction) + 1);
   for (int k = 0; k < count(direction); ++k) values.push_back(rangeOf(patchAt(direction, k), direction).low());
   values.push_back(domain(direction).high());
   return values;

@@ -54,7 +54,8 @@ PieceRun piecesOver(std::span<const double> breaks, bool closed, double u0, doub
   std::deque<PlacedPiece> pieces = piecesTouching(breaks, closed, u0, u1);
   if (pieces.empty()) return {};
 
-  const double tol = std::min(Gk_Def::FuzzSnap * period / (breaks.size() - 1), GLIB_Shared::GetZero());
+  const double tol =
+      std::min(Gk_Def::FuzzSnap * period / static_cast<double>(breaks.size() - 1), GLIB_Shared::GetZero());
   const auto isSliver = [tol](double length, const PlacedPiece& piece, const PlacedPiece& neighbour) {
     return length <= std::max(reachOf(std::min(piece.length(), neighbour.length()), tol), 0.0);
   };

@@ -22,7 +22,7 @@ void BezierCell::cut(const SpanTree::Part& span, const Gk_Span& cell) {
   m_offsets.resize(m_weighted.size());
   for (int i = 0; i < window.rows(); ++i)
     std::copy_n(&m_tree.net().controlPoint(window.firstRow + i, window.firstColumn), window.columns(),
-                &m_weighted[i * stride(0)]);
+                &m_weighted[static_cast<std::size_t>(i) * stride(0)]);
   cutAlong(0, span.fromBreak[0], cell.uDomain());
   cutAlong(1, span.fromBreak[1], cell.vDomain());
 
@@ -36,7 +36,7 @@ void BezierCell::cut(const SpanTree::Part& span, const Gk_Span& cell) {
 void BezierCell::cutAlong(int direction, int fromBreak, const Gk_Domain& range) {
   const Gk_Partition& knots = m_tree.knots(direction);
   const int p = knots.degree(), along = stride(direction), across = stride(1 - direction), lines = count(1 - direction);
-  m_knots.resize(2 * p);
+  m_knots.resize(std::size_t{2} * p);
   for (int k = 0; k < 2 * p; ++k) m_knots[k] = knots.knot(knots.knotIndex(fromBreak) - p + 1 + k);
 
   const auto moveTowards = [&](int i, int other, double gap, double width) {

@@ -17,7 +17,7 @@ Gk_BaseSurface3Handle Gk_BaseSurface3::clone() const {
   return copier.copy();
 }
 
-VELMPoint2D Gk_BaseSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, VELMPoint2D start) const {
+VELMPoint2D Gk_BaseSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, const VELMPoint2D& start) const {
   Gk_Flat3 own(kNewtonFlatSize);
   return iterateNewton(
       point, start, flat ? *flat : own, [this](const VELMPoint2D& uv, Gk_Flat3& into) { eval(uv, &into); },

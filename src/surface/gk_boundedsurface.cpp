@@ -33,7 +33,7 @@ VELMPoint2D Gk_BoundedSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat)
   return settle(m_base->invert(point, flat), flat);
 }
 
-VELMPoint2D Gk_BoundedSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, VELMPoint2D start) const {
+VELMPoint2D Gk_BoundedSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, const VELMPoint2D& start) const {
   return settle(m_base->invertNewton(point, flat, start), flat);
 }
 

@@ -36,7 +36,7 @@ void Gk_BSSurface3Def::apply(const VELMMorph3D& morph) {
 Gk_BSSurface3::Gk_BSSurface3(const Gk_BSSurface3Def& def) { adopt(def.getData().Copy()); }
 
 Gk_BSSurface3& Gk_BSSurface3::operator=(const Gk_BSSurface3& other) {
-  adopt(other.getData().Copy());
+  if (this != &other) adopt(other.getData().Copy());
   return *this;
 }
 

@@ -64,7 +64,7 @@ VELMPoint2D Gk_NurbsUnitSphere::invert(const VELMPoint3D& point, Gk_Flat3* flat)
 Gk_Partition Gk_NurbsUnitSphere::paramPrtn(const Gk_Domain& range, bool isU) const {
   std::vector<double> breaks(isU ? m_uBreaks : m_vBreaks);
   for (std::size_t k = 0; k < breaks.size(); ++k)
-    breaks[k] = range.locate(static_cast<double>(k) / (breaks.size() - 1));
+    breaks[k] = range.locate(static_cast<double>(k) / static_cast<double>(breaks.size() - 1));
   return clampedCubic(breaks);
 }
 

@@ -99,7 +99,7 @@ class VELM_GEOMETRY_API Gk_BaseSurface3 : public VELMReferenceCount {
   virtual VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const = 0;
   /// At most 50 Newton steps on the distance to `point`, held to no range. They never fail: where the system is
   /// singular, the pair reached so far is the answer. `flat` becomes of size 3 and holds the last evaluation.
-  virtual VELMPoint2D invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, VELMPoint2D start) const;
+  virtual VELMPoint2D invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, const VELMPoint2D& start) const;
 
   /// One period of a periodic direction; unbounded for any other, except that u of a spun or swept surface has the
   /// range of its profile, closed or not.

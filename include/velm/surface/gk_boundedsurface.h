@@ -21,7 +21,7 @@ class VELM_GEOMETRY_API Gk_BoundedSurface3 : public velm::detail::BoxedSurface {
   /// The answer of the whole surface, moved by whole periods to the bounds and then clamped. For a point whose foot is
   /// outside, that need not be the nearest point of the border.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
-  VELMPoint2D invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, VELMPoint2D start) const override;
+  VELMPoint2D invertNewton(const VELMPoint3D& point, Gk_Flat3* flat, const VELMPoint2D& start) const override;
   /// The bounds, where they are the principal range of a periodic direction; else unbounded.
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;

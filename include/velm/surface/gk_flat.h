@@ -69,7 +69,7 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   }
 
   int m_size;
-  std::array<VELMPoint3D, kSmallSize * kSmallSize> m_small;
+  std::array<VELMPoint3D, std::size_t{kSmallSize} * kSmallSize> m_small;
   std::vector<VELMPoint3D> m_large;
   VELMPoint3D m_normal;
   bool m_isNormalSet = false;
