@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "spline/bezier_piece.h"
 #include "spline/control_entry.h"
 
 namespace velm::detail {
@@ -77,17 +78,11 @@ class SpanSearch {
       if (m_distance > m_onCurve) searchPiece(lowHalf ? low : middle, lowHalf ? middle : high, depth + 1);
   }
 
-  // Makes the hull that of the Bezier points of a piece of the span: de Boor's scheme at `low`, then at `high`.
+  // Makes the hull that of the Bezier points of a piece of the span.
   void cutPiece(double low, double high) {
-    const int p = m_degree;
-    const auto& u = m_knots;
-    std::copy_n(m_spanPoints, p + 1, m_bezier.begin());
-    for (int r = 1; r <= p; ++r)
-      for (int j = 0; j <= p - r; ++j)
-        moveTowards(m_bezier[j], m_bezier[j + 1], (low - u[j + r - 1]) / (u[j + p] - u[j + r - 1]));
-    for (int r = 1; r <= p; ++r)
-      for (int j = p; j >= r; --j)
-        moveTowards(m_bezier[j], m_bezier[j - 1], (u[p + j - r] - high) / (u[p + j - r] - low));
+    std::copy_n(m_spanPoints, m_degree + 1, m_bezier.begin());
+    cutToBezierPiece(m_degree, m_knots.data(), low, high,
+                     [this](int j, int other, double share) { moveTowards(m_bezier[j], m_bezier[other], share); });
     setHull(m_bezier.data());
   }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "spline/bezier_piece.h"
+#include "spline/control_entry.h"
+
 namespace velm::detail {
 namespace {
 
@@ -32,26 +35,16 @@ void BezierCell::cut(const SpanTree::Part& span, const Gk_Span& cell) {
   m_nearest = static_cast<int>(nearest - m_offsets.begin());
 }
 
-// De Boor's scheme in place, once for each end of the range.
 void BezierCell::cutAlong(int direction, int fromBreak, const Gk_Domain& range) {
   const Gk_Partition& knots = m_tree.knots(direction);
   const int p = knots.degree(), along = stride(direction), across = stride(1 - direction), lines = count(1 - direction);
   m_knots.resize(std::size_t{2} * p);
   for (int k = 0; k < 2 * p; ++k) m_knots[k] = knots.knot(knots.knotIndex(fromBreak) - p + 1 + k);
 
-  const auto moveTowards = [&](int i, int other, double gap, double width) {
-    if (gap == 0) return;
-    const double share = gap / width;
-    for (int line = 0; line < lines; ++line) {
-      VELMWeightPoint3D& point = m_weighted[line * across + i * along];
-      point += (m_weighted[line * across + other * along] - point) * share;
-    }
-  };
-  const double* t = m_knots.data();
-  for (int r = 1; r <= p; ++r)
-    for (int i = 0; i <= p - r; ++i) moveTowards(i, i + 1, range.low() - t[i + r - 1], t[i + p] - t[i + r - 1]);
-  for (int r = 1; r <= p; ++r)
-    for (int i = p; i >= r; --i) moveTowards(i, i - 1, t[p + i - r] - range.high(), t[p + i - r] - range.low());
+  cutToBezierPiece(p, m_knots.data(), range.low(), range.high(), [&](int i, int other, double share) {
+    for (int line = 0; line < lines; ++line)
+      moveTowards(m_weighted[line * across + i * along], m_weighted[line * across + other * along], share);
+  });
 }
 
 // Walks over the convex hull towards the target (Gilbert), in search of a plane that keeps them `reach` apart.

@@ -4,9 +4,9 @@
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_torus.h>
 
+#include "surface/descent.h"
 #include "surface/flat_filling.h"
-#include "surface/newton.h"
-#include "surface/offset_descent.h"
+#include "surface/offset_visitor.h"
 #include "surface/spline_form.h"
 
 using namespace velm::detail;
@@ -17,33 +17,16 @@ namespace {
 /// normal further, and a shorter one would leave more of it to rounding.
 constexpr double kStepOffPole = 3e-8;
 
-constexpr int kMaxHalvings = 30;
-
-/// Newton's step where it leads downhill, else the step to the foot on the tangent plane.
-std::optional<VELMPoint2D> downhillStep(Gk_Flat3 flat, const VELMPoint3D& point) {
-  const std::optional<VELMPoint2D> step = newtonStep(flat, point);
-  if (step && (flat.uDeriv() * (*step)[0] + flat.vDeriv() * (*step)[1]) * (point - flat.location()) >= 0) return step;
-  for (int i = 0; i <= 2; ++i) flat.setDerivative(i, 2 - i, {});
-  return newtonStep(flat, point);
-}
-
-/// Goes from `uv` to a foot of `point`. Far from a surface full steps go astray, so each is halved until it gains.
-VELMPoint2D descendToFoot(const Gk_BaseSurface3& surface, const VELMPoint3D& point, VELMPoint2D uv) {
-  Gk_Flat3 flat(kNewtonFlatSize);
-  for (int i = 0; i < kMaxNewtonSteps; ++i) {
-    const double distance = surface.eval(uv, &flat).DistanceTo(point);
-    const double roundoff = 8 * std::numeric_limits<double>::epsilon() * (point.Length() + distance);
-    VELMPoint2D step = downhillStep(flat, point).value_or(VELMPoint2D());
-    if (!step.IsFinite() || step.Length() <= Gk_Def::FuzzReal) break;
-    for (int halvings = 0; !(surface.eval(uv + step).DistanceTo(point) <= distance + roundoff); step /= 2)
-      if (++halvings > kMaxHalvings) return uv;
-    uv += step;
-  }
-  return uv;
+/// The foot of `point` that lies downhill from `start`. Newton's method finds the last digits, which the distance is
+/// too flat to show.
+VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start) {
+  const Gk_Domain endless(-INFINITY, INFINITY);
+  const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) { surface.eval(uv, &flat); };
+  return surface.invertNewton(point, nullptr, descendToFoot(point, start, {endless, endless}, Gk_Def::FuzzReal, eval).uv);
 }
 
 /// What an offset needs to know of its innermost reference.
-class Ground final : public OffsetDescent {
+class Ground final : public OffsetVisitor {
  public:
   /// `offset` must have a reference.
   explicit Ground(const Gk_OffsetSurface3Def& offset) { doCallback(offset, true); }
@@ -99,7 +82,7 @@ class Ground final : public OffsetDescent {
   /// only the ground has true derivatives to find one by.
   VELMPoint2D footOf(const VELMPoint3D& point) const {
     VELMPoint2D uv = m_wrapper->invert(point);
-    if (const VELMPoint2D foot = descendToFoot(*m_wrapper, point, uv); (foot - uv).Length() > 0) {
+    if (const VELMPoint2D foot = footFrom(*m_wrapper, point, uv); (foot - uv).Length() > 0) {
       // The descent may have left the surface's bounds, or passed a pole, beyond which the normal is turned over.
       const VELMPoint2D proper = m_wrapper->invert(m_wrapper->eval(foot));
       const auto distanceAt = [&](const VELMPoint2D& at) { return m_wrapper->eval(at).DistanceTo(point); };

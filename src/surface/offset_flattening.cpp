@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "spline/net_line.h"
-#include "surface/offset_descent.h"
+#include "surface/offset_visitor.h"
 
 using namespace velm::detail;
 
@@ -87,14 +87,14 @@ bool isClosed(const VELMPolygonNetWeight3D& net, NetDirection direction) {
   return true;
 }
 
-class Gk_OffsetFlattenCallback3 final : public OffsetDescent {
+class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
  public:
   Gk_OffsetFlattenCallback3(const Gk_OffsetSurface3& offset, const Gk_Span& span, double tolerance)
-      : OffsetDescent(span, tolerance, {}), m_offset(offset) {}
+      : OffsetVisitor(span, tolerance, {}), m_offset(offset) {}
 
   const Gk_BaseSurface3Handle& result() const { return m_result; }
 
-  using OffsetDescent::doCallback;
+  using OffsetVisitor::doCallback;
   void doCallback(const Gk_SweptSurface3Def& def, bool) override;
   void doCallback(const Gk_SpunSurface3Def& def, bool) override;
   void doCallback(const Gk_Torus3Def& def, bool) override;

@@ -7,7 +7,7 @@ namespace velm::detail {
 
 /// A visitor that goes through an offset, and through any offsets under it, to the ground: the definition of the
 /// innermost reference. All of them move along the ground's normal, so they amount to one distance.
-class OffsetDescent : public Gk_SurfaceCallback3 {
+class OffsetVisitor : public Gk_SurfaceCallback3 {
  public:
   using Gk_SurfaceCallback3::Gk_SurfaceCallback3;
 

@@ -1,0 +1,99 @@
+// The damped descent to a foot of a point on a surface, for starts from which Newton's full steps may go astray.
+#pragma once
+
+#include <velm/spline/gk_span.h>
+
+#include <limits>
+
+#include "surface/newton.h"
+
+namespace velm::detail {
+
+/// The share of a length that the rounding of an evaluation may change.
+inline constexpr double kRoundingShare = 16 * std::numeric_limits<double>::epsilon();
+
+struct SurfacePlace {
+  VELMPoint2D uv;
+  double distance;
+};
+
+/// Half the squared distance around one parameter pair, as a convex quadratic in the step.
+class DistanceModel {
+ public:
+  /// Newton's where that is convex. Else Gauss and Newton's, with only the curvature that makes it steeper.
+  DistanceModel(const Gk_Flat3& flat, const VELMPoint3D& target) {
+    const VELMPoint3D gap = flat.location() - target, su = flat.uDeriv(), sv = flat.vDeriv();
+    const double uu = gap * flat.derivative(2, 0), vv = gap * flat.derivative(0, 2);
+    m_slope = {gap * su, gap * sv};
+    m_pure = {su * su + uu, sv * sv + vv};
+    m_mixed = su * sv + gap * flat.derivative(1, 1);
+    if (hasMinimum()) return;
+    m_pure = {su * su + std::max(uu, 0.0), sv * sv + std::max(vv, 0.0)};
+    m_mixed = su * sv;
+  }
+
+  double change(const VELMPoint2D& step) const {
+    return m_slope * step + (m_pure[0] * step[0] * step[0] + m_pure[1] * step[1] * step[1]) / 2 +
+           m_mixed * step[0] * step[1];
+  }
+
+  /// The best step from `low` to `high`: the free minimum, or else one on a side.
+  VELMPoint2D bestStep(const VELMPoint2D& low, const VELMPoint2D& high) const {
+    if (hasMinimum()) {
+      const VELMPoint2D step =
+          VELMPoint2D(m_slope[1] * m_mixed - m_slope[0] * m_pure[1], m_slope[0] * m_mixed - m_slope[1] * m_pure[0]) /
+          determinant();
+      if (low[0] <= step[0] && step[0] <= high[0] && low[1] <= step[1] && step[1] <= high[1]) return step;
+    }
+    VELMPoint2D best;
+    for (const int held : {0, 1})
+      for (const double side : {low[held], high[held]}) {
+        if (std::isinf(side)) continue;
+        const int free = 1 - held;
+        VELMPoint2D step;
+        step[held] = side;
+        if (m_pure[free] > 0)
+          step[free] = std::min(std::max(-(m_slope[free] + m_mixed * side) / m_pure[free], low[free]), high[free]);
+        if (change(step) < change(best)) best = step;
+      }
+    return best;
+  }
+
+ private:
+  double determinant() const { return m_pure[0] * m_pure[1] - m_mixed * m_mixed; }
+  bool hasMinimum() const { return m_pure[0] > 0 && determinant() > kRoundingShare * m_pure[0] * m_pure[1]; }
+
+  VELMPoint2D m_slope;
+  VELMPoint2D m_pure;
+  double m_mixed;
+};
+
+/// Steps within `cell`, whose bounds may be infinite, each of which comes nearer to `target`. They end within `tol` of
+/// it, or where the distance shows no more gain. `eval(uv, flat)` fills a record of size 3.
+template <class Eval>
+SurfacePlace descendToFoot(const VELMPoint3D& target, const VELMPoint2D& start, const Gk_Span& cell, double tol, Eval eval) {
+  constexpr int kMaxTries = 12;
+  Gk_Flat3 flat(kNewtonFlatSize);
+  const auto placeAt = [&](const VELMPoint2D& uv) {
+    eval(uv, flat);
+    return SurfacePlace{uv, flat.location().DistanceTo(target)};
+  };
+
+  SurfacePlace place = placeAt(start);
+  for (int i = 0; i < kMaxNewtonSteps && place.distance > tol; ++i) {
+    const DistanceModel model(flat, target);
+    VELMPoint2D step = model.bestStep(cell.low() - place.uv, cell.high() - place.uv);
+    const double promisedGain = -model.change(step) / place.distance;
+    if (!(promisedGain > kRoundingShare * place.distance)) break;
+    // A gain below the tolerance that does not come about is lost in rounding, and no shorter step will bring it.
+    const int tries = promisedGain < tol ? 1 : kMaxTries;
+    SurfacePlace next = place;
+    for (int k = 0; k < tries && !(next.distance < place.distance); ++k, step /= 2)
+      next = placeAt(cell.stick(place.uv + step));
+    if (!(next.distance < place.distance)) break;
+    place = next;
+  }
+  return place;
+}
+
+}  // namespace velm::detail
