@@ -65,12 +65,7 @@ VELMPoint3D Gk_BSSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 VELMPoint2D Gk_BSSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const VELMPoint2D start = controlNetStart(*m_spans, point);
   Gk_Flat3 work(kNewtonFlatSize);
-  const VELMPoint2D uv = nearestOverSpans(*m_spans, point, invertNewtonBounded(point, &work, start));
-  if (flat) {
-    evalNetInto(getData(), uv, work);
-    *flat = work;
-  }
-  return uv;
+  return finishInversion(*this, nearestOverSpans(*m_spans, point, invertNewtonBounded(point, &work, start)), flat);
 }
 
 VELMPoint2D Gk_BSSurface3::invertNewtonBounded(const VELMPoint3D& point, Gk_Flat3* flat,

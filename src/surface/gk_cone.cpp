@@ -6,6 +6,7 @@
 #include "curve/turn.h"
 #include "surface/angular.h"
 #include "surface/flat_filling.h"
+#include "surface/newton.h"
 #include "surface/spline_form.h"
 
 using namespace velm::detail;
@@ -56,6 +57,14 @@ VELMPoint2D nearestRuling(const Gk_Cone3& cone, const VELMPoint3D& point, double
     nearest = nearestCandidate(cone, point, nullptr, {nearest, footOnRuling(cone, point, low)});
   }
   return nearest;
+}
+
+/// `direct` is the answer for a point of the cone.
+VELMPoint2D footOnEllipticCone(const Gk_Cone3& cone, const VELMPoint3D& point, const VELMPoint2D& direct) {
+  if (cone.eval(direct).IsWithinTolerance(point, Gk_Def::FuzzReal)) return direct;
+  VELMPoint2D uv = cone.invertNewton(point, nullptr, nearestRuling(cone, point, direct[1]));
+  uv[1] = std::remainder(uv[1], Gk_Def::VELM2PI);
+  return nearestCandidate(cone, point, nullptr, {uv, direct});
 }
 
 }  // namespace
@@ -109,12 +118,8 @@ VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const VELMPoint3D local = coordinatesOf(point - center(), majorAxis(), minorAxis(), normal());
   const VELMPoint2D facing = footOnRuling(*this, point, Gk_Func::atan2(local[1], local[0]));
   const VELMPoint2D opposite = footOnRuling(*this, point, Gk_Func::atan2(-local[1], -local[0]));
-  const VELMPoint2D direct = nearestCandidate(*this, point, flat, {facing, opposite});
-  if (isCircle() || eval(direct).IsWithinTolerance(point, Gk_Def::FuzzReal)) return direct;
-
-  VELMPoint2D uv = invertNewton(point, nullptr, nearestRuling(*this, point, direct[1]));
-  uv[1] = std::remainder(uv[1], Gk_Def::VELM2PI);
-  return nearestCandidate(*this, point, flat, {uv, direct});
+  if (isCircle()) return nearestCandidate(*this, point, flat, {facing, opposite});
+  return finishInversion(*this, footOnEllipticCone(*this, point, nearestCandidate(*this, point, nullptr, {facing, opposite})), flat);
 }
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,

@@ -175,12 +175,7 @@ VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const
 }
 
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  const VELMPoint2D uv = reference() ? Ground(*this).footOf(point) : VELMPoint2D();
-  if (flat) {
-    *flat = Gk_Flat3(kNewtonFlatSize);
-    eval(uv, flat);
-  }
-  return uv;
+  return finishInversion(*this, reference() ? Ground(*this).footOf(point) : VELMPoint2D(), flat);
 }
 
 Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {

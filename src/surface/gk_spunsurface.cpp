@@ -5,6 +5,7 @@
 #include "curve/conic_arcs.h"
 #include "curve/turn.h"
 #include "surface/flat_filling.h"
+#include "surface/newton.h"
 #include "surface/profile.h"
 #include "surface/profile_search.h"
 #include "surface/spline_form.h"
@@ -77,23 +78,6 @@ Gk_Domain stretchFacing(const VELMCurve3D& profile, const CircleOrbit& orbit) {
   return {t - reach, t + reach};
 }
 
-double nearestOnProfile(const VELMCurve3D& profile, const Gk_Domain& inUse, const SpinAxis& axis,
-                        const VELMPoint3D& point) {
-  const CircleOrbit orbit(axis, point);
-  ProfileSearch search(profile, orbit, point);
-  const Gk_Domain whole = profile.principalRange();
-  const Gk_Domain first = inUse.isFinite() ? inUse : whole;
-  // Most profiles lie in one half-plane of the axis, and there the curve's own inversion has the answer.
-  const VELMPoint3D inHalfPlane = orbit.footOf(profile.eval(first.locate(0.5), nullptr)).point;
-  search.descendFrom(profile.invert(inHalfPlane, nullptr), first);
-  search.scan(first);
-  if (!whole.isBounded())
-    search.scan(stretchFacing(profile, orbit));
-  else if (!first.isSame(whole))
-    search.scan(whole);
-  return search.nearest();
-}
-
 }  // namespace
 
 Gk_SpunSurface3Def::Gk_SpunSurface3Def(const VELMBaseCurve3DHandle& curve, const VELMPoint3D& root,
@@ -108,10 +92,6 @@ Gk_SpunSurface3Def::Gk_SpunSurface3Def(const VELMCurve3DHandle& curve, const VEL
       m_curveDomain(curveDomain),
       m_axis(root, direction.Normalize()),
       m_xAxisDirection(xAxisDirection) {}
-
-Gk_SpunSurface3Def Gk_SpunSurface3Def::Copy() const {
-  return {copyOfProfile(m_curve), m_axis.rootPoint(), m_axis.direction(), m_xAxisDirection, m_curveDomain};
-}
 
 VELMBaseCurve3DHandle Gk_SpunSurface3Def::spinCurve() const { return baseOfProfile(m_curve); }
 
@@ -133,8 +113,9 @@ void Gk_SpunSurface3Def::dump(VELMStreamFormatter& out) const {
 }
 
 Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
-  const Gk_SpunSurface3Def copy = Copy();
-  return copy.RevolvedCurve().IsValid() == RevolvedCurve().IsValid() ? new Gk_SpunSurface3(copy) : nullptr;
+  const VELMCurve3DHandle copy = copyOfProfile(RevolvedCurve());
+  if (copy.IsValid() != RevolvedCurve().IsValid()) return {};
+  return new Gk_SpunSurface3(copy, axis().rootPoint(), axis().direction(), GetXAxisDirection(), getSpinCurveDomain());
 }
 
 VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
@@ -150,11 +131,13 @@ VELMPoint2D Gk_SpunSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) co
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
     const SpinAxis spin(axis());
-    uv[0] = nearestOnProfile(*curve, getSpinCurveDomain(), spin, point);
+    const CircleOrbit orbit(spin, point);
+    const Gk_Domain inUse = getSpinCurveDomain(), whole = curve->principalRange();
+    uv[0] = nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,
+                             whole.isBounded() ? whole : stretchFacing(*curve, orbit));
     uv[1] = spin.angleBetween(curve->eval(uv[0], nullptr), point);
   }
-  if (flat) eval(uv, flat);
-  return uv;
+  return finishInversion(*this, uv, flat);
 }
 
 Gk_Domain Gk_SpunSurface3::uPrincipalRange() const {

@@ -4,6 +4,7 @@
 #include <velm/surface/gk_sweptsurface.h>
 
 #include "surface/flat_filling.h"
+#include "surface/newton.h"
 #include "surface/profile.h"
 #include "surface/profile_search.h"
 #include "surface/spline_form.h"
@@ -27,23 +28,10 @@ class LineOrbit final : public Orbit {
   VELMPoint3D m_unit;
 };
 
-double nearestOnProfile(const VELMCurve3D& profile, const VELMPoint3D& direction, const VELMPoint3D& point) {
-  const LineOrbit orbit(point, direction);
-  ProfileSearch search(profile, orbit, point);
-  const Gk_Domain whole = profile.principalRange();
-  // Most profiles lie in a plane across the direction, and there the curve's own inversion has the answer.
-  const VELMPoint3D inPlane = orbit.footOf(profile.eval(whole.locate(0.5), nullptr)).point;
-  search.descendFrom(profile.invert(inPlane, nullptr), whole);
-  search.scan(whole);
-  return search.nearest();
-}
-
 }  // namespace
 
 Gk_SweptSurface3Def::Gk_SweptSurface3Def(const VELMBaseCurve3DHandle& curve, const VELMPoint3D& direction)
     : Gk_SweptSurface3Def(wrapperOf(curve.IsValid() ? curve->clone() : curve), direction) {}
-
-Gk_SweptSurface3Def Gk_SweptSurface3Def::Copy() const { return {copyOfProfile(m_curve), m_direction}; }
 
 const VELMBaseCurve3DHandle& Gk_SweptSurface3Def::sweepCurve() const { return baseOfProfile(m_curve); }
 
@@ -63,8 +51,8 @@ void Gk_SweptSurface3Def::dump(VELMStreamFormatter& out) const {
 }
 
 Gk_BaseSurface3Handle Gk_SweptSurface3::clone() const {
-  const Gk_SweptSurface3Def copy = Copy();
-  return copy.SweptCurve().IsValid() == SweptCurve().IsValid() ? new Gk_SweptSurface3(copy) : nullptr;
+  const VELMCurve3DHandle copy = copyOfProfile(SweptCurve());
+  return copy.IsValid() == SweptCurve().IsValid() ? new Gk_SweptSurface3(copy, direction()) : nullptr;
 }
 
 VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
@@ -78,12 +66,11 @@ VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const 
 VELMPoint2D Gk_SweptSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
-    uv[0] = nearestOnProfile(*curve, direction(), point);
+    uv[0] = nearestOnProfile(*curve, LineOrbit(point, direction()), point, curve->principalRange(), Gk_Domain());
     const double lengthSquared = direction().LengthSquared();
     if (lengthSquared > 0) uv[1] = (point - curve->eval(uv[0], nullptr)) * direction() / lengthSquared;
   }
-  if (flat) eval(uv, flat);
-  return uv;
+  return finishInversion(*this, uv, flat);
 }
 
 Gk_Domain Gk_SweptSurface3::uPrincipalRange() const {

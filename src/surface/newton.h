@@ -2,7 +2,7 @@
 #pragma once
 
 #include <velm/base/gk_def.h>
-#include <velm/surface/gk_flat.h>
+#include <velm/surface/gk_basesurf.h>
 
 #include <optional>
 
@@ -38,6 +38,14 @@ VELMPoint2D iterateNewton(const VELMPoint3D& target, VELMPoint2D uv, Gk_Flat3& f
     if (!next.IsFinite() || std::abs(next[0] - uv[0]) + std::abs(next[1] - uv[1]) <= Gk_Def::FuzzReal) break;
     uv = next;
   }
+  return uv;
+}
+
+/// Ends an inversion that iterates. As after Newton's method, `flat` becomes of size 3, and is filled at `uv`.
+inline VELMPoint2D finishInversion(const Gk_BaseSurface3& surface, const VELMPoint2D& uv, Gk_Flat3* flat) {
+  if (!flat) return uv;
+  *flat = Gk_Flat3(kNewtonFlatSize);
+  surface.eval(uv, flat);
   return uv;
 }
 

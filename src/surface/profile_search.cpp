@@ -1,5 +1,6 @@
 #include "surface/profile_search.h"
 
+#include <limits>
 #include <vector>
 
 namespace velm::detail {
@@ -51,7 +52,44 @@ std::vector<double> sampleParameters(const VELMCurve3D& profile, const Gk_Domain
   return params;
 }
 
-}  // namespace
+/// Finds where a profile comes nearest to an orbit. Of places that are equally near, the one found first stays, and
+/// nothing more is searched once the profile is known to meet the orbit.
+class ProfileSearch {
+ public:
+  /// `point` is the one whose orbit this is. The profile and the orbit must outlive the search.
+  ProfileSearch(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point);
+
+  /// Goes downhill from `start`, if that lies in `range`, without leaving it.
+  void descendFrom(double start, const Gk_Domain& range);
+  /// Searches the whole of `range`, if that is finite.
+  void scan(const Gk_Domain& range);
+
+  bool meetsOrbit() const { return m_best.distance <= m_tolerance; }
+  /// The best parameter so far; 0 before there is one.
+  double nearest() const { return m_best.t; }
+
+ private:
+  struct Sample {
+    double t = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    VELMPoint3D point;
+    double speed = 0;
+    double slope = 0;  ///< the first and second derivatives of half the squared distance
+    double bend = 0;
+  };
+
+  Sample sampleAt(double t) const;
+  bool improves(double distance) const { return distance < m_best.distance - m_tolerance; }
+  void descend(const Sample& start, double low, double high);
+  void subdivide(const Sample& low, const Sample& high, int depth);
+
+  const VELMCurve3D& m_profile;
+  const Orbit& m_orbit;
+  double m_roundoff;
+  double m_tolerance;
+  int m_cutsLeft = 0;
+  Sample m_best;
+};
 
 ProfileSearch::ProfileSearch(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point)
     : m_profile(profile),
@@ -123,6 +161,20 @@ void ProfileSearch::subdivide(const Sample& low, const Sample& high, int depth) 
   if (improves(middle.distance) || (dips && !holdsBest)) descend(middle, low.t, high.t);
   subdivide(low, middle, depth + 1);
   subdivide(middle, high, depth + 1);
+}
+
+}  // namespace
+
+double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point, const Gk_Domain& first,
+                        const Gk_Domain& rest) {
+  ProfileSearch search(profile, orbit, point);
+  // Most profiles lie in one plane across all orbits, and there the curve's own inversion has the answer.
+  const VELMPoint3D inPlane = orbit.footOf(profile.eval(first.locate(0.5), nullptr)).point;
+  search.descendFrom(profile.invert(inPlane, nullptr), first);
+  search.scan(first);
+  if (!rest.isSame(first)) search.scan(rest);
+  if (profile.principalRange().isBoundary(search.nearest())) search.descendFrom(search.nearest(), Gk_Domain());
+  return search.nearest();
 }
 
 }  // namespace velm::detail

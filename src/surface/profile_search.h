@@ -2,8 +2,6 @@
 
 #include <velm/curve/VELMCurve.h>
 
-#include <limits>
-
 namespace velm::detail {
 
 /// The path of a point under the motion that makes a surface of a profile: a circle about the axis of a spin, a line
@@ -24,43 +22,10 @@ class Orbit {
   ~Orbit() = default;
 };
 
-/// Finds where a profile comes nearest to an orbit. Of places that are equally near, the one found first stays, and
-/// nothing more is searched once the profile is known to meet the orbit.
-class ProfileSearch {
- public:
-  /// `point` is the one whose orbit this is. The profile and the orbit must outlive the search.
-  ProfileSearch(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point);
-
-  /// Goes downhill from `start`, if that lies in `range`, without leaving it.
-  void descendFrom(double start, const Gk_Domain& range);
-  /// Searches the whole of `range`, if that is finite.
-  void scan(const Gk_Domain& range);
-
-  bool meetsOrbit() const { return m_best.distance <= m_tolerance; }
-  /// The best parameter so far; 0 before there is one.
-  double nearest() const { return m_best.t; }
-
- private:
-  struct Sample {
-    double t = 0;
-    double distance = std::numeric_limits<double>::infinity();
-    VELMPoint3D point;
-    double speed = 0;
-    double slope = 0;  ///< the first and second derivatives of half the squared distance
-    double bend = 0;
-  };
-
-  Sample sampleAt(double t) const;
-  bool improves(double distance) const { return distance < m_best.distance - m_tolerance; }
-  void descend(const Sample& start, double low, double high);
-  void subdivide(const Sample& low, const Sample& high, int depth);
-
-  const VELMCurve3D& m_profile;
-  const Orbit& m_orbit;
-  double m_roundoff;
-  double m_tolerance;
-  int m_cutsLeft = 0;
-  Sample m_best;
-};
+/// The parameter at which `profile` comes nearest to the orbit of `point`. The range `first` is searched before `rest`,
+/// and wins a tie; either may be unbounded, and is then not scanned. From an end of an open profile, the answer may go
+/// on to a nearer foot on the extrapolated curve.
+double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point, const Gk_Domain& first,
+                        const Gk_Domain& rest);
 
 }  // namespace velm::detail

@@ -45,7 +45,8 @@ TEST(Cone, FindsTheFootOnBothHalves) {
         for (const double lift : {0.0, 0.1, -0.1}) {
           Gk_Flat3 flat(2);
           const VELMPoint3D point = cone.eval({u, v}, &flat);
-          EXPECT_TRUE(Near(cone.invert(point + flat.normal() * lift), VELMPoint2D(u, v), 1e-8));
+          EXPECT_TRUE(Near(cone.invert(point + flat.normal() * lift, &flat), VELMPoint2D(u, v), 1e-8));
+          EXPECT_EQ(flat.size(), cone.isCircle() ? 2 : 3);
         }
 }
 

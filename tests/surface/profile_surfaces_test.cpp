@@ -145,6 +145,18 @@ TEST(ProfileSurfaces, GoThroughTheWrapperAndCopyIt) {
   }
 }
 
+TEST(ProfileSurfaces, InvertBeyondTheEndsOfTheProfileAndGiveSecondDerivatives) {
+  const VELMBaseCurve3DHandle arc = new VELMBSCurve3D(VELMEllipse3D(kX * 5, kX * 2, kZ).bspline({0, 1.5}));
+  for (const Gk_BaseSurface3Handle surface : std::initializer_list<Gk_BaseSurface3*>{
+           new Gk_SpunSurface3(arc, kOrigin, kZ + kY * 0.2, kX), new Gk_SweptSurface3(arc, kX + kY)})
+    for (const double fraction : {-0.02, 1.02}) {
+      const VELMPoint2D uv(arc->principalRange().locate(fraction), 1);
+      Gk_Flat3 flat(1);
+      EXPECT_TRUE(Near(surface->invert(surface->eval(uv), &flat), uv, 1e-9));
+      EXPECT_EQ(flat.size(), 3);
+    }
+}
+
 TEST(SweptSurface, OwnsACurveAndSharesAWrapper) {
   VELMBaseCurve3DHandle line = new VELMLine3D(kX, kZ * 2);
   const Gk_SweptSurface3 owning(line, kY), sharing(VELMCurve3DHandle(VELMCurve3D::Create(line, nullptr)), kY);

@@ -53,7 +53,7 @@ class VELM_GEOMETRY_API Gk_Cone3 : public velm::detail::BoxedSurface, public Gk_
   }
   bool isAnalytic() const override { return true; }
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// v lies between -pi and pi.
+  /// v lies between -pi and pi. Over a base that is not a circle, `flat` becomes of size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override { return {}; }
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }

@@ -7,7 +7,7 @@
 /// A surface of revolution: the profile's point at u, turned by the angle v right-handed about an axis. u is always
 /// the parameter of the profile's WRAPPER. The profile may leave its plane and cross the axis.
 ///
-/// Copies SHARE the profile, so that apply() on one moves the curve of all; use Copy() for an independent definition.
+/// Copies SHARE the profile, so that apply() on one moves the curve of all; a surface's clone() does not.
 /// Without a profile, the surface reports each use, takes the origin for the profile and converts to an empty net.
 class VELM_GEOMETRY_API Gk_SpunSurface3Def {
  public:
@@ -17,8 +17,6 @@ class VELM_GEOMETRY_API Gk_SpunSurface3Def {
                      const VELMPoint3D& xAxisDirection, const Gk_Domain& curveDomain = {});
   Gk_SpunSurface3Def(const VELMCurve3DHandle& curve, const VELMPoint3D& root, const VELMPoint3D& direction,
                      const VELMPoint3D& xAxisDirection, const Gk_Domain& curveDomain);
-  /// Over a registered copy of the profile, with the same parameter map.
-  [[nodiscard]] Gk_SpunSurface3Def Copy() const;
 
   /// The profile's wrapper, and the curve inside it, whose parameter may be another.
   VELMCurve3DHandle RevolvedCurve() const { return m_curve; }
@@ -55,7 +53,8 @@ class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, pub
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Spun; }
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// u lies in the domain in use unless the rest of the profile comes nearer. v lies in (-pi, pi]; on the axis it is 0.
+  /// u lies in the domain in use unless the rest of the profile, or its extrapolation from an end, comes nearer. v lies
+  /// in (-pi, pi]; on the axis it is 0. `flat` becomes of size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI, Gk_Def::FuzzReal}; }

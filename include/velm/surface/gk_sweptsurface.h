@@ -6,7 +6,7 @@
 /// An extrusion C(u) + v * D of a profile C along a direction D, which is kept as given and need not be at right
 /// angles to the profile. u is always the parameter of the profile's WRAPPER.
 ///
-/// Copies SHARE the profile, so that apply() on one moves the curve of all; use Copy() for an independent definition.
+/// Copies SHARE the profile, so that apply() on one moves the curve of all; a surface's clone() does not.
 /// Without a profile, the surface reports each use, takes the origin for the profile and converts to an empty net.
 class VELM_GEOMETRY_API Gk_SweptSurface3Def {
  public:
@@ -16,8 +16,6 @@ class VELM_GEOMETRY_API Gk_SweptSurface3Def {
   /// Shares `curve`.
   Gk_SweptSurface3Def(const VELMCurve3DHandle& curve, const VELMPoint3D& direction)
       : m_curve(curve), m_direction(direction) {}
-  /// Over a registered copy of the profile, with the same parameter map.
-  [[nodiscard]] Gk_SweptSurface3Def Copy() const;
 
   /// The profile's wrapper, and the curve inside it, whose parameter may be another.
   const VELMCurve3DHandle& SweptCurve() const { return m_curve; }
@@ -49,7 +47,8 @@ class VELM_GEOMETRY_API Gk_SweptSurface3 : public velm::detail::BoxedSurface, pu
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Swept; }
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// u lies in its principal range.
+  /// u lies in its principal range, unless the profile's extrapolation from an end comes nearer. `flat` becomes of
+  /// size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override { return {}; }
