@@ -71,7 +71,8 @@ class DistanceModel {
 /// Steps within `cell`, whose bounds may be infinite, each of which comes nearer to `target`. They end within `tol` of
 /// it, or where the distance shows no more gain. `eval(uv, flat)` fills a record of size 3.
 template <class Eval>
-SurfacePlace descendToFoot(const VELMPoint3D& target, const VELMPoint2D& start, const Gk_Span& cell, double tol, Eval eval) {
+SurfacePlace descendToFoot(const VELMPoint3D& target, const VELMPoint2D& start, const Gk_Span& cell, double tol,
+                           Eval eval) {
   constexpr int kMaxTries = 12;
   Gk_Flat3 flat(kNewtonFlatSize);
   const auto placeAt = [&](const VELMPoint2D& uv) {

@@ -31,7 +31,8 @@ VELMBSplineNetDef3D Gk_BaseSurface3::bspline(const Gk_Span& span) const {
 }
 
 VELMBSplineNetDef3D Gk_BaseSurface3::bspline(const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle*) const {
-  return unprovidedNet("gk_basesurf", 328);
+  VELM_CHECK(false, "gk_basesurf", 328);
+  return {};
 }
 
 VELMBSplineNetDef3D Gk_BaseSurface3::bspline(const Gk_Span& span, const Gk_ApproxInfo*,

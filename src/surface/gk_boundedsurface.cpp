@@ -2,12 +2,6 @@
 
 namespace {
 
-double intoBounds(double t, const Gk_Domain& bounds, const Gk_Domain& period) {
-  if (!bounds.isContained(t) && period.length() > 0)
-    t -= period.length() * std::round((t - bounds.locate(0.5)) / period.length());
-  return bounds.stick(t);
-}
-
 /// The principal range of direction d if the surface closes over it at `uv`, which one with an open profile does not.
 Gk_Domain periodAt(const Gk_BaseSurface3& surface, const VELMPoint2D& uv, int d) {
   const Gk_Domain range = d == 0 ? surface.uPrincipalRange() : surface.vPrincipalRange();
@@ -16,6 +10,12 @@ Gk_Domain periodAt(const Gk_BaseSurface3& surface, const VELMPoint2D& uv, int d)
   end[d] = range.high();
   const bool closes = range.isBounded() && surface.eval(start).IsWithinTolerance(surface.eval(end), Gk_Def::FuzzPos);
   return closes ? range : Gk_Domain();
+}
+
+/// Coordinate d of `uv`, moved by whole periods as near to `bounds` as it gets.
+double towardsBounds(const Gk_BaseSurface3& surface, const VELMPoint2D& uv, int d, const Gk_Domain& bounds) {
+  const double period = bounds.isContained(uv[d]) ? 0 : periodAt(surface, uv, d).length();
+  return period > 0 ? uv[d] - period * std::round((uv[d] - bounds.locate(0.5)) / period) : uv[d];
 }
 
 Gk_Domain periodWithin(const Gk_Domain& bounds, const Gk_Domain& period) {
@@ -38,8 +38,8 @@ VELMPoint2D Gk_BoundedSurface3::invertNewton(const VELMPoint3D& point, Gk_Flat3*
 }
 
 VELMPoint2D Gk_BoundedSurface3::settle(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  const VELMPoint2D inside(intoBounds(uv[0], uSpan(), periodAt(*m_base.get(), uv, 0)),
-                           intoBounds(uv[1], vSpan(), periodAt(*m_base.get(), uv, 1)));
+  const VELMPoint2D inside =
+      m_span.stick({towardsBounds(*m_base, uv, 0, uSpan()), towardsBounds(*m_base, uv, 1, vSpan())});
   if (flat) eval(inside, flat);
   return inside;
 }

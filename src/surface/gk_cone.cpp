@@ -119,7 +119,8 @@ VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const VELMPoint2D facing = footOnRuling(*this, point, Gk_Func::atan2(local[1], local[0]));
   const VELMPoint2D opposite = footOnRuling(*this, point, Gk_Func::atan2(-local[1], -local[0]));
   if (isCircle()) return nearestCandidate(*this, point, flat, {facing, opposite});
-  return finishInversion(*this, footOnEllipticCone(*this, point, nearestCandidate(*this, point, nullptr, {facing, opposite})), flat);
+  return finishInversion(
+      *this, footOnEllipticCone(*this, point, nearestCandidate(*this, point, nullptr, {facing, opposite})), flat);
 }
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,

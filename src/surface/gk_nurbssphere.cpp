@@ -1,16 +1,12 @@
 #include <velm/base/gk_error.h>
 #include <velm/surface/gk_nurbssphere.h>
 
-#include <vector>
-
 #include "surface/flat_filling.h"
 #include "surface/spline_form.h"
 
 using namespace velm::detail;
 
 namespace {
-
-constexpr int kDegree = 3;
 
 /// The functions 1, t and t^2 of one parameter under a linear rule: a derivative, or a spline's coefficient.
 struct Powers {
@@ -62,16 +58,13 @@ VELMPoint2D Gk_NurbsUnitSphere::invert(const VELMPoint3D& point, Gk_Flat3* flat)
 }
 
 Gk_Partition Gk_NurbsUnitSphere::paramPrtn(const Gk_Domain& range, bool isU) const {
-  std::vector<double> breaks(isU ? m_uBreaks : m_vBreaks);
-  for (std::size_t k = 0; k < breaks.size(); ++k)
-    breaks[k] = range.locate(static_cast<double>(k) / static_cast<double>(breaks.size() - 1));
-  return clampedCubic(breaks);
+  return clampedCubic(evenSteps(range, (isU ? m_uBreaks : m_vBreaks) - 1));
 }
 
 VELMBSplineNetDef3D Gk_NurbsUnitSphere::bspline(const Gk_Span& span) const {
   if (!VELM_CHECK(m_uBreaks >= 2 && m_vBreaks >= 2 && hasArea(span), "gk_nurbssphere")) return {};
   const Gk_Partition uKnots = paramPrtn(span.uDomain(), true), vKnots = paramPrtn(span.vDomain(), false);
-  VELMPolygonNetWeight3D net(m_uBreaks + kDegree - 1, m_vBreaks + kDegree - 1);
+  VELMPolygonNetWeight3D net(m_uBreaks + kCubic - 1, m_vBreaks + kCubic - 1);
   for (int i = 0; i < net.size(); ++i)
     for (int j = 0; j < net.columns(); ++j)
       net[i][j] = projection(coefficientOfPowers(uKnots, i), coefficientOfPowers(vKnots, j));

@@ -22,7 +22,8 @@ constexpr double kStepOffPole = 3e-8;
 VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start) {
   const Gk_Domain endless(-INFINITY, INFINITY);
   const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) { surface.eval(uv, &flat); };
-  return surface.invertNewton(point, nullptr, descendToFoot(point, start, {endless, endless}, Gk_Def::FuzzReal, eval).uv);
+  return surface.invertNewton(point, nullptr,
+                              descendToFoot(point, start, {endless, endless}, Gk_Def::FuzzReal, eval).uv);
 }
 
 /// What an offset needs to know of its innermost reference.

@@ -22,11 +22,7 @@ class VELMPlaneSnapper3D final : public VELMSnapperStack3D {
   const Gk_Plane3& m_plane;
 };
 
-Gk_Partition linearKnots(const Gk_Domain& domain) {
-  const double ends[] = {domain.low(), domain.high()};
-  const int mults[] = {1, 1};
-  return {1, ends, 2, mults, 2, /*lowerEnds=*/false, Gk_Def::FuzzKnot};
-}
+Gk_Partition linearKnots(const Gk_Domain& range) { return clampedKnots(1, std::array{range.low(), range.high()}); }
 
 }  // namespace
 
@@ -71,10 +67,8 @@ VELMBSplineNetDef3D Gk_Plane3::bspline(const Gk_Span& span, const Gk_ApproxInfo*
   VELMPolynetWeightPoint3D corners(2, 2);
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) corners[i][j] = {eval({span.uDomain().locate(i), span.vDomain().locate(j)}), 1, true};
-  const VELMBSplineDefPolygon3D alongU(linearKnots(span.uDomain()), corners, /*periodic=*/false);
-  VELMBSplineNetDef3D net(alongU, /*vPeriodic=*/false, linearKnots(span.vDomain()));
   recordConversion(info, span, span, Gk_ApproxInfo::NonRationalForm);
-  return net;
+  return openNet(linearKnots(span.uDomain()), linearKnots(span.vDomain()), corners);
 }
 
 void Gk_Plane3::traverse(Gk_SurfaceCallback3* callback) const {

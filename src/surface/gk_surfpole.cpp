@@ -17,6 +17,5 @@ bool Gk_SurfacePole::isElement(const VELMPoint2D& uv, const VELMPoint2D& tol) co
 void Gk_SurfacePole::apply(const Gk_BiLinMap& map) {
   m_start = map.apply(m_start);
   m_end = map.apply(m_end);
-  // By comparison, not by a tolerance: a map may shrink the segment to any length.
-  m_runsAlongU = std::abs(m_start[0] - m_end[0]) > std::abs(m_start[1] - m_end[1]);
+  if (map.isCross()) m_runsAlongU = !m_runsAlongU;
 }

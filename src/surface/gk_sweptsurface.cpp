@@ -13,8 +13,6 @@ using namespace velm::detail;
 
 namespace {
 
-constexpr int kCubic = 3;
-
 class LineOrbit final : public Orbit {
  public:
   LineOrbit(const VELMPoint3D& point, const VELMPoint3D& direction) : m_point(point), m_unit(direction.Normalize()) {}
@@ -94,8 +92,7 @@ VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_Appr
     for (int i = 0; i < net.size(); ++i)
       net[i][k] = spline.controlPoint(i) + shift * spline.controlPoint(i).GetWeight();
   }
-  const double ends[] = {along.low(), along.high()};
-  return openNet(spline.knots(), clampedCubic(ends), net);
+  return openNet(spline.knots(), clampedCubic(std::array{along.low(), along.high()}), net);
 }
 
 void Gk_SweptSurface3::traverse(Gk_SurfaceCallback3* callback) const {

@@ -13,6 +13,7 @@
 
 #include "spline/net_line.h"
 #include "surface/offset_visitor.h"
+#include "surface/spline_form.h"
 
 using namespace velm::detail;
 
@@ -20,7 +21,6 @@ namespace {
 
 using Samples = std::vector<double>;
 
-constexpr int kCubic = 3;
 constexpr int kEvenSteps = 20;
 /// Each further offset halves the steps between the samples, but only so often.
 constexpr int kMaxHalvings = 3;
@@ -52,12 +52,6 @@ Samples knotsAndMidpoints(const Gk_Partition& knots) {
   return withMidpoints(breaks);
 }
 
-Samples evenSteps(const Gk_Domain& range, int steps) {
-  Samples samples;
-  for (int i = 0; i <= steps && range.isFinite(); ++i) samples.push_back(range.locate(static_cast<double>(i) / steps));
-  return samples;
-}
-
 /// The images of the samples, increasing and each a break of its own; none if one is not finite.
 Samples mapped(Samples samples, const Gk_LinMap& map) {
   for (double& t : samples) {
@@ -71,11 +65,7 @@ Samples mapped(Samples samples, const Gk_LinMap& map) {
 }
 
 /// Clamped, and with one continuous derivative at each sample.
-Gk_Partition hermiteKnots(const Samples& samples) {
-  Gk_Partition knots(kCubic);
-  for (const double t : samples) knots.insert(t, t == samples.front() || t == samples.back() ? kCubic : kCubic - 1);
-  return knots;
-}
+Gk_Partition hermiteKnots(const Samples& samples) { return clampedKnots(kCubic, samples, kCubic - 1); }
 
 /// Where the derivative of order 0 or 1 at sample k goes: P0 D0, D1 P1, D2 P2 and so on.
 int hermiteSlot(int k, int order) { return k == 0 ? order : 2 * k + 1 - order; }

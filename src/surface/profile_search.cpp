@@ -165,8 +165,8 @@ void ProfileSearch::subdivide(const Sample& low, const Sample& high, int depth) 
 
 }  // namespace
 
-double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point, const Gk_Domain& first,
-                        const Gk_Domain& rest) {
+double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point,
+                        const Gk_Domain& first, const Gk_Domain& rest) {
   ProfileSearch search(profile, orbit, point);
   // Most profiles lie in one plane across all orbits, and there the curve's own inversion has the answer.
   const VELMPoint3D inPlane = orbit.footOf(profile.eval(first.locate(0.5), nullptr)).point;

@@ -25,7 +25,7 @@ class Orbit {
 /// The parameter at which `profile` comes nearest to the orbit of `point`. The range `first` is searched before `rest`,
 /// and wins a tie; either may be unbounded, and is then not scanned. From an end of an open profile, the answer may go
 /// on to a nearer foot on the extrapolated curve.
-double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point, const Gk_Domain& first,
-                        const Gk_Domain& rest);
+double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point,
+                        const Gk_Domain& first, const Gk_Domain& rest);
 
 }  // namespace velm::detail

@@ -1,25 +1,23 @@
 #include "surface/spline_form.h"
 
-#include <velm/base/gk_error.h>
-
 namespace velm::detail {
 
-Gk_Partition clampedCubic(std::span<const double> breaks) {
-  constexpr int kDegree = 3;
+Gk_Partition clampedKnots(int degree, std::span<const double> breaks, int innerMult) {
   const int count = static_cast<int>(breaks.size());
-  std::vector<int> mults(count, 1);
-  mults.front() = mults.back() = kDegree;
-  return {kDegree, breaks.data(), count, mults.data(), count, /*lowerEnds=*/false, Gk_Def::FuzzKnot};
+  std::vector<int> mults(count, innerMult);
+  mults.front() = mults.back() = degree;
+  return {degree, breaks.data(), count, mults.data(), count, /*lowerEnds=*/false, Gk_Def::FuzzKnot};
+}
+
+std::vector<double> evenSteps(const Gk_Domain& range, int steps) {
+  std::vector<double> params;
+  for (int i = 0; i <= steps && range.isFinite(); ++i) params.push_back(range.locate(static_cast<double>(i) / steps));
+  return params;
 }
 
 void recordConversion(Gk_SurfApproxInfoHandle* info, const Gk_Span& made, const Gk_Span& asked,
                       Gk_ApproxInfo::Form form) {
   if (info) *info = new Gk_SurfApproxInfo(made, asked, Gk_SurfApproxInfo::DefaultState, 0, form);
-}
-
-VELMBSplineNetDef3D unprovidedNet(const char* source, int line) {
-  VELM_CHECK(false, source, line);
-  return {};
 }
 
 VELMResult noBox(VELMBox3D& box) {

@@ -3,14 +3,23 @@
 
 #include <velm/surface/gk_basesurf.h>
 
+#include <span>
+#include <vector>
+
 namespace velm::detail {
 
 /// Whether a spline can run over the range, or over both ranges: they are finite and increasing.
 inline bool hasLength(const Gk_Domain& range) { return range.isFinite() && range.length() > 0; }
 inline bool hasArea(const Gk_Span& span) { return hasLength(span.uDomain()) && hasLength(span.vDomain()); }
 
-/// Cubic knots that are clamped at the outer two of at least two `breaks`, and simple at the others.
-Gk_Partition clampedCubic(std::span<const double> breaks);
+inline constexpr int kCubic = 3;
+
+/// Knots that are clamped at the outer two of at least two `breaks`, and have `innerMult` at the others.
+Gk_Partition clampedKnots(int degree, std::span<const double> breaks, int innerMult = 1);
+inline Gk_Partition clampedCubic(std::span<const double> breaks) { return clampedKnots(kCubic, breaks); }
+
+/// The ends of `steps` equal steps over `range`; none unless that is finite.
+std::vector<double> evenSteps(const Gk_Domain& range, int steps);
 
 /// A definition that is periodic in neither direction. It shares the storage of the arguments, and finds its poles.
 inline VELMBSplineNetDef3D openNet(const Gk_Partition& uKnots, const Gk_Partition& vKnots,
@@ -21,9 +30,6 @@ inline VELMBSplineNetDef3D openNet(const Gk_Partition& uKnots, const Gk_Partitio
 /// Hands out the record of an exact conversion, unless `info` is null. `made` is the net's span.
 void recordConversion(Gk_SurfApproxInfoHandle* info, const Gk_Span& made, const Gk_Span& asked,
                       Gk_ApproxInfo::Form form);
-
-/// The answer of a conversion that is not provided: a report from `source` at `line`, and an empty net.
-VELMBSplineNetDef3D unprovidedNet(const char* source, int line);
 
 /// The answer of a GetBoundingBox() that cannot be given: a failure and an empty box, without a report.
 VELMResult noBox(VELMBox3D& box);

@@ -76,15 +76,25 @@ TEST(BSplineSurface, InvertsAnyPointAtLeastAsWellAsABruteSearch) {
   for (const auto& [name, def] : plainAndFoldedNets()) {
     SCOPED_TRACE(name);
     const Gk_BSSurface3 surface = surfaceOf(def);
-    std::vector<VELMPoint3D> cloud;
-    for (const VELMPoint2D& uv : evenGrid(def.span(), 100)) cloud.push_back(surface.eval(uv));
+    struct Bare {  // cheap also in a build without inlining
+      double x, y, z;
+    };
+    std::vector<Bare> cloud;
+    for (const VELMPoint2D& uv : evenGrid(def.span(), 100)) {
+      const VELMPoint3D point = surface.eval(uv);
+      cloud.push_back({point[0], point[1], point[2]});
+    }
     for (int k = 0; k < 60; ++k) {
       const VELMPoint3D point = VELMPoint3D(std::sin(1.7 * k), std::cos(2.9 * k), std::sin(0.6 * k + 1)) * (k / 3.0);
       const VELMPoint2D uv = surface.invert(point);
       ASSERT_TRUE(Near(def.span().stick(uv), uv, 0));
-      double least = INFINITY;
-      for (const VELMPoint3D& other : cloud) least = std::min(least, other.DistanceTo(point));
-      ASSERT_LE(surface.eval(uv).DistanceTo(point), least + 1e-9) << k;
+      const Bare to{point[0], point[1], point[2]};
+      double leastSquare = INFINITY;
+      for (const Bare& from : cloud) {
+        const double x = from.x - to.x, y = from.y - to.y, z = from.z - to.z, square = x * x + y * y + z * z;
+        if (square < leastSquare) leastSquare = square;
+      }
+      ASSERT_LE(surface.eval(uv).DistanceTo(point), std::sqrt(leastSquare) + 1e-9) << k;
     }
   }
 }

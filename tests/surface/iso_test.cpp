@@ -28,13 +28,14 @@ double distanceTo(const VELMCurve3D& curve, const VELMPoint3D& point) {
   const Gk_Domain range = curve.principalRange();
   const auto gapAt = [&](double t) { return curve.eval(t, nullptr).DistanceTo(point); };
   if (!range.isBounded()) return gapAt(curve.invert(point, nullptr));
-  double best = range.low();
-  for (double reach = range.length(); reach > 1e-12; reach /= 50) {
-    const double around = best;
-    for (int i = -100; i <= 100; ++i)
-      if (const double t = range.stick(around + reach * i / 100); gapAt(t) < gapAt(best)) best = t;
-  }
-  return gapAt(best);
+  double best = range.low(), least = gapAt(best);
+  const auto tryAt = [&](double t) {
+    if (const double gap = gapAt(t); gap < least) std::tie(best, least) = std::pair(t, gap);
+  };
+  for (int i = 1; i <= 100; ++i) tryAt(range.locate(i / 100.0));
+  for (double step = range.length() / 100; step > 1e-13; step /= 2)
+    for (const double t : {best - step, best + step}) tryAt(range.stick(range.principalParam(t)));
+  return least;
 }
 
 }  // namespace
