@@ -70,6 +70,9 @@ TEST(SurfacePole, HoldsItsSegmentAndNothingElseUnderAnyMap) {
     EXPECT_FALSE(pole.isElement(map.apply({0.5, 2.1}), tol));
     EXPECT_FALSE(pole.isElement(map.apply({1.5, 2}), tol));
   }
+  Gk_SurfacePole speck({}, {0, 0}, {1e-7, 0});
+  speck.apply({});
+  EXPECT_FALSE(speck.uOrVFlag());
   EXPECT_TRUE(Reports(
       "gk_surfpole",
       [] {

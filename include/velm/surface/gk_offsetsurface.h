@@ -63,7 +63,9 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// tangent plane, but they are not the derivatives of this surface.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// The foot of `point` on the reference. Where the offset cuts through itself or passes a centre of curvature, that
-  /// need not be the place of the offset that is nearest. `flat` becomes of size 3.
+  /// need not be the place of the offset that is nearest. `flat` becomes of size 3. If the reference's own invert()
+  /// finds no feet, a descent goes on from it, which may stop short right beside a pole or a radius away from a
+  /// stereographic sphere.
   ///
   /// invertNewton() steps by the reference's derivatives, and strays once the distance exceeds a radius of curvature.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
