@@ -4,12 +4,17 @@ JOBS := $(shell getconf _NPROCESSORS_ONLN)
 CODE = $(shell find $(wildcard include src ProtectedInterfaces platform tests bench fuzz examples) -name '*.h' -o -name '*.cpp')
 INCLUDES := -Iinclude -Iplatform/base/include -Iplatform/framework/include
 MINGW := x86_64-w64-mingw32-g++-posix
+FUZZ_SECONDS := 600
+FUZZ_CORPUS := build/fuzz/corpus
+# The default, entropic schedule would spend more time than the library does. A finding is saved in build/fuzz.
+FUZZER := build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 -timeout=25 -malloc_limit_mb=256 \
+  -verbosity=0 -print_funcs=0 -print_final_stats=1 -artifact_prefix=build/fuzz/
 
 # $(call build,PRESET[,OPTIONS]) and $(call build-and-test,PRESET)
 build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build --preset $(1) $(2)
 build-and-test = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
 
-.PHONY: demo test check check-format check-headers check-tidy check-sanitizers format windows bench clean
+.PHONY: demo test check check-format check-headers check-tidy check-sanitizers check-fuzz fuzz format windows bench clean
 .NOTPARALLEL:
 
 demo:
@@ -21,7 +26,7 @@ test:
 	@$(NEED) libgtest-dev
 	$(call build-and-test,default)
 
-check: check-format check-headers check-tidy check-sanitizers
+check: check-format check-headers check-tidy check-sanitizers check-fuzz
 
 check-format:
 	@$(NEED) clang-format
@@ -42,6 +47,18 @@ check-sanitizers:
 	@$(NEED) libgtest-dev clang libclang-rt-dev
 	$(call build-and-test,asan)
 	$(call build-and-test,tsan)
+
+check-fuzz:
+	@$(NEED) clang libclang-rt-dev
+	$(call build,fuzz)
+	$(FUZZER) -seed=1 -runs=30000
+
+# For example: make fuzz FUZZ_SECONDS=3600. Each run goes on from the corpus of the earlier ones.
+fuzz:
+	@$(NEED) clang libclang-rt-dev
+	$(call build,fuzz)
+	mkdir -p $(FUZZ_CORPUS)
+	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_CORPUS)
 
 format:
 	@$(NEED) clang-format

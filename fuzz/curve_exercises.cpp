@@ -55,6 +55,7 @@ void exerciseCurve(Input& in) {
       [&] { curve->length(range()); },
       [&] { curve->apply(in.morph<Dim>()); },
       [&] { dump(*curve); },
+      [&] { snapWith<Dim>(in, curve->getSnapper()); },
       [&] { curve = new BSCurveOf<Dim>(curve->bspline(range())); },
       [&] {
         VELMBox<Dim> box;
@@ -82,6 +83,17 @@ void exerciseFitting(Input& in) {
   in.takeSome({
       [&] { VELMLineUtil3D::fitLine(points); },
       [&] { VELMEllipseUtil::fitCircle(points); },
+      [&] {
+        VELMPoint3D normal;
+        bool planar = false;
+        Gk_PolygonUtil::checkPlanarity(normal, planar, points, in.tolerance());
+      },
+      [&] {
+        VELMMatrixOfdouble moments(3, 3);
+        for (const VELMPoint3D& point : points)
+          for (int k = 0; k < 9; ++k) moments.elem(k / 3, k % 3) += point[k / 3] * point[k % 3];
+        Gk_EigenSolver(moments).solve();
+      },
       [&] { VELMEllipseUtil::mapAngle(in.parameter({}), in.range({})); },
       [&] { conic.mapAngle(in.parameter({}), in.range({})); },
       [&] { conic.mapParam(in.parameter({}), conic.paramPrtn(in.range({}))); },

@@ -47,3 +47,14 @@ template <class T>
 std::unique_ptr<T> owned(T* object) {
   return std::unique_ptr<T>(object);
 }
+
+/// Takes over the snapper, which may be null.
+template <int Dim>
+void snapWith(Input& in, velm::detail::SnapperOf<Dim>* newSnapper) {
+  velm::detail::SnapControllerOf<Dim> controller;
+  const auto snapper = owned(newSnapper);
+  if (!snapper) return;
+  snapper->setCntl(&controller);
+  auto point = in.point<Dim>();
+  in.flag() ? snapper->snapPoint(&point) : snapper->snapUnitVector(&point);
+}

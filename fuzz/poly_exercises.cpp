@@ -66,6 +66,7 @@ void exercisePolynomials(Input& in, GLIB_PP_Crv& curve) {
   std::vector<GLIB_Point> out(4, GLIB_Point(3));
   in.takeSome({
       [&] { owned(curve.Eval(param())), curve.EvalDeriv(param(), in.between(-1, 4), out.data()); },
+      [&] { curve.GetArc(curve.GetArcIndex(param())); },
       [&] { curve.Invert(readPoint(in), out.data()); },
       [&] { curve.SnapTo(readPoint(in), nullptr, in.tolerance(), in.flag()); },
       [&] { curve.GetUArea(param(), param()); },
@@ -121,6 +122,9 @@ void exercisePolynomialSurface(Input& in) {
         delete[] patch->GetPatchBox();
         in.flag() ? patch->FindLenInU(u()) : patch->reparameterize();
         measureJoint(*patch, anyPatch(), in.flag());
+        const auto arc = owned(in.flag() ? patch->MakeArcUIsoparam(u()) : patch->MakeArcVIsoparam(v()));
+        if (GLIB_PP_Patch* const other = anyPatch())
+          in.flag() ? other->SetUStartCoeffs(arc.get()) : other->SetVStartCoeffs(arc.get());
       },
   });
 }

@@ -22,6 +22,7 @@ void editKnots(Input& in, Editable& spline) {
         Editable lower, upper;
         if (Splitter(spline).split(param(), lower, upper)) spline = in.flag() ? lower : upper;
       },
+      [&] { spline.knots().setKnotTol(in.tolerance()); },
       [&] { spline.reverse(); },
       [&] { spline.apply(in.map()); },
       [&] { spline.reparametrize(in.range(spline.domain())); },
@@ -79,6 +80,7 @@ void exercisePartition(Input& in) {
       [&] { knots.raiseMltp(in.integer(8), in.integer(8)); },
       [&] { knots.remove(in.integer(8)); },
       [&] { knots.merge(RawKnots(in).partition()); },
+      [&] { knots.setKnotTol(in.tolerance()); },
       [&] { knots.raiseDegree(); },
       [&] { knots.reverse(); },
       [&] { knots.apply(in.map()); },
@@ -107,6 +109,7 @@ void exerciseCurveDef(Input& in) {
         spline.adjustError(param(), {in.point<Dim>(), in.number(), false});
       },
       [&] { guessParamFromControlPolygon(spline, in.point<Dim>()); },
+      [&] { PolygonLocator<Dim>(spline.controlPoints()).findLocation(in.point<Dim>(), nullptr, nullptr); },
       [&] { spline.Transform(in.morph<Dim>(), in.flag()); },
       [&] { spline.isRational(), dump(spline); },
       [&] { spline = BSplineMergeUtil<Dim>(spline, readCurveDef<Dim>(in)).merge(in.flag(), in.tolerance()); },

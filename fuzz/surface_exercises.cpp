@@ -72,6 +72,7 @@ void exerciseSurface(Input& in) {
       [&] { surface->invertNewton(point(), record, uv()); },
       [&] { surface->uPrincipalRange(), surface->vPrincipalRange(), surface->getPoles(), dump(*surface); },
       [&] { surface->apply(in.morph()); },
+      [&] { snapWith<3>(in, surface->getSnapper()); },
       [&] { goOnWith(surface->clone()); },
       [&] {
         const Gk_ApproxInfo request(in.tolerance(), Gk_ApproxInfo::DefaultForm);

@@ -2,9 +2,13 @@
 
 #include <velm/base/gk_error.h>
 
+#include <velm/base/gk_error.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include "poly/flat_block.h"
 
 namespace velm::detail {
 namespace {
@@ -86,13 +90,16 @@ struct Expanded {
 
 }  // namespace
 
-std::vector<double> FlatKnots::expanded(bool clamp) const {
+double* FlatKnots::newKnotVector(bool clamp) const {
+  long long count = 0;
+  for (const int mult : mults) count += std::max(mult, 0);
+  if (!VELM_CHECK(count <= Gk_Partition::kMaxListedKnots, "flat_spline")) return nullptr;
   std::vector<double> knots;
-  if (values.empty()) return knots;
+  if (values.empty()) return newArrayOf(knots);
   if (clamp && mults.front() != degree + 1LL) knots.push_back(values.front());
   for (std::size_t i = 0; i < values.size(); ++i) knots.insert(knots.end(), std::max(mults[i], 0), values[i]);
   if (clamp && mults.back() != degree + 1LL) knots.push_back(values.back());
-  return knots;
+  return newArrayOf(knots);
 }
 
 Gk_Partition FlatKnots::partition(int entryCount) const {

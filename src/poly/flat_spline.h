@@ -17,8 +17,9 @@ struct FlatKnots {
   std::span<const double> values;
   std::span<const int> mults;
 
-  /// Every copy of every knot; `clamp` adds one at each end whose multiplicity is not `degree + 1`.
-  std::vector<double> expanded(bool clamp) const;
+  /// Every copy of every knot; `clamp` adds one at each end whose multiplicity is not `degree + 1`. The caller
+  /// releases the array with delete[]. Null, and a report, for more than Gk_Partition::kMaxListedKnots.
+  double* newKnotVector(bool clamp) const;
   /// The partition of a definition with that many control entries.
   Gk_Partition partition(int entryCount) const;
 };

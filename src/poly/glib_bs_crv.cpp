@@ -48,7 +48,7 @@ GLIB_BS_Crv::GLIB_BS_Crv(const VELMBSplineDef3D& def) : GLIB_BS_Crv(def, 81) {}
 GLIB_BS_Crv::GLIB_BS_Crv(const VELMBSplineDef2D& def) : GLIB_BS_Crv(def, 123) {}
 
 double* GLIB_BS_Crv::GetKnotVector(bool clamp) const {
-  return newArrayOf(FlatKnots{m_Degree, m_pKnots, m_pMults}.expanded(clamp));
+  return FlatKnots{m_Degree, m_pKnots, m_pMults}.newKnotVector(clamp);
 }
 
 FlatSpline GLIB_BS_Crv::spline() {

@@ -56,11 +56,11 @@ GLIB_BS_Surf::GLIB_BS_Surf(int uDegree, int vDegree, int numU, int numV, int dim
       m_IsVPeriodic(vPeriodic) {}
 
 double* GLIB_BS_Surf::GetUKnotVector(bool clamp) const {
-  return newArrayOf(FlatKnots{m_UDegree, m_pUKnots, m_pUMults}.expanded(clamp));
+  return FlatKnots{m_UDegree, m_pUKnots, m_pUMults}.newKnotVector(clamp);
 }
 
 double* GLIB_BS_Surf::GetVKnotVector(bool clamp) const {
-  return newArrayOf(FlatKnots{m_VDegree, m_pVKnots, m_pVMults}.expanded(clamp));
+  return FlatKnots{m_VDegree, m_pVKnots, m_pVMults}.newKnotVector(clamp);
 }
 
 // The entries of the u direction are the rows, which stand together. Those of v are the rows of the transpose.

@@ -14,6 +14,7 @@ constexpr int kMaxKnots = 1 << 29;
 template <class Number>
 VELMDynamicArray<Number> expand(const Gk_Partition& partition, bool withEnds) {
   VELMDynamicArray<Number> knots;
+  if (!VELM_CHECK(partition.n_knots() <= Gk_Partition::kMaxListedKnots, kSource)) return knots;
   knots.reserve(partition.n_knots() + 2);
   for (const Gk_BreakPt& point : partition.breaks())
     knots.insertAt(knots.size(), static_cast<Number>(point.value()), point.knotsSoFar() - knots.size());

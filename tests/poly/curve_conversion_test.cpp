@@ -242,6 +242,9 @@ TEST(FlatCurve, ExpandsItsKnotsAndReportsMisuse) {
   EXPECT_TRUE(Reports(
       source, [] { GLIB_BS_Crv(VELMBSplineDef3D()).RemoveAllExtraKnots(); }, 81));
   EXPECT_EQ(taken(curve.GetKnotVector(true), 7), std::vector<double>({0, 0, 0, 1, 2, 2, 2}));
+
+  const GLIB_BS_Crv crowded(curveAlongX(2, {{0, 2}, {1, 1 << 28}, {2, 2}}, {0, 1, 5, 6}));
+  EXPECT_TRUE(Reports("flat_spline", [&] { EXPECT_EQ(crowded.GetKnotVector(true), nullptr); }));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <velm/spline/gk_basisfunction.h>
 
+#include <limits>
+
 #include "support/sample_curves.h"
 
 namespace {
@@ -72,6 +74,17 @@ TEST(Partition, ListsAndSubdivides) {
   EXPECT_EQ(elementsOf(mults), (std::vector{2, 1, 1, 1, 2}));
   EXPECT_EQ(elementsOf(knots.knotIntrvls(true)), (std::vector<double>{2, 1, 2, 1}));
   EXPECT_EQ(breaksOf(partitionOf(3, {{0, 3}, {3, 3}}).ensureNumBreaks(5)), (Breaks{{0, 3}, {1, 1}, {2, 1}, {3, 3}}));
+}
+
+TEST(Partition, OneHugeNumberCostsNeitherTimeNorMemory) {
+  constexpr int kHuge = std::numeric_limits<int>::max();
+  for (const int degree : {kHuge, 70'000, -kHuge}) {
+    const Gk_Partition knots = partitionOf(degree, {{0, kHuge / 8}, {1, kHuge / 8}});
+    ASSERT_EQ(knots.degree(), 0) << degree;
+    EXPECT_THROW(Gk_BasisFunction(knots).basisFunctions(0.5, nullptr), Gk_Exception);
+  }
+  const Gk_Partition crowded = partitionOf(3, {{0, 3}, {1, kHuge}, {2, 3}});
+  EXPECT_TRUE(Reports("gk_partition", [&] { EXPECT_TRUE(crowded.knotList(true).empty()); }));
 }
 
 TEST(BasisFunction, GivesBernsteinValuesAndOneSidedSpans) {

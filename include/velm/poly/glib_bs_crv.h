@@ -23,7 +23,7 @@ class VELM_GEOMETRY_API GLIB_BS_Crv {
 
   bool IsRational() const { return m_IsRational; }
   /// Every copy of every knot, in a new array that the caller releases with delete[]. `clamp` adds one copy at each
-  /// end whose multiplicity is not `degree + 1`.
+  /// end whose multiplicity is not `degree + 1`. Null, and a report, for more than Gk_Partition::kMaxListedKnots.
   double* GetKnotVector(bool clamp) const;
 
   /// Removes up to j copies of the inner distinct knot i. A copy goes only if no control point, weight included, then

@@ -24,7 +24,7 @@ class VELM_GEOMETRY_API GLIB_BS_Surf {
   virtual ~GLIB_BS_Surf() = default;
 
   /// Every copy of every knot, in a new array that the caller releases with delete[]. `clamp` adds one copy at each
-  /// end whose multiplicity is not `degree + 1`.
+  /// end whose multiplicity is not `degree + 1`. Null, and a report, for more than Gk_Partition::kMaxListedKnots.
   double* GetUKnotVector(bool clamp) const;
   double* GetVKnotVector(bool clamp) const;
 

@@ -41,7 +41,13 @@ class Gk_BreakPt {
 /// Copies share their breaks, but not their degree and tolerance; use Copy() for an independent partition.
 class VELM_GEOMETRY_API Gk_Partition {
  public:
-  explicit Gk_Partition(int degree = 0, double knotTol = Gk_Def::FuzzKnot) : m_degree(degree), m_knotTol(knotTol) {}
+  /// These keep one number in a file from exhausting time or memory. A degree outside 0 to kMaxDegree is stored as 0,
+  /// which no operation accepts. More knots than kMaxListedKnots are never written out copy by copy.
+  static constexpr int kMaxDegree = 1024;
+  static constexpr int kMaxListedKnots = 1 << 22;
+
+  explicit Gk_Partition(int degree = 0, double knotTol = Gk_Def::FuzzKnot)
+      : m_degree(degree < 0 || degree > kMaxDegree ? 0 : degree), m_knotTol(knotTol) {}
   /// From a flat knot vector, less its two outer knots with `dropEnds`. Knots within `Gk_Def::FuzzKnot` of the first
   /// of their run, relative to the whole range, make one break.
   Gk_Partition(int degree, const double* knots, int n, bool dropEnds, double knotTol);
@@ -104,7 +110,8 @@ class VELM_GEOMETRY_API Gk_Partition {
   /// The parameter that belongs to the place at fraction t from control point i to the next (Greville abscissae).
   double guessKnotCPData(int i, double t) const;
 
-  /// Every copy of every break; `withEnds` repeats the outer two, which gives the usual full vector.
+  /// Every copy of every break; `withEnds` repeats the outer two, which gives the usual full vector. Too many
+  /// knots are reported, and give an empty list.
   VELMDynamicArray<double> knotList(bool withEnds) const;
   VELMDynamicArray<float> fKnotList(bool withEnds) const;
   /// The breaks as two arrays. `periodic` adds the outer knots that continue the period, else `withEnds` repeats the
