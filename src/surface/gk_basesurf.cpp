@@ -7,6 +7,9 @@
 
 using namespace velm::detail;
 
+const int GK_FRM_EXPLICIT_DIR = 1;
+const int GK_FRM_EXPLICIT_PAR = 2;
+
 Gk_SurfApproxInfo::Gk_SurfApproxInfo(const Gk_Span& span, const Gk_Span& originalSpan, Enum pCurveState,
                                      double tolerance, Form form)
     : Gk_ApproxInfo(tolerance, form), m_pCurveState(pCurveState), m_span(span), m_originalSpan(originalSpan) {}

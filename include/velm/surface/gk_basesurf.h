@@ -23,6 +23,10 @@
 class Gk_SurfaceCallback3;
 class VELMSnapper3D;
 
+/// Codes for the other libraries of the family. Nothing here reads them.
+extern VELM_GEOMETRY_API const int GK_FRM_EXPLICIT_DIR;  ///< 1
+extern VELM_GEOMETRY_API const int GK_FRM_EXPLICIT_PAR;  ///< 2
+
 /// The kind of a surface.
 class Gk_SurfaceType3 {
  public:
