@@ -163,6 +163,16 @@ TEST(PolyCurveInversion, FindsTheCurvesOwnPointsOverUnevenSpans) {
       }
 }
 
+TEST(PolyCurveInversion, StepsByTheLengthOfTheHoldingArc) {
+  std::vector<double> breaks;
+  Coords corners;
+  for (int i = 0; i <= 40; ++i) {
+    breaks.push_back(i < 40 ? i : 1039);
+    corners.push_back({static_cast<double>(i), 0});
+  }
+  EXPECT_NEAR(polyline(breaks, corners).Invert(pointOf({39.25, 1}), 900, nullptr), 289, 1e-9);
+}
+
 TEST(PolyCurveInversion, GuessesByTheChordAfterACornerAndSeesTheEndPoint) {
   // The middle chord of three is the top of the arch, from x = 1 to 2.
   const GLIB_PP_Arc arch = bezierArc(0, 3, {{0, 0}, {1.5, 2.25}, {3, 0}});

@@ -91,6 +91,8 @@ TEST_F(PolySurface, CutsOutABox) {
       {"across patches", {{1.5, 4.25}, Gk_Domain(0.5, 2)}, 5, 3},
       {"on breaks", {{2, 2.5}, Gk_Domain(1, 2.5)}, 2, 2},
       {"a rounding past breaks", {{2 - 1e-15, 2.5 + 1e-15}, Gk_Domain(0, 1 + 1e-15)}, 2, 2},
+      {"from the seam", {{1, 4}, Gk_Domain(0, 1)}, 4, 2},
+      {"up to the seam", {{2, 5}, Gk_Domain(0, 1)}, 4, 2},
       {"beyond the surface", {{-9, 9}, Gk_Domain(2, std::numeric_limits<double>::infinity())}, 5, 3, true},
   };
   for (const auto& [name, box, uBreaks, vBreaks, periodic] : cases) {
@@ -101,6 +103,7 @@ TEST_F(PolySurface, CutsOutABox) {
     EXPECT_TRUE(SameSurface(part, def, 1e-10, inside));
     EXPECT_EQ(std::pair(part.uKnots().n_brk(), part.vKnots().n_brk()), std::pair(uBreaks, vBreaks));
     EXPECT_EQ(part.isUPeriodic(), periodic);
+    EXPECT_EQ(partOf(GLIB_PP_Surf(def.transpose()), {box.vDomain(), box.uDomain()}).isVPeriodic(), periodic);
   }
   EXPECT_TRUE(Reports(
       kSource, [&] { EXPECT_EQ(surface.GetBsSurf(4, 0, 2, 1), nullptr); }, 1544));

@@ -68,6 +68,14 @@ TEST(Cone, RecordsTheParametersOfItsNet) {
   EXPECT_TRUE(info->getOriginalSpan().IsSameAs(span, 0));
 }
 
+TEST(Ellipsoid, HasANetWhoseUIsTheLongitude) {
+  const Gk_Ellipsoid3 ellipsoid({1, 2, 3}, kX * 5, kY * 2, kZ * 3);
+  const Gk_Span span({0.5, 3}, {-0.3, 1});
+  const VELMBSplineNetDef3D net = ellipsoid.bspline(span, nullptr, nullptr);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(Near(net.eval(net.span().corner(i)).GetCoords(), ellipsoid.eval(span.corner(i)))) << i;
+}
+
 TEST(Ellipsoid, SnapsToItsCentreAndSurfaceButNotOnItsAxis) {
   const Gk_Ellipsoid3 ellipsoid(kCenter, kX * 3, kY * 2, kZ);
   const std::unique_ptr<VELMSnapper3D> snapper(ellipsoid.getSnapper());

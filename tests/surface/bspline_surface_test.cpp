@@ -120,6 +120,7 @@ TEST(BSplineSurface, OwnsItsNet) {
   Gk_BSSurface3Def(surface).apply(VELMMorph3D(3));
   Gk_BSSurface3 assigned;
   assigned = surface;
+  EXPECT_NE(&assigned.getData().controlPoint(0, 0), &surface.getData().controlPoint(0, 0));
   EXPECT_TRUE(LiesOn(assigned, surface.eval({3, 0}), 1e-9));
   assigned.snapToPoint({1, 2, 3}, {3, 0});
   EXPECT_TRUE(SameSurface(original, surface, 0, original.span()));

@@ -182,8 +182,12 @@ TEST(OffsetFlattening, AnAnalyticReferenceGivesItsOwnKindWithTheOffsetsPoints) {
             const Gk_BaseSurface3Handle flat = flattened(offset, asked);
             ASSERT_EQ(flat->GetGkSurfaceType3(), surface->GetGkSurfaceType3());
             EXPECT_EQ(Gk_Surface3::Get(flat->GetPersistentIdentifier()), flat.get());
-            for (const VELMPoint2D& uv : gridOver(asked, /*withBorder=*/false))
-              ASSERT_TRUE(Near(flat->eval(uv), offset->eval(uv), 1e-11)) << "level " << level;
+            for (const VELMPoint2D& uv : gridOver(asked, /*withBorder=*/false)) {
+              Gk_Flat3 actual(2), expected(2);
+              ASSERT_TRUE(Near(flat->eval(uv, &actual), offset->eval(uv, &expected), 1e-11)) << "level " << level;
+              if (distance > 1) continue;  // beyond a centre of curvature, the surface turns inside out
+              ASSERT_TRUE(Near(actual.normal(), expected.normal(), 1e-11)) << "level " << level;
+            }
             offset = offsetOf(Gk_Surface3::Create(offset.get(), forward, map), 0.3);
             asked.apply(map);
           }
@@ -203,7 +207,13 @@ TEST(OffsetFlattening, AnyOtherReferenceGivesANetThroughTheOffsetsPointsAtTheSam
   } cases[] = {
       {"net", surfaceOf(sampleNet("rational clamped")), {}, 9, 3, false, false},
       {"unclamped periodic net", surfaceOf(sampleNet("periodic unclamped in v")), {}, 9, 11, false, true},
-      {"spun B-spline", new Gk_SpunSurface3(profile, kOrigin, kZ, kX, {}), {}, 9, 21, false, true},
+      {"spun B-spline",
+       new Gk_SpunSurface3(profile, kOrigin, kZ, kX, {}),
+       {profile->principalRange(), kTurn},
+       9,
+       21,
+       false,
+       true},
       {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 21, 21, false, true},
       {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 9, 2, false, false},
       {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 21, 2, true, false},

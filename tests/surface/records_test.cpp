@@ -44,7 +44,9 @@ TEST(Flat, DividesOutTheWeightWithinItsOwnSize) {
   homogeneous.elem(1, 0) = {{1, 0, 0}, 1, false};
   homogeneous.elem(0, 1) = {{0, 1, 0}, 2, false};
   Gk_Flat3 flat = numberedFlat(3), small(2);
+  flat.flipNormal();
   flat.extractDeriv(homogeneous);
+  EXPECT_TRUE(Near(flat.normal(), VELMPoint3D(1, 2, 1).Normalize()));
   EXPECT_TRUE(Near(flat.derivative(1, 1), VELMPoint3D(-2, -1, 4)));
   EXPECT_TRUE(Near(flat.derivative(0, 2), VELMPoint3D(0, -4, 8)));
   EXPECT_TRUE(Near(flat.derivative(2, 1), VELMPoint3D(1, 2, 1)));

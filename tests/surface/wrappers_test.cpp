@@ -90,6 +90,8 @@ TEST(SurfaceWrapper, ReversesAHostsOwnKindTheSameWayEveryTime) {
   for (int pass = 0; pass < 2; ++pass) {
     wrapper->eval({0, 0}, &flat);
     EXPECT_TRUE(Near(flat.normal(), VELMPoint3D(1, 0, 0)));
+    wrapper->invert({1, 0, 0}, &flat);
+    EXPECT_TRUE(Near(flat.normal(), VELMPoint3D(1, 0, 0)));
   }
 }
 
