@@ -66,6 +66,15 @@ TEST(BSplineInversion, RunsOnBeyondAnOpenEnd) {
   EXPECT_NEAR(curve.invert({-3, 0, 0}, nullptr), -3, 1e-12);
 }
 
+TEST(BSplineInversion, KeepsAnEndThatRoundingHasMovedInsideTheDomain) {
+  for (const auto& [name, def] : sampleCurves()) {
+    const VELMBSCurve3D curve(def);
+    const Gk_Domain domain = def.domain();
+    for (const double t : {domain.locate(-1e-14), domain.locate(1 + 1e-14)})
+      EXPECT_TRUE(domain.isContained(curve.invert(curve.eval(t, nullptr), nullptr), 0)) << name << " at " << t;
+  }
+}
+
 TEST(BSplineInversion, TakesTheNearerEndOfAFlatArcSeenFromBeyondItsCentre) {
   const double coords[] = {-1, 0, 0, 0, 0.05, 0, 1, 0, 0}, knots[] = {0, 0, 0, 1, 1, 1}, weights[] = {1, 2, 4};
   const VELMBSCurve3D arc(VELMBSplineDef3D(2, 3, coords, 6, knots, weights, false));

@@ -60,6 +60,21 @@ TEST(CurveWrapper, GivesItsReversedBSplineWithoutChanging) {
   EXPECT_FALSE(curve->isNegate());
 }
 
+TEST(CurveWrapper, LeavesAloneTheStorageThatAHostsCurveHandsOut) {
+  struct Sharing : VELMLine3D {
+    VELMBSplineDef3D bspline(double, double*) const override { return def; }
+    VELMBSplineDef3D bspline(const Gk_Domain&, double, double*) const override { return def; }
+    VELMBSplineDef3D def = curveAlongX(1, {{0, 1}, {1, 1}}, {0, 1});
+  };
+  auto* base = new Sharing;
+  const VELMBSplineDef3D before = base->def.Copy();
+  const Gk_LinMap map(-2, 5);
+  const VELMCurve3DHandle curve = VELMCurve3D::Create(base, &map);
+  EXPECT_TRUE(curve->bspline(Gk_Def::FuzzPos, nullptr).domain().isSame({2, 2.5}));
+  EXPECT_TRUE(curve->bspline(Gk_Domain(2, 2.5)).domain().isSame({2, 2.5}));
+  EXPECT_TRUE(SameCurve(base->def, before, 0));
+}
+
 TEST(CurveWrapper, KeepsItsParameterThroughApplyAlsoOverAnotherWrapper) {
   const VELMCurve3DHandle inner = VELMCurve3D::Create(newLine(), nullptr);
   const Gk_LinMap map(-3, 1);

@@ -153,10 +153,13 @@ TEST_P(CurveQueries, AnIntersectionCurveGivesItsLimitsAsPoints) {
   EXPECT_TRUE(exporter->GetCurveLimits(id, origin, zAxis) == kOk && origin.Is(5 * x) && zAxis.Is(5 * y));
   EXPECT_EQ(NurbsArrays().ask(*exporter, id), kFailure);
 
-  def.SetEndLimit({'T', full, nullptr});
-  IntersectionArrays pointless;
-  EXPECT_EQ(pointless.ask(*exporter, curveId(new IntersectionCurve(def))), kFailure);
-  EXPECT_TRUE(pointless.count == -1 && !pointless.points && !pointless.right.IsValid());
+  for (const bool atStart : {true, false}) {
+    def.SetStartLimit({'T', full, atStart ? nullptr : &full});
+    def.SetEndLimit({'T', full, atStart ? &full : nullptr});
+    IntersectionArrays pointless;
+    EXPECT_EQ(pointless.ask(*exporter, curveId(new IntersectionCurve(def))), kFailure);
+    EXPECT_TRUE(pointless.count == -1 && !pointless.points && !pointless.right.IsValid());
+  }
 }
 
 TEST_P(CurveQueries, ACurveOnASurfaceNamesBoth) {

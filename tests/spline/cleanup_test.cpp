@@ -1,5 +1,6 @@
 #include <velm/spline/gk_splineutil.h>
 
+#include "support/edited_splines.h"
 #include "support/sample_nets.h"
 
 namespace {
@@ -63,6 +64,14 @@ TEST(CleanUp, ClosureRestoresTheRepeatedLines) {
     EXPECT_TRUE(Gk_SplineUtil::correctSrfClosure(opened).controlNet().IsWithinTolerance(def.controlNet(), 0));
     EXPECT_EQ(opened.controlNet().IsWithinTolerance(def.controlNet(), 0), !def.isUPeriodic() && !def.isVPeriodic());
   }
+}
+
+TEST(CleanUp, ClosureRepeatsAPeriodShorterThanTheDegree) {
+  const Breaks uniform = {{-3, 1}, {-2, 1}, {-1, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}};
+  const VELMBSplineNetDef3D opened(rowsAlong(curveAlongX(4, uniform, {0.2, 6.2, 0.1, 6.1, 0, 6}, true)), false,
+                                   partitionOf(1, {{0, 1}, {1, 1}}));
+  EXPECT_TRUE(Identical(columnOf(Gk_SplineUtil::correctSrfClosure(opened), 1),
+                        curveAlongX(4, uniform, {0, 6, 0, 6, 0, 6}, true)));
 }
 
 TEST(CleanUp, RefusesARaggedNet) {

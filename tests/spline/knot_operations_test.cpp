@@ -33,11 +33,13 @@ VELMBSpline3D keptByEdit(const VELMBSplineDef3D& def, Edit edit) {
   const VELMBSplineDef3D before = def.Copy();
   VELMBSpline3D curve(def);
   VELMBSpline2D flat(flattened(def));
-  VELMBSplinePolygon3D rows = rowsAlong(def);
+  const VELMBSplinePolygon3D sourceRows = rowsAlong(def);
+  VELMBSplinePolygon3D rows(sourceRows);
   edit(curve);
   edit(flat);
   edit(rows);
   EXPECT_TRUE(Identical(def, before)) << "the source shared its storage";
+  EXPECT_TRUE(Identical(columnOf(sourceRows, 1), before)) << "the source rows shared their storage";
   EXPECT_TRUE(curve.isWellFormed() && curve.domain().isSame(def.domain(), 0) && curve.isPeriodic() == def.isPeriodic());
   EXPECT_TRUE(SameCurve(curve, def, 1e-12));
   EXPECT_TRUE(SameCurve(flat, flattened(def), 1e-12));
@@ -65,8 +67,11 @@ TEST(KnotInsertion, AtAnUnclampedEndKeepsTheOuterKnots) {
   for (const double t : {1.0, 1 + 5e-11}) {
     VELMBSpline3D curve = curveAlongX(3, {{-1, 1}, {0, 2}, {1, 2}, {2, 1}}, {0, 1, 3, 7});
     curve.knots().setKnotTol(1e-14);
+    VELMBSpline3D refined = curve.Copy();
     EXPECT_TRUE(curve.insertKnot(t, 3));
     EXPECT_TRUE(Identical(curve, curveAlongX(3, {{-1, 1}, {0, 2}, {1, 3}, {2, 1}}, {0, 1, 3, 5, 7})));
+    EXPECT_TRUE(refined.refineKnotVector(partitionOf(1, {{t, 3}})));
+    EXPECT_TRUE(Identical(refined, curve));
   }
 }
 
@@ -185,6 +190,13 @@ TEST(PeriodicKnots, SurviveTheRoundingOfLargeParameters) {
       }
     }
   }
+}
+
+TEST(PeriodicKnots, ReachEveryPeriodThatTheKnotsOverhang) {
+  Breaks uniform;
+  for (int t = -6; t <= 8; ++t) uniform.emplace_back(t, 1);
+  const VELMBSplineDef3D def = curveAlongX(7, uniform, {0, 6, 0, 6, 0, 6, 0, 6, 0}, true);
+  EXPECT_TRUE(Repeats(keptByEdit(def, [](auto& s) { EXPECT_TRUE(s.insertKnot(0.5, 1)); })));
 }
 
 TEST(PeriodicKnots, FlagTheCurveAlsoWhenNoKnotIsMissing) {

@@ -48,6 +48,17 @@ TEST(Merge, FindsTheTouchingEndsAndKeepsBothShapes) {
   }
 }
 
+TEST(Merge, SharesNothingWithItsCallerOrItsCopies) {
+  VELMBSplineDef3D first = curveAlongX(1, {{0, 1}, {1, 1}}, {1, 0}), second = curveAlongX(1, {{0, 1}, {1, 1}}, {1, 3});
+  const VELMBSplineDef3D before = first.Copy();
+  VELMBSplineMergeUtil3D util(first, second), copy(util);
+  second.reverse();
+  EXPECT_TRUE(Identical(util.merge(false, 1e-6), curveAlongX(1, {{-1, 1}, {0, 1}, {1, 1}}, {0, 1, 3})));
+  EXPECT_TRUE(Identical(first, before));
+  first.reverse();
+  EXPECT_TRUE(Identical(copy.merge(true, 1e-6), curveAlongX(1, {{0, 1}, {1, 1}, {2, 1}}, {1, 0.5, 3})));
+}
+
 TEST(Merge, BridgesAGapClosesALoopAndRefusesBadData) {
   const auto segment = [](double from, double to) { return curveAlongX(1, {{0, 1}, {1, 1}}, {from, to}); };
   const Breaks both = {{0, 1}, {1, 1}, {2, 1}};
@@ -127,6 +138,9 @@ TEST(SurfaceExtender, ExtendsAndTrimsEitherDirection) {
     expectOver(narrow);
     EXPECT_TRUE(SameSurface(def, before, 0));
     EXPECT_FALSE(empty.ExtendUV(wide, net));
+    net = def.Copy();
+    net.vKnots().insert(v.locate(0.123), 1);
+    EXPECT_FALSE(empty.ExtendU(wide.uDomain(), net));
   }
 }
 

@@ -106,6 +106,10 @@ TEST(NetDefinition, BadDataThrowsAndIsNotMadeToLookSound) {
     if (fault == 2) def.controlNet()[1].endGrow(1);
     if (fault == 3) def.vKnots().insert(0.5, 1);
     expectBad(def);
+    if (def.controlNet().isRectangular()) continue;
+    def.setPoles(false, 1e9);
+    EXPECT_TRUE(def.uPole() == NoPole && def.vPole() == NoPole);
+    EXPECT_EQ(def.apply({{1, 0}, {1, 0}, true}).uSize(), 2);
   }
 }
 

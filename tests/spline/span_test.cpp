@@ -14,7 +14,8 @@ TEST(Span, FollowsPlainAndCrossedMaps) {
     Gk_Span image;
   } cases[] = {{{unit, twice}, kPlain, {Gk_Domain(1, 3), Gk_Domain(-10, -2)}},
                {{unit, twice}, kCrossed, {Gk_Domain(1, 5), Gk_Domain(-2, 2)}},
-               {{unit, unbounded}, kCrossed, {unbounded, Gk_Domain(-2, 2)}}};
+               {{unit, unbounded}, kCrossed, {unbounded, Gk_Domain(-2, 2)}},
+               {{unbounded, twice}, kPlain, {unbounded, Gk_Domain(-10, -2)}}};
   for (auto [span, map, image] : cases) {
     span.apply(map);
     EXPECT_TRUE(span.IsSameAs(image, 0));
