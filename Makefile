@@ -7,8 +7,8 @@ MINGW := x86_64-w64-mingw32-g++-posix
 FUZZ_SECONDS := 600
 FUZZ_CORPUS := build/fuzz/corpus
 # The default, entropic schedule would spend more time than the library does. A finding is saved in build/fuzz.
-FUZZER := build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 -timeout=25 -malloc_limit_mb=256 \
-  -verbosity=0 -print_funcs=0 -print_final_stats=1 -artifact_prefix=build/fuzz/
+FUZZER := build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 -use_cmp=0 -timeout=25 \
+  -malloc_limit_mb=256 -verbosity=0 -print_funcs=0 -print_final_stats=1 -artifact_prefix=build/fuzz/
 
 # $(call build,PRESET[,OPTIONS]) and $(call build-and-test,PRESET)
 build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build --preset $(1) $(2)
@@ -51,7 +51,7 @@ check-sanitizers:
 check-fuzz:
 	@$(NEED) clang libclang-rt-dev
 	$(call build,fuzz)
-	$(FUZZER) -seed=1 -runs=30000
+	$(FUZZER) -seed=1 -runs=45000
 
 # For example: make fuzz FUZZ_SECONDS=3600. Each run goes on from the corpus of the earlier ones.
 fuzz:

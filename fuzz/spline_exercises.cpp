@@ -148,7 +148,8 @@ void exerciseNetDef(Input& in) {
       [&] { net = VELMBSplineNetPoint3D(net).subset(in.span(net.span())); },
       [&] { VELMBSplineSurfExtender(net).ExtendUV(in.span(net.span()), net); },
       [&] { VELMBSplineSurfExtender(net).TrimUV(in.span(net.span()), net); },
-      [&] { net = GLIB_BSNetUtil3(net).makeNonRat(); },
+      // Not kept: each round multiplies the size of the net, and a few in a row would look like a hang.
+      [&] { GLIB_BSNetUtil3(net).makeNonRat().eval(uv()); },
       [&] {
         GLIB_BSNetUtil3 util(net);
         util.addUKnot(in.integer(8), in.integer(8));
