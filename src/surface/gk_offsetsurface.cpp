@@ -20,7 +20,8 @@ constexpr double kStepOffPole = 3e-8;
 /// The foot of `point` that lies downhill from `start`. Newton's method finds the last digits, which the distance is
 /// too flat to show.
 VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start) {
-  const Gk_Domain endless(-INFINITY, INFINITY);
+  constexpr double kFar = std::numeric_limits<double>::max();
+  const Gk_Domain endless(-kFar, kFar);
   const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) { surface.eval(uv, &flat); };
   return surface.invertNewton(point, nullptr,
                               descendToFoot(point, start, {endless, endless}, Gk_Def::FuzzReal, eval).uv);
