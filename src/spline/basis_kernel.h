@@ -15,17 +15,21 @@ namespace velm::detail {
 [[noreturn]] void throwBadData();
 
 /// The break that starts the interval of t: never before begin(), and always before end(). Throws when there is none.
-inline int findInterval(const Gk_Partition& knots, double t) {
-  const int first = knots.begin(), last = knots.end();
-  if (knots.degree() < 1 || first >= last) throwBadData();
-  const Gk_BreakPt* breaks = knots.breaks().data();
-  int b = first;
-  for (int width = last - first; width > 1; width -= width / 2)
-    b = breaks[b + width / 2].value() <= t ? b + width / 2 : b;
-  const double toNext = breaks[b + 1].value() - t;
-  if (toNext <= knots.knotTol() && b + 1 < last && toNext < t - breaks[b].value()) [[unlikely]]
-    ++b;
-  return b;
+inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
+  const int degree = knots.degree(), lastSpan = knots.n_knots() - degree;
+  if (degree < 1 || lastSpan < degree) throwBadData();
+  // begin() and end(), which with this many knots need no test of the index.
+  const Gk_BreakPt *start = &knots.breaks().front(), *last = &knots.breaks().back();
+  while (start->knotsSoFar() < degree) ++start;
+  while (last != start && last[-1].knotsSoFar() > lastSpan) --last;
+  if (start == last) throwBadData();
+
+  for (std::size_t width = last - start; width > 1; width -= width / 2)
+    start += start[width / 2].value() <= t ? width / 2 : 0;
+  const double toNext = start[1].value() - t;
+  if (toNext <= knots.knotTol() && start + 1 != last && toNext < t - start->value()) [[unlikely]]
+    ++start;
+  return start;
 }
 
 /// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
@@ -35,7 +39,10 @@ class Basis {
   /// The values alone. An interval of no length contributes nothing.
   Basis(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(knots, 0)) {
     gatherKnots(knots, t);
-    for (int j = 1; j <= m_degree; ++j) raiseValues(j, t);
+    if (left()[0] == right()[0]) [[unlikely]]
+      for (int j = 1; j <= m_degree; ++j) raiseValues</*kKnotsMayMeet=*/true>(j, t);
+    else
+      for (int j = 1; j <= m_degree; ++j) raiseValues(j, t);
   }
 
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
@@ -76,7 +83,6 @@ class Basis {
   static constexpr std::size_t kInlineSize = std::size_t{6} * 32;
 
   static std::size_t workSize(const Gk_Partition& knots, int order) {
-    if (knots.degree() < 1 || knots.degree() > knots.n_knots() / 2) throwBadData();
     return static_cast<std::size_t>(order + 3) * (knots.degree() + 1);
   }
   std::size_t rowOffset(int k) const { return static_cast<std::size_t>(k + 2) * (m_degree + 1); }
@@ -86,12 +92,11 @@ class Basis {
 
   // left[j] is the j-th knot down from the interval's start, right[j] the j-th up from its end.
   void gatherKnots(const Gk_Partition& knots, double t) {
-    const Gk_BreakPt* const start = knots.breaks().data();
-    const Gk_BreakPt* below = start + findInterval(knots, t);
+    const Gk_BreakPt* below = findInterval(knots, t);
     const Gk_BreakPt* above = below + 1;
     m_span = below->knotsSoFar() - 1;
     for (int j = 0; j < m_degree; ++j) {
-      while (below != start && below[-1].knotsSoFar() > m_span - j) --below;
+      while (below->knotsSoFar() - below->multiplicity() > m_span - j) --below;
       while (above->knotsSoFar() <= m_span + 1 + j) ++above;
       left()[j] = below->value();
       right()[j] = above->value();
@@ -99,14 +104,15 @@ class Basis {
     writableRow(0)[0] = 1;
   }
 
-  // The values of degree j from those of degree j - 1 (Cox and de Boor).
+  // The values of degree j from those of degree j - 1 (Cox and de Boor). Sorted knots meet only around an interval of
+  // no length.
+  template <bool kKnotsMayMeet = false>
   void raiseValues(int j, double t) {
     double* values = writableRow(0);
     double carry = 0;
     for (int r = 0; r < j; ++r) {
       const double high = right()[r], low = left()[j - 1 - r];
-      if (high == low) [[unlikely]]
-        continue;
+      if (kKnotsMayMeet && high == low) continue;
       const double share = values[r] / (high - low);
       values[r] = carry + (high - t) * share;
       carry = (t - low) * share;

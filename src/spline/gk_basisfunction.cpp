@@ -7,7 +7,9 @@ using velm::detail::Basis;
 
 void velm::detail::throwBadData() { throw Gk_Exception("Bad data"); }
 
-int Gk_BasisFunction::findSpan(double t) const { return velm::detail::findInterval(m_knots, t); }
+int Gk_BasisFunction::findSpan(double t) const {
+  return static_cast<int>(velm::detail::findInterval(m_knots, t) - m_knots.breaks().data());
+}
 
 VELMDynamicArray<double> Gk_BasisFunction::basisFunctions(double t, int* span) const {
   const Basis basis(m_knots, t);

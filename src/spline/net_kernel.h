@@ -38,7 +38,7 @@ class NetPatch {
   const VELMPolygonWeight3D* m_rows;
 };
 
-inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+[[gnu::flatten]] inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
   const NetPatch patch(def, uv);
   const double* factors = patch.u().row(0);
   VELMWeightPoint3D sum;

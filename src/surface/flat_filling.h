@@ -25,8 +25,11 @@ VELMPoint3D evalInto(Gk_Flat3* flat, Derivative derivative) {
 template <class Homogeneous>
 void divideByWeight(Gk_Flat3& flat, int rows, int columns, int order, Homogeneous homogeneous) {
   const double weight = homogeneous(0, 0).GetWeight();
-  for (int k = 0; k < rows; ++k)
-    for (int l = 0; l < columns && k + l <= order; ++l) {
+#pragma GCC unroll 3
+  for (int k = 0; k < rows; ++k) {
+    const int count = std::min(columns, order - k + 1);
+#pragma GCC unroll 3
+    for (int l = 0; l < count; ++l) {
       VELMPoint3D sum = homogeneous(k, l).GetWeightedCoords();
       double kOverI = 1;
       for (int i = 0; i <= k; ++i) {
@@ -39,6 +42,7 @@ void divideByWeight(Gk_Flat3& flat, int rows, int columns, int order, Homogeneou
       }
       flat.setDerivative(k, l, weight == 0 ? sum : sum / weight);
     }
+  }
 }
 
 }  // namespace velm::detail

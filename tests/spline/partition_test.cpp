@@ -102,9 +102,9 @@ TEST(BasisFunction, GivesBernsteinValuesAndOneSidedSpans) {
 }
 
 TEST(BasisFunction, OnlyDerivativesThrowOnAnIntervalOfNoLength) {
-  const Gk_BasisFunction basis(partitionOf(3, {{0, 3}, {0, 3}}));
-  EXPECT_NO_THROW(basis.basisFunctions(0, nullptr));
-  EXPECT_THROW(basis.derivBasisFunctions(0, 1, nullptr), Gk_Exception);
+  const Gk_BasisFunction basis(partitionOf(3, {{0, 3}, {1, 1}, {1, 3}}));
+  EXPECT_EQ(elementsOf(basis.basisFunctions(1, nullptr)), (std::vector<double>{0, 0, 1, 0}));
+  EXPECT_THROW(basis.derivBasisFunctions(1, 1, nullptr), Gk_Exception);
 }
 
 }  // namespace
