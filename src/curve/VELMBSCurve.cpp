@@ -43,7 +43,7 @@ VELMHandle<BaseCurveOf<Dim>> BSCurve<Dim>::clone() const {
 }
 
 template <int Dim>
-[[gnu::flatten]] auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
+auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   if (!checkDegree()) return {};
   const Gk_Partition& knots = carrying(m_def.knots(), m_def.controlPoints().size());
   const int count = derivatives ? derivatives->size() : 0;
