@@ -46,6 +46,16 @@ TEST(PolygonNet, NoRowIsTransformedTwice) {
   EXPECT_EQ(filled.size(), 7);
 }
 
+TEST(PolygonNet, DumpsEachRowOneStepIn) {
+  VELMPolygonNetWeight3D net;
+  net.add(VELMPolygonWeight3D{{{1, 2, 3}, 2, true}});
+  EXPECT_EQ(textOf([&](auto& out) { net.Dump(out); }),
+            "#VELMPolygonNetWeight3D : 1\n  #  VELMPolygonWeight3D : 1\n    (2, 4, 6, 2)\n\n");
+  // The grid view writes no "#" of its own and no margin before a row.
+  EXPECT_EQ(textOf([&](auto& out) { EXPECT_TRUE(VELMPolynetPoint3D(net).dump(out)); }),
+            "VELMPolynetPoint3D : 1\n#  VELMPolygonWeight3D : 1\n    (2, 4, 6, 2)\n\n");
+}
+
 TEST(PolygonNet, TransposesAndTellsItsRationalDirection) {
   VELMPolygonNetWeight3D net;
   net.add(alongX({1, 2, 3}));
