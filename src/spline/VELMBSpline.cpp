@@ -206,7 +206,7 @@ VELMBSplinePolygon3D VELMBSplinePolygon3D::splitOpen(double t) {
   if (!isPeriodic() || !isWellFormed()) return {};
   auto closed = splineOf(*this);
   const auto open = cutOpen(closed, t);
-  if (!VELM_CHECK(open, "VELMBSplinePolygon3D")) return {};
+  if (!VELM_CHECK(open, "src/VELMBSplinePolygon3D")) return {};
   store(*this, closed, true);
   return {open->knots, open->entries, false};
 }

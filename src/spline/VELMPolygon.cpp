@@ -93,22 +93,22 @@ VELMPolygon& VELMPolygon::operator/=(double divisor) {
 }
 
 VELMPolygon& VELMPolygon::operator*=(const VELMDynamicArray<double>& factors) {
-  VELM_CHECK(factors.size() == size(), "VELMPolygon");
+  VELM_CHECK(factors.size() == size(), "src/VELMPolygon");
   return editEntries(*this, factors.size(), [&](VELMPoint& point, int i) { point.Multiply(factors[i]); });
 }
 
 VELMPolygon& VELMPolygon::operator/=(const VELMDynamicArray<double>& divisors) {
-  VELM_CHECK(divisors.size() == size(), "VELMPolygon");
+  VELM_CHECK(divisors.size() == size(), "src/VELMPolygon");
   return editEntries(*this, divisors.size(), [&](VELMPoint& point, int i) { point.Divide(divisors[i]); });
 }
 
 VELMPolygonWeight3D operator+(const VELMPolygonWeight3D& a, const VELMPolygonWeight3D& b) {
-  VELM_CHECK(a.size() == b.size(), "VELMPolygonWeight3D");
+  VELM_CHECK(a.size() == b.size(), "src/VELMPolygonWeight3D");
   return editedCopy(a, [&](VELMPolygon& copy) { copy += b; });
 }
 
 VELMPolygonWeight3D operator-(const VELMPolygonWeight3D& a, const VELMPolygonWeight3D& b) {
-  VELM_CHECK(a.size() == b.size(), "VELMPolygonWeight3D");
+  VELM_CHECK(a.size() == b.size(), "src/VELMPolygonWeight3D");
   return editedCopy(a, [&](VELMPolygon& copy) { copy -= b; });
 }
 
@@ -149,12 +149,12 @@ VELMPolygonNet& VELMPolygonNet::operator/=(double divisor) {
 }
 
 VELMPolygonNet& VELMPolygonNet::operator*=(const VELMDynamicArray<double>& factors) {
-  VELM_CHECK(factors.size() == size(), "VELMPolygonNet");
+  VELM_CHECK(factors.size() == size(), "src/VELMPolygonNet");
   return editEntries(*this, factors.size(), [&](VELMPolygon& row, int i) { row *= factors[i]; });
 }
 
 VELMPolygonNet& VELMPolygonNet::operator/=(const VELMDynamicArray<double>& divisors) {
-  VELM_CHECK(divisors.size() == size(), "VELMPolygonNet");
+  VELM_CHECK(divisors.size() == size(), "src/VELMPolygonNet");
   return editEntries(*this, divisors.size(), [&](VELMPolygon& row, int i) { row /= divisors[i]; });
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const char* kSource = "gk_bilinmap";
+constexpr const char* kSource = "src/gk_bilinmap";
 
 bool isZero(double x) { return Gk_Func::equal(x, 0, Gk_Def::FuzzReal); }
 

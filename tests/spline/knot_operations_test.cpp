@@ -167,7 +167,7 @@ TEST(SplitOpen, KeepsASmoothSeamAndReportsAnImpossibleCut) {
   EXPECT_EQ(multiplicityAt(curve, 0.5), 4);
   EXPECT_NEAR(curve.eval(0)[0], 3, 1e-14);
   EXPECT_TRUE(Reports("VELMBSplineDef", [&] { curve.splitOpen(kNaN); }));
-  EXPECT_TRUE(Reports("VELMBSplinePolygon3D", [&] { rowsAlong(curve).splitOpen(1e300); }));
+  EXPECT_TRUE(Reports("src/VELMBSplinePolygon3D", [&] { rowsAlong(curve).splitOpen(1e300); }));
 }
 
 // Around 1e7 a parameter taken by whole periods misses its break by more than the knot tolerance.

@@ -21,7 +21,7 @@ TEST(Polygon, FreeArithmeticLeavesItsOperandsAlone) {
   VELMPolygonWeight3D a = alongX({1, 2});
   EXPECT_TRUE(((2 * a + a * 4 - a) / 2).IsWithinTolerance(alongX({1, 2}, 2.5), 1e-15));
   EXPECT_TRUE(a.IsWithinTolerance(alongX({1, 2}), 0));
-  EXPECT_TRUE(Reports("VELMPolygon", [&] { a *= VELMDynamicArray<double>{3}; }));
+  EXPECT_TRUE(Reports("src/VELMPolygon", [&] { a *= VELMDynamicArray<double>{3}; }));
   EXPECT_TRUE(a[0][0] == 3 && a[1][0] == 2);
 }
 

@@ -48,8 +48,8 @@ TEST(BiLinMap, ReportsSingularAndTurningMaps) {
   const Gk_BiLinMap singular({0, 0}, {1, 0}, false), turning(Gk_LinMapExt(1, 1, 0), Gk_LinMapExt(-1, 1, 0));
   const auto invertSingular = [&] { EXPECT_TRUE(singular.invert({1, 2}).IsFinite()); };
   const auto classifyTurning = [&] { EXPECT_FALSE(turning.isCross()); };
-  EXPECT_TRUE(Reports("gk_bilinmap", invertSingular, 80));
-  EXPECT_TRUE(Reports("gk_bilinmap", classifyTurning, 321));
+  EXPECT_TRUE(Reports("src/gk_bilinmap", invertSingular, 80));
+  EXPECT_TRUE(Reports("src/gk_bilinmap", classifyTurning, 321));
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(SurfaceWrapper, SpeaksInItsOwnParameters) {
   EXPECT_TRUE(Near(uv, VELMPoint2D(7, -8)));
 
   std::string text;
-  EXPECT_TRUE(Reports("gk_bilinmap", [&] { text = textOf([&](VELMStreamFormatter& out) { wrapper->dump(out); }); }));
+  EXPECT_TRUE(
+      Reports("src/gk_bilinmap", [&] { text = textOf([&](VELMStreamFormatter& out) { wrapper->dump(out); }); }));
   EXPECT_TRUE(text.starts_with("#Forward :true\nPlane\n"));
 }
 
