@@ -48,7 +48,7 @@ void Gk_EigenSolver::solve() {
   for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
     const double sum = upperTriangleSum(a);
     if (sum == 0) return;
-    const double threshold = sweep < kSweepsWithThreshold ? 0.2 * sum / n / n : 0;
+    const double threshold = sweep < kSweepsWithThreshold ? 0.2 * sum / (n * n) : 0;
     // A sweep's shifts are summed apart and added to the diagonal once, which keeps rounding from building up.
     std::vector<double> shifts(n);
     for (int p = 0; p < n; ++p) {

@@ -57,12 +57,11 @@ Def separatedCurve(const Def& def, double tol) {
   return refused ? def.Copy() : copy;
 }
 
-// Unlike Copy(), this keeps the poles.
-VELMBSplineNetDef3D unchangedCopy(VELMBSplineNetDef3D def) {
-  def.uKnots() = def.uKnots().Copy();
-  def.vKnots() = def.vKnots().Copy();
-  def.controlNet() = def.controlNet().Copy();
-  return def;
+// A repaired net over the knots of `def`, whose poles are found anew.
+VELMBSplineNetDef3D withNet(const VELMBSplineNetDef3D& def, const VELMPolygonNetWeight3D& net) {
+  using enum VELMBSplineNetDef3D::Pole;
+  return {def.uKnots(),     def.vKnots(),     net,  def.isUPeriodic(), def.isVPeriodic(),
+          PolesNotComputed, PolesNotComputed, false};
 }
 
 void closeSeam(VELMPolygonNetWeight3D& net, NetDirection direction, const Gk_Partition& knots) {
@@ -88,25 +87,23 @@ VELMBSplineDef2D Gk_SplineUtil::correctCrvCoincidentVertices(const VELMBSplineDe
 }
 
 VELMBSplineNetDef3D Gk_SplineUtil::correctSrfCoincidentVertices(const VELMBSplineNetDef3D& def, double tol) {
-  VELMBSplineNetDef3D copy = unchangedCopy(def);
+  VELMBSplineNetDef3D copy = def.Copy();
   if (!def.isWellFormed()) return copy;
   bool changed = false;
   for (const NetDirection direction : {NetDirection::U, NetDirection::V}) {
     for (int i = 0; i < countAlong(copy.controlNet(), direction); ++i) {
       const Separation result = separateRuns(velm::detail::NetLine(copy.controlNet(), direction, i), tol);
-      if (result == Separation::Impossible) return unchangedCopy(def);
+      if (result == Separation::Impossible) return def.Copy();
       changed |= result == Separation::Separated;
     }
   }
-  if (changed) copy.setPoles(false, Gk_Def::FuzzPos);
-  return copy;
+  return changed ? withNet(copy, copy.controlNet()) : copy;
 }
 
 VELMBSplineNetDef3D Gk_SplineUtil::correctSrfClosure(const VELMBSplineNetDef3D& def) {
-  VELMBSplineNetDef3D copy = unchangedCopy(def);
+  VELMBSplineNetDef3D copy = def.Copy();
   if (!def.isWellFormed()) return copy;
   if (def.isUPeriodic()) closeSeam(copy.controlNet(), NetDirection::U, def.uKnots());
   if (def.isVPeriodic()) closeSeam(copy.controlNet(), NetDirection::V, def.vKnots());
-  copy.setPoles(false, Gk_Def::FuzzPos);
-  return copy;
+  return withNet(copy, copy.controlNet());
 }

@@ -74,6 +74,18 @@ TEST(CleanUp, ClosureRepeatsAPeriodShorterThanTheDegree) {
                         curveAlongX(4, uniform, {0, 6, 0, 6, 0, 6}, true)));
 }
 
+// What comes back, repaired or not, has the poles of its own points, even where the definition given had not.
+TEST(CleanUp, FindsThePolesOfTheNetItReturns) {
+  VELMBSplineNetDef3D collapsed = sampleNet("clamped");
+  ASSERT_EQ(collapsed.uPole(), VELMBSplineNetDef3D::NoPole);
+  for (int j = 1; j < collapsed.vSize(); ++j) collapsed.controlPoint(0, j) = collapsed.controlPoint(0, 0);
+  for (const VELMBSplineNetDef3D& result :
+       {Gk_SplineUtil::correctSrfCoincidentVertices(collapsed, 1e-3), Gk_SplineUtil::correctSrfClosure(collapsed)}) {
+    EXPECT_EQ(result.uPole(), VELMBSplineNetDef3D::PoleAtStart);
+    EXPECT_EQ(result.vPole(), VELMBSplineNetDef3D::NoPole);
+  }
+}
+
 TEST(CleanUp, RefusesARaggedNet) {
   VELMBSplineNetDef3D def = sampleNets().back().def;
   def.controlNet()[def.uSize() - 1].endShrink(3);

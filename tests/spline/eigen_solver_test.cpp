@@ -1,6 +1,7 @@
 #include <velm/spline/gk_eigensolver.h>
 
 #include <cmath>
+#include <vector>
 
 #include "support/support.h"
 
@@ -45,10 +46,23 @@ TEST(EigenSolver, FindsAnOrthonormalBasisOfEigenvectors) {
 }
 
 TEST(EigenSolver, LeavesTheEigenvaluesUnsorted) {
-  Gk_EigenSolver solver(matrixOf(3, [](int i, int j) { return 2 - std::abs(i - j); }));
-  solver.solve();
-  const double expected[] = {2 - std::sqrt(2), 2 + std::sqrt(2), 2};
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(solver.eigenValues()[k], expected[k], 1e-14);
+  const double r = std::sqrt(0.5);
+  const struct {
+    VELMMatrixOfdouble matrix;
+    std::vector<double> values;
+    std::vector<std::vector<double>> vectors;  // by column, where the signs are settled
+  } cases[] = {
+      {matrixOf(2, [](int i, int j) { return i == j ? 2 : 1; }), {1, 3}, {{r, -r}, {r, r}}},
+      {matrixOf(3, [](int i, int j) { return 2 - std::abs(i - j); }), {2 - std::sqrt(2), 2 + std::sqrt(2), 2}, {}},
+  };
+  for (const auto& [matrix, values, vectors] : cases) {
+    Gk_EigenSolver solver(matrix);
+    solver.solve();
+    for (std::size_t k = 0; k < values.size(); ++k) EXPECT_NEAR(solver.eigenValues()[k], values[k], 1e-14);
+    for (std::size_t k = 0; k < vectors.size(); ++k)
+      for (std::size_t j = 0; j < vectors[k].size(); ++j)
+        EXPECT_NEAR(solver.eigenVectors().elem(j, k), vectors[k][j], 1e-15);
+  }
 }
 
 TEST(EigenSolver, RefusesAMatrixThatIsNotSquare) {

@@ -3,7 +3,8 @@
 #include <velm/spline/VELMBSplineNetDef.h>
 
 /// Repairs of B-spline definitions. Each returns an independent definition, which is an unchanged copy when there is
-/// nothing to repair, when the repair is not possible, or when the definition is not well formed.
+/// nothing to repair, when the repair is not possible, or when the definition is not well formed. A net that comes back
+/// has the poles of its own points, repaired or not, as Copy() gives them.
 class VELM_GEOMETRY_API Gk_SplineUtil {
  public:
   /// Whether the distance is at most `tol`; false when it is not a number.
