@@ -74,6 +74,8 @@ TEST(Definition, UnsoundDataThrowsInsteadOfReadingOutside) {
     EXPECT_FALSE(def.isWellFormed());
     EXPECT_THROW(def.eval(0.5), Gk_Exception);
     EXPECT_THROW(def.evalDeriv(0.5, 1), Gk_Exception);
+    VELMBSplineDef3D edited = def.Copy();
+    EXPECT_THROW(edited.adjustError(0.5, VELMWeightPoint3D({1, 0, 0}, 0, false)), Gk_Exception);
   }
 }
 

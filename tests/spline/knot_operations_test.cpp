@@ -221,6 +221,11 @@ TEST(WrappedForm, ContinuesThePeriodAndComesBack) {
     };
     EXPECT_TRUE(Identical(keptByEdit(def, thereAndBack), def));
   }
+  // Cutting back to the domain always leaves the compact form, which is flagged periodic.
+  const VELMBSplineDef3D open = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 2, 6, 0});
+  VELMBSpline3D trimmed(open.Copy());
+  trimmed.makeOpen(0, 2);
+  EXPECT_TRUE(trimmed.isPeriodic() && SameCurve(trimmed, open, 0));
 }
 
 TEST(BezierForm, HasOneFullSegmentForEachInterval) {
