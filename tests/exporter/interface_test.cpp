@@ -23,4 +23,17 @@ TEST(ExporterInterface, EveryExporterIsOfTheOneGeometryType) {
   EXPECT_STREQ(plain.GetType().GetName(), "Geometry");
 }
 
+TEST(ScaledExporter, ScalesNothingWithoutADocumentOrAKnownUnit) {
+  const VELMPoint3D place(1000, -20, 3);
+  VELMDocument unknownUnit;
+  for (VELMDocument* document : {static_cast<VELMDocument*>(nullptr), &unknownUnit}) {
+    VELMGkScaledGeometryExporter exporter(document);
+    Triple point;
+    ASSERT_EQ(
+        exporter.GetCartesianPointData({&place, VELMGeometryExporter::VELMGeometryTypePoint, &exporter, ""}, point),
+        kOk);
+    EXPECT_TRUE(point.Is(place));
+  }
+}
+
 }  // namespace
