@@ -39,6 +39,18 @@ TEST(HashMap, HashesWithWrappingSumsAndSignFillingShifts) {
   const std::pair<std::uint64_t, std::uint32_t> cases[] = {
       {0x1, 0x23744b91}, {0x7fffffff, 0x7fa720b6}, {0x80001234, 0x1af807b1}, {0x580001234, 0x1af807b1}};
   for (const auto& [key, hash] : cases) EXPECT_EQ(map.Hash(&key), hash) << key;
+
+  // The kernel plug-ins' keys: a unit with a kernel type, and an object's address.
+  const VELMHashMap<std::pair<int, int>, int> pairs;
+  const std::pair<std::pair<int, int>, std::uint32_t> pairCases[] = {{{3, 2}, 0x6e855b18}, {{-1, 3}, 0x07f1124c}};
+  for (const auto& [key, hash] : pairCases) EXPECT_EQ(pairs.Hash(&key), hash) << key.first << " " << key.second;
+  const VELMHashMap<const void*, int> pointers;
+  const std::pair<std::uint64_t, std::uint32_t> pointerCases[] = {{0x00007f1234567890, 0x2b0484cd},
+                                                                  {0xffff800000000010, 0x53ebdb1c}};
+  for (const auto& [address, hash] : pointerCases) {
+    const void* key = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(address));
+    EXPECT_EQ(pointers.Hash(&key), hash) << address;
+  }
 }
 
 TEST(HashMap, DoublesAtTheThirteenthEntryAndClearsTo17Slots) {

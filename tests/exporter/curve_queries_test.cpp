@@ -171,8 +171,10 @@ TEST_P(CurveQueries, ACurveOnASurfaceNamesBoth) {
   ASSERT_EQ(exporter->GetSPCurveData(curveId(new CarriedCurve<VELMSPCurveDef3D, VELMCurveType::SPCurve>(def)), surface,
                                      pcurve),
             kOk);
-  EXPECT_TRUE(surface.GetKey() == support.GetKey() && surface.GetTypeTag() == "VELMGeometryTypeSurface");
-  EXPECT_TRUE(pcurve.GetKey() == trace.GetKey() && pcurve.GetTypeTag() == "VELMGeometryTypePCurve");
+  EXPECT_TRUE(surface.GetKey() == support.GetKey() && surface.GetTypeTag() == "VELMGeometryTypeSurface" &&
+              surface.GetClassWord() == "Gk_Surface3" && surface.GetOwner() == exporter.get());
+  EXPECT_TRUE(pcurve.GetKey() == trace.GetKey() && pcurve.GetTypeTag() == "VELMGeometryTypePCurve" &&
+              pcurve.GetClassWord() == "VELMCurve2D" && pcurve.GetOwner() == exporter.get());
   VELM2DCurveType type{};
   EXPECT_TRUE(exporter->GetPCurveType(pcurve, type) == kOk && type == VELM2DCurveType::Nurbs);
 }

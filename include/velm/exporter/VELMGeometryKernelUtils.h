@@ -19,7 +19,11 @@ class VELMBSplineNetDef3D;
 class VELMPolygon3D;
 
 /// The services that need a modelling kernel. One plug-in library for each kernel derives from this class, and gives
-/// the arguments their meaning; what it does not override answers NotSupported. Copies share the plug-in's loader.
+/// the arguments their meaning; what it does not override answers NotSupported.
+///
+/// Only these sixteen services are declared. A kernel's further services have no caller in this library, so they are
+/// the plug-in's own business and have no place here. Only a plug-in makes an object, through the protected
+/// constructor. Copies share the plug-in's loader, which goes with the last of them.
 class VELM_GEOMETRY_API VELMGeometryKernelUtils {
  public:
   enum VELMGeometryKernelType : std::int32_t { NoKernel = 0, Brem = 1, Dorn = 2, DornHalvo = 3 };
@@ -118,7 +122,7 @@ class VELM_GEOMETRY_API VELMGeometryKernelUtilsFactory {
   using KernelType = VELMGeometryKernelUtils::VELMGeometryKernelType;
 
   /// The shared object, to be handed to Release(). Null when the library or its create function is missing, or, with a
-  /// warning, when that function gives nothing.
+  /// warning, when that function gives nothing; a failed attempt keeps nothing, and the next one loads again.
   static VELMGeometryKernelUtils* Create(const VELMUnit& unit, KernelType type);
   /// The last release hands the object back to its plug-in. Ignores a pointer that is not from Create(), and clears
   /// none.

@@ -28,6 +28,12 @@ class VELMSPCurveDef3D;
 /// how its wrapper maps them; evaluation is in the wrapper's parameters. A query fails, with nothing written or
 /// allocated, for an identifier that does not resolve and for an entity of another kind. An identifier output stays as
 /// it is where the definition holds no such entity.
+///
+/// Translators rely on a few answers that may surprise, so they stay as they are: the type and parameterisation
+/// queries succeed for an identifier that does not resolve, with the type Unknown and the identity map;
+/// GetNurbsSurfaceData() fails for every surface that is not a B-spline surface and has no whole B-spline form; and a
+/// cone comes as its radius, its half angle in radians and the sine of that angle, with the apex value in c2 of its
+/// parameterisation.
 class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
  public:
   /// The document may be null; otherwise it must outlive the exporter.
@@ -97,6 +103,7 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// This query and the next both accept cylinders and cones.
   VELMResult GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
                                        double zAxis[3]) override;
+  /// The radius of the base circle, the half angle in radians, and its sine.
   VELMResult GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine,
                                    double origin[3], double xAxis[3], double zAxis[3]) override;
   VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
