@@ -3,6 +3,7 @@
 #include <velm/surface/VELMConstRadiusRBBlend.h>
 #include <velm/surface/gk_boundedsurface.h>
 #include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_surfacecallback.h>
 
@@ -137,11 +138,14 @@ TEST(BoundedSurface, ShiftsByThePeriodBeforeItClamps) {
     Gk_Domain bounds;
     double angle, found;
   } cases[] = {{{0, 2 * kPi}, 1.5 * kPi, 1.5 * kPi}, {{20, 21}, 20.5, 20.5}, {{0, kPi}, 3.5, kPi}, {{0, kPi}, 6, 0}};
-  for (const auto& [bounds, angle, found] : cases) {
-    const Gk_BoundedSurface3 part(new HostCylinder, {{0, 1}, bounds});
-    EXPECT_NEAR(part.invert({std::cos(angle), std::sin(angle), 0.5})[1], found, 1e-12);
-    EXPECT_EQ(part.vPrincipalRange().isBounded(), bounds.length() == 2 * kPi);
-  }
+  const VELMEllipseDef3D unitCircle({}, {1, 0, 0}, {0, 1, 0});
+  for (const Gk_BaseSurface3Handle& cylinder :
+       {Gk_BaseSurface3Handle(new HostCylinder), Gk_BaseSurface3Handle(new Gk_Cone3(unitCircle, 1, 0, 1, true))})
+    for (const auto& [bounds, angle, found] : cases) {
+      const Gk_BoundedSurface3 part(cylinder, {{-1, 1}, bounds});
+      EXPECT_NEAR(part.invert({std::cos(angle), std::sin(angle), 0.5})[1], found, 1e-12);
+      EXPECT_EQ(part.vPrincipalRange().isBounded(), bounds.length() == 2 * kPi);
+    }
 }
 
 TEST(Blend, CarriesItsDataThroughCopiesAndHasNoGeometry) {

@@ -5,7 +5,8 @@
 #include <memory>
 
 /// A visitor that keeps a copy of the last definition that it met, for reading. The copy outlives the surface, but as
-/// any copy of its class it SHARES a profile, a reference or the storage of a net with it.
+/// any copy of its class it SHARES a profile, a reference or the storage of a net with it. Copies of the visitor share
+/// the kept copy; it is released once, when the last of them dies or visits again.
 ///
 /// After a visit isForward() is the flag that came with the definition, which is true for every surface of this
 /// library: NOT the sense of the wrappers passed.
