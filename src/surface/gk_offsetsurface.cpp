@@ -2,11 +2,13 @@
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_spunsurface.h>
+#include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
 #include "surface/descent.h"
 #include "surface/flat_filling.h"
 #include "surface/offset_visitor.h"
+#include "surface/profile.h"
 #include "surface/spline_form.h"
 
 using namespace velm::detail;
@@ -43,9 +45,13 @@ class Ground final : public OffsetVisitor {
     if (m_wrapper->GetGkSurfaceType3() != Gk_SurfaceType3::Other) m_wrapper->traverse(this);
   }
   void doCallback(const VELMConstRadiusRBBlendDef&, bool) override { m_kind = Gk_SurfaceType3::RollingBallBlend; }
-  void doCallback(const Gk_SweptSurface3Def&, bool) override { m_kind = Gk_SurfaceType3::Swept; }
+  void doCallback(const Gk_SweptSurface3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::Swept;
+    keepProfile(def.SweptCurve());
+  }
   void doCallback(const Gk_SpunSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Spun;
+    keepProfile(def.RevolvedCurve());
     Gk_Domain inUse = def.getSpinCurveDomain();
     if (!inUse.isFinite() && def.spinCurve().IsValid()) inUse = def.RevolvedCurve()->principalRange();
     m_middle = {inUse.locate(0.5), 0};
@@ -96,15 +102,28 @@ class Ground final : public OffsetVisitor {
   /// `span` is in the parameters of the outermost offset.
   VELMResult boxOver(Gk_Span span, VELMBox3D& box) const {
     if (m_kind == Gk_SurfaceType3::RollingBallBlend) return noBox(box);
+    if (m_profile.IsValid() && m_profile->isDefined()) {
+      Gk_Span atGround = span;
+      atGround.apply(m_toGround);
+      if (!formReaches(*m_profile.get(), atGround.uDomain())) return noBox(box);
+    }
     span.apply(m_toWrapper);
     return boxOfSplineForm(*m_wrapper, span, box);
   }
 
  private:
+  void keepProfile(const VELMCurve3DHandle& profile) {
+    m_profile = profile;
+    m_toGround = getMap().inverse();
+  }
+
   const Gk_Surface3* m_wrapper = nullptr;
   Gk_BiLinMap m_toWrapper;
   double m_wrapperSide = 1;
   Gk_SurfaceType3::Enum m_kind = Gk_SurfaceType3::Other;
+  /// The profile of a spun or swept ground, and the map to the ground's parameters.
+  VELMCurve3DHandle m_profile;
+  Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
 };

@@ -168,6 +168,12 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
   return openNet(spline.knots(), arcs.knots(), net);
 }
 
+VELMResult Gk_SpunSurface3::GetBoundingBox(Gk_Span span, VELMBox3D& box) const {
+  const VELMCurve3D* curve = profile();
+  if (!curve || !formReaches(*curve, span.uDomain())) return noBox(box);
+  return BoxedSurface::GetBoundingBox(span, box);
+}
+
 void Gk_SpunSurface3::traverse(Gk_SurfaceCallback3* callback) const {
   if (callback) callback->doCallback(*this, true);
 }

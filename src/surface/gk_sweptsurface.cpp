@@ -95,6 +95,12 @@ VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_Appr
   return openNet(spline.knots(), clampedCubic(std::array{along.low(), along.high()}), net);
 }
 
+VELMResult Gk_SweptSurface3::GetBoundingBox(Gk_Span span, VELMBox3D& box) const {
+  const VELMCurve3D* curve = profile();
+  if (!curve || !formReaches(*curve, span.uDomain())) return noBox(box);
+  return BoxedSurface::GetBoundingBox(span, box);
+}
+
 void Gk_SweptSurface3::traverse(Gk_SurfaceCallback3* callback) const {
   if (callback) callback->doCallback(*this, true);
 }

@@ -42,4 +42,12 @@ inline VELMBSplineDef3D splineOfProfile(const VELMCurve3D& profile, const Gk_Dom
   return profile.bspline(range, approx ? approx->getTolerance() : Gk_Def::FuzzPos, nullptr);
 }
 
+/// Whether the B-spline form of `profile` reaches over all of `range`. That of a B-spline is the whole curve, whatever
+/// the range, while an open curve goes on beyond its ends; the other kinds make their form over the range asked.
+inline bool formReaches(const VELMCurve3D& profile, const Gk_Domain& range) {
+  if (profile.GetVELMCurveType() != VELMCurveType::BSpline) return true;
+  const VELMBSplineDef3D form = splineOfProfile(profile, range, nullptr);
+  return form.isPeriodic() || form.domain().isContained(range, Gk_Def::FuzzKnot);
+}
+
 }  // namespace velm::detail

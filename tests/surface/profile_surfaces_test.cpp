@@ -157,6 +157,34 @@ TEST(ProfileSurfaces, InvertBeyondTheEndsOfTheProfileAndGiveSecondDerivatives) {
     }
 }
 
+// The surface goes on beyond the ends of an open profile, and its B-spline form does not.
+TEST(ProfileSurfaces, HaveNoBoxBeyondTheEndsOfAnOpenProfile) {
+  const VELMBaseCurve3DHandle arc = new VELMBSCurve3D(VELMEllipse3D(kX * 5, kX * 2, kZ).bspline({0, 1.5}));
+  const Gk_Domain range = arc->principalRange();
+  const Gk_BiLinMap crossed({2, 1}, {-1, 0}, /*cross=*/true);
+  for (const Gk_BaseSurface3Handle surface : std::initializer_list<Gk_BaseSurface3*>{
+           new Gk_SpunSurface3(arc, kOrigin, kZ + kY * 0.2, kX), new Gk_SweptSurface3(arc, kX + kY)}) {
+    const Gk_OffsetSurface3 offset(Gk_Surface3Handle(Gk_Surface3::Create(surface, true, crossed)), 0.5);
+    for (const Gk_Domain& u : {range, Gk_Domain(range.locate(0.5), range.locate(1.2))}) {
+      const Gk_Span span(u, {0, 1});
+      Gk_Span crossedSpan = span;
+      crossedSpan.apply(crossed);
+      VELMBox3D box, offsetBox;
+      const VELMResult result =
+          static_cast<const velm::detail::BoxedSurface&>(*surface.get()).GetBoundingBox(span, box);
+      const VELMResult offsetResult = offset.GetBoundingBox(crossedSpan, offsetBox);
+      const bool covered = u.high() <= range.high();
+      EXPECT_EQ(result, covered ? VELMResult::Ok : VELMResult::Failure);
+      EXPECT_EQ(offsetResult, result);
+      EXPECT_EQ(box.isEmpty(), !covered);
+      EXPECT_EQ(offsetBox.isEmpty(), !covered);
+      if (!covered) continue;
+      const VELMPoint3D point = surface->eval({u.high(), 1});
+      for (int c = 0; c < 3; ++c) EXPECT_TRUE(Gk_Domain(box.low()[c], box.high()[c]).isContained(point[c]));
+    }
+  }
+}
+
 TEST(SweptSurface, OwnsACurveAndSharesAWrapper) {
   VELMBaseCurve3DHandle line = new VELMLine3D(kX, kZ * 2);
   const Gk_SweptSurface3 owning(line, kY), sharing(VELMCurve3DHandle(VELMCurve3D::Create(line, nullptr)), kY);

@@ -1,6 +1,9 @@
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_surfacecallback.h>
 
+#include <atomic>
+#include <latch>
+
 #include "support/surface_laws.h"
 #include "threads/in_threads.h"
 
@@ -43,4 +46,20 @@ TEST(SurfaceThreads, CreateAndReleaseTheirOwnWrappers) {
       ASSERT_EQ(Gk_Surface3::Get(wrapper->GetPersistentIdentifier()), wrapper.get());
     }
   });
+}
+
+TEST(SurfaceThreads, AskingForOneSurfaceAtOnceGivesOneWrapper) {
+  for (int round = 0; round < 200; ++round) {
+    const Gk_BaseSurface3Handle plane = new Gk_Plane3;
+    std::vector<Gk_Surface3Handle> wrappers(4);
+    std::atomic<int> next = 0;
+    std::latch start(4);
+    inFourThreads([&] {
+      const int mine = next++;
+      start.arrive_and_wait();
+      wrappers[mine] = Gk_Surface3::Create(plane, true, {});
+    });
+    for (const Gk_Surface3Handle& wrapper : wrappers)
+      ASSERT_EQ(wrapper.get(), Gk_Surface3::Get(plane->GetPersistentIdentifier()));
+  }
 }

@@ -37,7 +37,7 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::BoxedSurface, publi
   bool isAnalytic() const override { return true; }
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// Where the ray from the centre through `point` meets the surface, with u in (-pi, pi]. For a point off the surface
-  /// that is the nearest place on a sphere only; invertNewton() goes on from it.
+  /// that is the nearest place on a sphere only; invertNewton() can go on from it.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
   Gk_Domain vPrincipalRange() const override { return {}; }

@@ -22,7 +22,7 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3Def {
   Gk_OffsetSurface3Def& operator=(const Gk_OffsetSurface3Def&) = default;
 
   /// The reference's box, widened by the distance. An unbounded span fails, with an empty box, and so does a reference
-  /// without a B-spline form.
+  /// without a B-spline form, or one whose form does not cover the span.
   virtual VELMResult GetBoundingBox(Gk_Span span, VELMBox3D& box) const;
   virtual ~Gk_OffsetSurface3Def() = default;
 

@@ -42,7 +42,8 @@ class VELM_GEOMETRY_API Gk_SpunSurface3Def {
   VELMPoint3D m_xAxisDirection;
 };
 
-/// A surface of revolution, which shares the profile of its definition. It has no snapper.
+/// A surface of revolution, which shares the profile of its definition. It has no snapper, and its dump is that of its
+/// definition.
 class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, public Gk_SpunSurface3Def {
  public:
   using Gk_SpunSurface3Def::Gk_SpunSurface3Def;
@@ -59,10 +60,15 @@ class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, pub
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI, Gk_Def::FuzzReal}; }
   using Gk_BaseSurface3::bspline;
-  /// The profile's B-spline form, turned exactly: a B-spline profile is taken whole, whatever the span. v, and u for an
-  /// ellipse, become Gk_NurbsConic's parameter. `info` is left alone.
+  /// The profile's B-spline form, turned exactly: a B-spline profile is taken whole, whatever the span. v becomes
+  /// Gk_NurbsConic's parameter over the span, and so does u for an ellipse whose wrapper only shifts or reverses it;
+  /// under a wrapper that scales an ellipse's angle, u is the wrapper's image of that parameter over the ellipse's own
+  /// angles. `info` is left alone.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
+  /// The box of the control points of the B-spline form. It fails, with an empty box, where that form does not cover
+  /// the span: where the span is unbounded, or reaches beyond the ends of an open B-spline profile.
+  VELMResult GetBoundingBox(Gk_Span span, VELMBox3D& box) const override;
   void apply(const VELMMorph3D& morph) override { Gk_SpunSurface3Def::apply(morph); }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }

@@ -16,8 +16,11 @@ class Registry;
 /// getSpanForAllFaces() speak in the wrapped surface's.
 ///
 /// A process-wide registry holds at most one wrapper for each surface, under that surface's persistent identifier,
-/// until the wrapper dies. It may be used from any thread, but it hands out plain pointers and keeps nothing alive: a
-/// wrapper that threads share needs a handle that outlives their use of it.
+/// until the wrapper dies. A dying wrapper removes its own entry only, never that of another wrapper of the same key
+/// (one registered after ReleaseIdToSurfaceMap(), say). Create() makes a new wrapper under the registry's lock, so
+/// threads that ask for one surface at once all get the same wrapper. The registry may be used from any thread, but
+/// it hands out plain pointers and keeps nothing alive: a wrapper that threads share needs a handle that outlives
+/// their use of it.
 class VELM_GEOMETRY_API Gk_Surface3 : public velm::detail::BoxedSurface {
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER SENSE

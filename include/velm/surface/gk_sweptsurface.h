@@ -57,6 +57,9 @@ class VELM_GEOMETRY_API Gk_SweptSurface3 : public velm::detail::BoxedSurface, pu
   /// B-spline profile is taken whole, whatever the span. `info` is left alone.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
+  /// The box of the control points of the B-spline form. It fails, with an empty box, where that form does not cover
+  /// the span: where the span is unbounded, or reaches beyond the ends of an open B-spline profile.
+  VELMResult GetBoundingBox(Gk_Span span, VELMBox3D& box) const override;
   void apply(const VELMMorph3D& morph) override { Gk_SweptSurface3Def::apply(morph); }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }

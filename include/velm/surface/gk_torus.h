@@ -52,7 +52,7 @@ class VELM_GEOMETRY_API Gk_Torus3 : public Gk_BaseSurface3, public Gk_Torus3Def 
   bool isAnalytic() const override { return true; }
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// Both angles lie in (-pi, 2 pi]. A point off the surface gets its nearest place only around a circular spine;
-  /// around an elliptic one it gets a place in the same plane through the axis, from which invertNewton() goes on.
+  /// around an elliptic one it gets a place in the same plane through the axis, from which invertNewton() can go on.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
