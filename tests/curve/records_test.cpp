@@ -26,6 +26,18 @@ TEST(CurveDerivatives, GrowFromEmptyOnlyIn3D) {
   EXPECT_EQ(plane.size(), 0);
 }
 
+TEST(CurveDerivatives, DumpTheirEntriesWithoutAMargin) {
+  const std::pair<std::string, std::string> cases[] = {
+      {textOf([](VELMStreamFormatter& out) {
+         const VELMStreamFormatter::Indent indent(out);
+         VELMCurveDerivatives2D({1, 2}, {3, 4}).dump(out);
+       }),
+       "  VELMCurveDerivatives2D : 2\n(1, 2)\n(3, 4)\n"},
+      {textOf([](VELMStreamFormatter& out) { VELMCurveDerivatives3D(0).dump(out); }), "VELMCurveDerivatives3D : 0\n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
 TEST(CurveDerivatives, DivideOutTheWeightAsFarAsTheyReach) {
   // (1, t) / (2 + t) at t = 0.
   const VELMDynamicArray<VELMWeightPoint2D> homogeneous = {{{1, 0}, 2, false}, {{0, 1}, 1, false}, {}};

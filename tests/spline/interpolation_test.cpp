@@ -153,6 +153,15 @@ TEST(NetInterpolation, GivesADefinitionBackUnderEveryKindOfMap) {
   }
 }
 
+TEST(Interpolation, DumpsItsKnotsAndEverySlotOneStepIn) {
+  const VELMBInterpWeightPoint2D interp(
+      partitionOf(3, {{1, 3}, {3, 3}}),
+      {VELMWeightPoint2D({1, 2}, 1, true), {}, {}, VELMWeightPoint2D({4, 8}, 2, true)}, false, false);
+  EXPECT_EQ(textOf([&](auto& out) { interp.dump(out); }),
+            "Gk_BInterp :\n  #Gk_Partition : 2\n#     1 3\n#     3 3\n\n"
+            "#  VELMPolygonWeight2D : 4\n    (1, 2, 1)\n    (0, 0, 0)\n    (0, 0, 0)\n    (8, 16, 2)\n");
+}
+
 TEST(NetInterpolation, Dumps) {
   const VELMBInterpNetWeightPoint3D interp(VELMBInterpPolygonWeight3D(), true, Gk_Partition());
   EXPECT_EQ(textOf([&](auto& out) { interp.dump(out); }),

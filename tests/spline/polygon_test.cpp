@@ -46,6 +46,27 @@ TEST(PolygonNet, NoRowIsTransformedTwice) {
   EXPECT_EQ(filled.size(), 7);
 }
 
+TEST(Polygon, DumpsItsClassWordAndThenEachPointOneStepIn) {
+  // One level in: the "#" stands before the margin, the points after it.
+  const auto nested = [](const auto& list) {
+    return textOf([&](VELMStreamFormatter& out) {
+      const VELMStreamFormatter::Indent indent(out);
+      out << list;
+    });
+  };
+  VELMPolygonNetWeight2D net;
+  net.add(VELMPolygonWeight2D{{{1, 2}, 2, true}});
+  const std::pair<std::string, std::string> cases[] = {
+      {nested(VELMPolygon2D{{1, 2}, {3, 4}}), "#  VELMPolygon2D : 2\n    (1, 2)\n    (3, 4)\n"},
+      {nested(VELMPolygon3D{{1, 2, 3}}), "#  VELMPolygon3D : 1\n    (1, 2, 3)\n"},
+      {nested(VELMPolygonWeight2D{{{1, 2}, 2, true}}), "#  VELMPolygonWeight2D : 1\n    (2, 4, 2)\n"},
+      {nested(VELMPolygonWeight3D()), "#  VELMPolygonWeight3D : 0\n"},
+      {nested(net), "#  VELMPolygonNetWeight2D : 1\n    #    VELMPolygonWeight2D : 1\n      (2, 4, 2)\n\n"},
+      {nested(VELMPolygonNetWeight3D()), "#  VELMPolygonNetWeight3D : 0\n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
 TEST(PolygonNet, DumpsEachRowOneStepIn) {
   VELMPolygonNetWeight3D net;
   net.add(VELMPolygonWeight3D{{{1, 2, 3}, 2, true}});

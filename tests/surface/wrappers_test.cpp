@@ -82,7 +82,18 @@ TEST(SurfaceWrapper, SpeaksInItsOwnParameters) {
   std::string text;
   EXPECT_TRUE(
       Reports("src/gk_bilinmap", [&] { text = textOf([&](VELMStreamFormatter& out) { wrapper->dump(out); }); }));
-  EXPECT_TRUE(text.starts_with("#Forward :true\nPlane\n"));
+  EXPECT_EQ(text, "#Forward :true\n" + textOf([&](auto& out) { wrapper->getBase()->dump(out); }));
+}
+
+TEST(SurfaceWrapper, DumpsItsSenseThenItsMapThenItsBase) {
+  // A map has no text of its own: it reports and writes nothing.
+  for (const bool forward : {true, false}) {
+    const Gk_Surface3Handle wrapper = Gk_Surface3::Create(xyPlane(), forward, {});
+    std::string text;
+    EXPECT_TRUE(Reports("src/gk_bilinmap", [&] { text = textOf([&](auto& out) { wrapper->dump(out); }); }));
+    EXPECT_EQ(text, std::string("#Forward :") + (forward ? "true" : "false") +
+                        "\nPlane\n  RootPoint: (0, 0, 0)\n  U-Axis: (1, 0, 0)\n  V-Axis: (0, 1, 0)\n");
+  }
 }
 
 TEST(SurfaceWrapper, ReversesAHostsOwnKindTheSameWayEveryTime) {
