@@ -68,8 +68,6 @@ class VELMHashMap {
 
   int count() const { return m_count; }
   int capacity() const { return m_keys.size(); }
-  Value& valueAt(int slot) { return m_values[slot]; }
-  const Value& valueAt(int slot) const { return m_values[slot]; }
 
   std::uint32_t Hash(const Key* key) const { return m_hash ? m_hash(key) : velm::detail::defaultHash(*key); }
 

@@ -11,7 +11,6 @@ class VELMVector {
 
   int size() const { return static_cast<int>(m_components.size()); }
   double operator[](int i) const { return m_components[i]; }
-  double& operator[](int i) { return m_components[i]; }
   bool operator==(const VELMVector& other) const = default;
 
  private:

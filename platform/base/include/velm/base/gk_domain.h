@@ -39,8 +39,6 @@ class VELM_BASE_API Gk_Domain {
   }
   /// Whether this domain contains `inner`.
   bool isContained(const Gk_Domain& inner, double tol = -1) const;
-  /// Whether `outer` contains this domain.
-  bool isInside(const Gk_Domain& outer) const { return outer.isContained(*this); }
   bool isSame(const Gk_Domain& other, double tol = -1) const;
 
   /// The parameter at `fraction` of the way from low to high; exact at both ends.
