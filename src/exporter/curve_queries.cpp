@@ -35,6 +35,16 @@ VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
   return form.isWellFormed() ? form : VELMBSplineDef3D();  // a line without a direction has no proper knots
 }
 
+// The map from the wrapper's parameter to that of the definition that the data queries give, which lies under every
+// wrapper that the base curve is in turn.
+Gk_LinMap toDefinition(const VELMCurve3D& curve) {
+  Gk_LinMap map = curve.getMap();
+  for (auto* inner = dynamic_cast<const VELMCurve3D*>(curve.getBase().get()); inner;
+       inner = dynamic_cast<const VELMCurve3D*>(inner->getBase().get()))
+    map.compose(inner->getMap(), true);
+  return map;
+}
+
 VELMResult writeMap(const Gk_LinMap& map, double& scale, double& shift, bool& forward) {
   scale = map.scale();
   shift = map.shift();
@@ -168,7 +178,7 @@ VELMResult VELMGkGeometryExporter::GetCurveParameterizationStatus(const VELMIden
 VELMResult VELMGkGeometryExporter::GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift,
                                                             bool& forward) {
   const VELMCurve3D* curve = GetCurve(id.GetKey());
-  return writeMap(curve ? curve->getMap() : Gk_LinMap(), scale, shift, forward);
+  return writeMap(curve ? toDefinition(*curve) : Gk_LinMap(), scale, shift, forward);
 }
 
 VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, double range[2]) {

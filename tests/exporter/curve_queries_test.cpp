@@ -108,6 +108,21 @@ TEST_P(CurveQueries, ALineGivesItsNumbersItsMapAndASegment) {
   EXPECT_EQ(exporter->GetCurveLimits(id, origin, zAxis), VELMResult::NotSupported);
 }
 
+TEST_P(CurveQueries, TheMapLeadsThroughEveryWrapperToTheNumbers) {
+  const Gk_LinMap inner(2, 1), outer(-3, 4);
+  const VELMCurve3DHandle wrapped = VELMCurve3D::CreateNotShared(new VELMLine3D(place, z), &inner);
+  const VELMIdentifier id = curveId(wrapped.get(), &outer);
+  double scale = 0, shift = 0;
+  bool forward = false;
+  exporter->GetCurveParameterization(id, scale, shift, forward);
+  ASSERT_EQ(exporter->GetLinearCurveData(id, origin, zAxis), kOk);
+  const VELMPoint3D root(origin.values[0], origin.values[1], origin.values[2]);
+  const VELMPoint3D direction(zAxis.values[0], zAxis.values[1], zAxis.values[2]);
+  for (const double t : {0.0, 1.0, 2.5})
+    EXPECT_TRUE(Near(root + (scale * t + shift) * direction, exporter->GetCurve(id.GetKey())->eval(t, nullptr) * s))
+        << t;
+}
+
 TEST_P(CurveQueries, AnEllipseGivesItsNumbersAndAWholeTurn) {
   const VELMIdentifier id = curveId(new VELMEllipse3D(place, 5 * y, 3 * z));
   EXPECT_EQ(typeOf(id), VELM3DCurveType::Elliptical);
