@@ -36,7 +36,9 @@ GLIB_BS_Crv* GLIB_PP_Crv::GetBsCrv(double u0, double u1) const {
   const std::vector<double> joints = breaks();
   const PieceRun run = piecesOver(joints, IsClosed(), u0, u1);
   const GLIB_PP_Arc* first = run.cuts.empty() ? nullptr : arcOrNull(run.cuts.front().index);
-  if (!first || (!m_Arcs[0] && u0 < joints.front())) return nullptr;
+  if (!first) return nullptr;
+  // Beyond a missing end arc the range would be filled by its neighbour's extrapolation.
+  if ((!m_Arcs.front() && u0 < joints.front()) || (!m_Arcs.back() && u1 > joints.back())) return nullptr;
   if (!IsClosed()) checkRange(u0, u1, {joints.front(), joints.back()});
 
   int degree = 1;

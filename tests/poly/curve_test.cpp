@@ -142,6 +142,12 @@ TEST(PolyCurve, SkipsMissingArcs) {
   EXPECT_EQ(curve.GetGkBs3().degree(), 0);
   EXPECT_EQ(curve.GetBsCrv(1.5, 4.5), nullptr);
   EXPECT_EQ(curve.GetGkBs3(4, 5).degree(), 2);
+  GLIB_PP_Arc* openEnded[] = {new GLIB_PP_Arc(bezierArc(0, 1, {{0, 0, 0}, {1, 0, 0}})),
+                              new GLIB_PP_Arc(bezierArc(1, 2, {{1, 0, 0}, {1, 1, 0}})), nullptr};
+  const GLIB_PP_Crv lastMissing(3, openEnded, 3);
+  EXPECT_EQ(lastMissing.GetBsCrv(1.5, 2.5), nullptr);
+  EXPECT_EQ(lastMissing.GetGkBs3(0.5, 3).degree(), 0);
+  EXPECT_TRUE(Near(lastMissing.GetGkBs3(0.5, 2).eval(1.5).GetCoords(), VELMPoint3D(1, 0.5, 0)));
   EXPECT_TRUE(Reports(
       kSource, [&] { EXPECT_EQ(curve.GetArc(5), nullptr); }, 1913));
   EXPECT_TRUE(Reports(
