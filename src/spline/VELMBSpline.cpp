@@ -22,7 +22,9 @@ template <class Def>
 void wrap(Def& def) {
   if (!def.isWellFormed()) return;
   auto spline = splineOf(def.Copy());
-  const int period = def.knots().mltp(def.knots().begin()) - def.degree() + spline.entries.size() - 1;
+  // One period holds as many points as the domain holds knot steps, also where knots overhang a seam of several knots.
+  const Gk_Partition& knots = def.knots();
+  const int period = knots.knotIndex(knots.end()) - knots.knotIndex(knots.begin());
   spline.entries.makePeriodic(def.degree(), period);
   spline.knots.makePeriodic(period);
   if (spline.isWellFormed()) store(def, spline, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace velm::detail {
 inline std::vector<double> leastMovement(const Gk_Partition& knots, int count, bool periodic, double t) {
   const Basis basis(carrying(knots, count), t);
   const int degree = knots.degree();
-  const int period = periodic ? count - std::clamp(degree + 1 - knots.mltp(knots.begin()), 1, degree) : count;
+  // One period holds as many entries as the domain holds knot steps.
+  const int period =
+      periodic ? std::clamp(knots.knotIndex(knots.end()) - knots.knotIndex(knots.begin()), 1, count) : count;
   std::vector<double> shares(count);
   for (int j = 0; j <= degree; ++j) shares[(basis.firstEntry() + j) % period] += basis.row(0)[j];
   const double sumOfSquares = std::inner_product(shares.begin(), shares.end(), shares.begin(), 0.0);

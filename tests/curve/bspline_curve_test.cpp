@@ -143,7 +143,11 @@ TEST(BSplineCurve, RepeatsWhenPeriodic) {
 }
 
 TEST(BSplineCurve, SnapsToANearPointAndStaysClosed) {
-  for (const auto& [name, def] : sampleCurves()) {
+  std::vector<SampleCurve> curves = sampleCurves();
+  // Closed, with the seam at 1 and 4 a double knot that has knots beyond it.
+  curves.push_back({"overhanging seam", curveAlongX(3, {{0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 2}, {5, 1}, {6, 1}},
+                                                    {0, 1, 2, 3, 0, 1, 2}, true)});
+  for (const auto& [name, def] : curves) {
     SCOPED_TRACE(name);
     const Gk_Domain domain = def.domain();
     for (const double t : {domain.low(), domain.locate(0.4), domain.locate(0.97)}) {

@@ -228,6 +228,20 @@ TEST(WrappedForm, ContinuesThePeriodAndComesBack) {
   EXPECT_TRUE(trimmed.isPeriodic() && SameCurve(trimmed, open, 0));
 }
 
+TEST(WrappedForm, ContinuesACurveWhoseKnotsOverhangAMultipleSeam) {
+  // The last three points repeat the first ones, and the seam at 1 and 4 is a double knot with knots beyond it.
+  const VELMBSplineDef3D closed =
+      curveAlongX(3, {{0, 1}, {1, 2}, {2, 1}, {3, 1}, {4, 2}, {5, 1}, {6, 1}}, {0, 1, 2, 3, 0, 1, 2}, true);
+  VELMBSpline3D curve(closed.Copy());
+  VELMBSplinePolygon3D rows(rowsAlong(closed));
+  curve.makePeriodic();
+  rows.makePeriodic();
+  EXPECT_TRUE(FollowsAround(curve, closed, curve.domain()));
+  EXPECT_TRUE(Identical(columnOf(rows, 1), curve));
+  curve.makeOpen(1, 4);
+  EXPECT_TRUE(curve.isPeriodic() && SameCurve(curve, closed, 1e-12));
+}
+
 TEST(BezierForm, HasOneFullSegmentForEachInterval) {
   for (const auto& [name, def] : sampleCurves()) {
     SCOPED_TRACE(name);
