@@ -72,10 +72,13 @@ void VELMBSplineDiscUtil3D::UpdateKnotMultiplicityAtEnds(int breakIndex) {
   Gk_Partition& knots = m_definition->knots();
   const int surplus = knots.mltp(breakIndex) - knots.degree();
   if (surplus <= 0) return;
+  // Each knot beyond the degree at an end adds a basis function that is zero over the whole domain: its point is the
+  // outermost one at that end, and the curve never sees it.
   VELMPolygonWeight3D& points = m_definition->controlPoints();
-  VELMWeightPoint3D* const first = points.begin() + velm::detail::firstKnotOf(knots, breakIndex);
-  std::shift_left(first, points.end(), surplus);
-  points.endShrink(surplus);
+  if (breakIndex == 0)
+    points.frontShrink(surplus);
+  else
+    points.endShrink(surplus);
   knots.raiseMltp(breakIndex, -surplus);
 }
 

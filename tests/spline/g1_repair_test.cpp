@@ -120,18 +120,35 @@ TEST(CurveRepair, APolylineBecomesItsChord) {
   EXPECT_TRUE(Identical(curved, bent({2, 1})));
 }
 
-TEST(CurveRepair, LowersOverFullEndsToTheDegree) {
-  const VELMBSplineDef3D expected = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {1, 2, 4, 8});
-  for (VELMBSplineDef3D def : {curveAlongX(2, {{0, 2}, {1, 1}, {2, 4}}, {1, 2, 4, 6, 7, 8}),
-                               curveAlongX(2, {{0, 4}, {1, 1}, {2, 2}}, {-1, 0, 1, 2, 4, 8}),
-                               curveAlongX(2, {{0, 3}, {1, 1}, {2, 3}}, {1, 1, 2, 4, 8, 8})}) {
-    VELMBSplineDef3D rational = def.Copy();
-    rational.controlPoint(2) *= 2;
-    VELMBSplineDiscUtil3D(&rational, kTol).fixKnotsMuliplicityAtEnds();
-    EXPECT_EQ(breaksOf(rational.knots()), breaksOf(def.knots()));
-    VELMBSplineDiscUtil3D(&def, kTol).fixKnotsMuliplicityAtEnds();
-    EXPECT_TRUE(Identical(def, expected));
+// The curve with `extra` more knots at each end than it has, and as many points there that have no effect.
+VELMBSplineDef3D overFull(const VELMBSplineDef3D& def, int extraAtStart, int extraAtEnd) {
+  Gk_Partition knots = def.knots().Copy();
+  knots.raiseMltp(0, extraAtStart);
+  knots.raiseMltp(knots.n_brk() - 1, extraAtEnd);
+  const VELMWeightPoint3D stray({9, -9, 9}, 1, true);
+  VELMPolygonWeight3D points = def.controlPoints().Copy();
+  for (int k = 0; k < extraAtStart; ++k) points.insert(0, stray);
+  for (int k = 0; k < extraAtEnd; ++k) points.add(stray);
+  return {knots, points, false};
+}
+
+TEST(CurveRepair, LowersOverFullEndsToTheDegreeAndKeepsTheCurve) {
+  for (const auto& [name, def] : sampleCurves()) {
+    if (def.isPeriodic() || !def.knots().isClamped(true) || !def.knots().isClamped(false)) continue;
+    SCOPED_TRACE(name);
+    for (const auto& [atStart, atEnd] : {std::pair{0, 1}, {2, 0}, {1, 3}}) {
+      VELMBSplineDef3D padded = overFull(def, atStart, atEnd);
+      ASSERT_TRUE(SameCurve(padded, def, 1e-9));
+      VELMBSplineDiscUtil3D(&padded, kTol).fixKnotsMuliplicityAtEnds();
+      EXPECT_TRUE(Identical(padded, def.isRational() ? overFull(def, atStart, atEnd) : def)) << atStart << atEnd;
+    }
   }
+  VELMBSplineDef3D cubic = curveAlongX(3, {{0, 3}, {1, 1}, {2, 4}}, {0, 1, 2, 3, 4, 9}), expected = cubic.Copy();
+  expected.controlPoints().endShrink(1);
+  expected.knots().raiseMltp(2, -1);
+  VELMBSplineDiscUtil3D(&cubic, kTol).fixKnotsMuliplicityAtEnds();
+  EXPECT_TRUE(Identical(cubic, expected));
+  EXPECT_TRUE(Near(cubic.eval(2).GetCoords(), VELMPoint3D(4, 0, 0)));
 }
 
 // A wavy net. Its rows repeat after `period` of them, unless that is 0.

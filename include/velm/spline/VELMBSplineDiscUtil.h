@@ -59,9 +59,9 @@ class VELM_GEOMETRY_API VELMBSplineDiscUtil3D : public velm::detail::BSplineDisc
   /// beyond a right angle, and beside a leg that is no longer than the tolerance. The seam is not tested, and any
   /// definition with fewer than three breaks passes.
   bool isG1AtAllKnotDegreeMultiplicities() const;
-  /// Lowers the multiplicities of the first and last breaks of a non-rational curve to the degree. The first control
-  /// points go at the start, and those BEFORE the last one at the end: the curve then ends at its last control point,
-  /// which had no effect on it until then.
+  /// Lowers the multiplicities of the first and last breaks of a non-rational curve to the degree, and drops the
+  /// outermost control points at each end, which had no effect: the curve stays the same over its whole domain, both
+  /// ends included. A rational curve is left as it is.
   void fixKnotsMuliplicityAtEnds();
 
  private:
