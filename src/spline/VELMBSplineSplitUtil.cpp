@@ -10,13 +10,12 @@ const char* sourceOf(const VELMBSpline2D&) { return "VELMBSplineSplitUtilWeight2
 const char* sourceOf(const VELMBSpline3D&) { return "VELMBSplineSplitUtilWeight3D"; }
 const char* sourceOf(const VELMBSplinePolygon3D&) { return "VELMBSplineSplitUtilPolyWt3D"; }
 
-// The break of the domain at which a split at t falls, once t has been inserted.
+// The break of the domain at which a split at t falls, once t has been inserted. A t before the domain falls at its
+// start, whatever breaks lie out there, and one beyond it at its end.
 int breakOfCut(const Gk_Partition& knots, double t) {
-  int cut = 0;
-  if (knots.domain().isContained(t, Gk_Def::FuzzReal))
-    cut = firstBreakFrom(knots, knots.domain().stick(t));
-  else
-    knots.find(t, &cut);
+  const Gk_Domain domain = knots.domain();
+  if (!domain.isContained(t, Gk_Def::FuzzReal)) return t < domain.low() ? knots.begin() : knots.end();
+  const int cut = firstBreakFrom(knots, domain.stick(t));
   return Gk_Func::notInRange(knots.begin(), cut, knots.end()) ? knots.end() : cut;
 }
 

@@ -39,7 +39,7 @@ TEST(Split, AtOrBeyondAnEndLeavesOneOutputAlone) {
                {2, curveAlongX(2, {{0, 1}, {1, 1}, {2, 2}}, {0, 2, 4}), none},
                {0.5, none, def},
                {7, def, none},
-               {-1, def, none}};
+               {-1, none, def}};
   for (const auto& expected : cases) {
     VELMBSpline3D lower, upper;
     EXPECT_EQ(Splitter(def).split(expected.t, lower, upper), 1);
@@ -49,6 +49,26 @@ TEST(Split, AtOrBeyondAnEndLeavesOneOutputAlone) {
   for (const VELMBSplineDef3D& bad : malformedCurves()) {
     VELMBSpline3D lower, upper;
     EXPECT_EQ(Splitter(bad).split(0.5, lower, upper), 0);
+  }
+}
+
+// Clamped or not, and whatever breaks lie outside the domain.
+TEST(Split, BeyondTheDomainGivesTheWholeCurveToTheFarSide) {
+  const VELMBSplineDef3D marker = curveAlongX(1, {{0, 1}, {1, 1}}, {5, 6});
+  for (const auto& [name, def] : sampleCurves()) {
+    if (def.isPeriodic()) continue;
+    SCOPED_TRACE(name);
+    const Gk_Domain d = def.domain();
+    const double first = def.knots().brk(0), last = def.knots().brk(def.knots().n_brk() - 1);
+    for (const bool below : {true, false}) {
+      const double end = below ? d.low() : d.high(), outer = below ? first : last, away = below ? -1 : 1;
+      for (const double t : {end, end + away * 1e-3, outer, outer + away * d.length(), away * 1e300}) {
+        VELMBSpline3D lower = marker.Copy(), upper = marker.Copy();
+        EXPECT_EQ(Splitter(def).split(t, lower, upper), 1);
+        EXPECT_TRUE(Identical(below ? lower : upper, marker)) << t;
+        EXPECT_TRUE(FollowsAround(below ? upper : lower, def, d)) << t;
+      }
+    }
   }
 }
 
