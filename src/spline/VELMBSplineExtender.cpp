@@ -1,3 +1,4 @@
+#include <velm/base/gk_error.h>
 #include <velm/spline/VELMBSplineExtender.h>
 #include <velm/spline/VELMBSplineSplitUtil.h>
 
@@ -37,9 +38,14 @@ Spline<List> ExtendHigh(const Spline<List>& old, double t) {
 
 // These two change `editable` only when they succeed.
 
+// A bounded range needs two finite bounds: a NaN would otherwise fail every comparison and move the other end alone.
+bool isUsable(const Gk_Domain& range) {
+  return VELM_CHECK(!range.isBounded() || range.isFinite(), "VELMBSplineExtender");
+}
+
 template <class Editable>
 bool extend(Editable& editable, const Gk_Domain& range) {
-  if (!editable.isWellFormed()) return false;
+  if (!editable.isWellFormed() || !isUsable(range)) return false;
   const Gk_Domain domain = editable.domain();
   const bool low = range.isBounded() && domain.isBelow(range.low(), Gk_Def::FuzzReal);
   const bool high = range.isBounded() && domain.isAbove(range.high(), Gk_Def::FuzzReal);
@@ -54,7 +60,7 @@ bool extend(Editable& editable, const Gk_Domain& range) {
 
 template <class Editable>
 bool trim(Editable& editable, const Gk_Domain& range) {
-  if (!editable.isWellFormed()) return false;
+  if (!editable.isWellFormed() || !isUsable(range)) return false;
   const Gk_Domain domain = editable.domain();
   const bool low = range.isBelow(domain.low(), Gk_Def::FuzzReal), high = range.isAbove(domain.high(), Gk_Def::FuzzReal);
   if (!low && !high) return true;

@@ -1,6 +1,7 @@
 #include <velm/spline/VELMBSplineExtender.h>
 #include <velm/spline/VELMBSplineMergeUtil.h>
 
+#include <cmath>
 #include <limits>
 
 #include "support/edited_splines.h"
@@ -106,12 +107,49 @@ TEST(Extender, GivesACopyWhenItHasNothingToDoOrCannot) {
     EXPECT_TRUE(extender.Extend(widened(def.domain(), -0.1), out) && Identical(out, def));
     EXPECT_TRUE(extender.Trim(widened(def.domain(), 0.1), out) && Identical(out, def));
     EXPECT_TRUE(extender.Extend({}, out) && Identical(out, def));
-    EXPECT_TRUE(!extender.Extend({0, std::numeric_limits<double>::infinity()}, out) && Identical(out, def));
     EXPECT_TRUE(!extender.Trim({-20, -10}, out) && Identical(out, def));
   }
   for (const VELMBSplineDef3D& bad : malformedCurves()) {
     VELMBSpline3D out;
     EXPECT_FALSE(VELMBSpline3DExtender(bad).Extend({-1, 2}, out) || VELMBSpline3DExtender(bad).Trim({0.2, 0.4}, out));
+  }
+}
+
+// Bounds that compare false with everything, or lie nowhere.
+std::vector<Gk_Domain> unusableRanges(const Gk_Domain& d) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  return {{nan, d.locate(1.2)}, {d.locate(-0.2), nan}, {d.locate(0.2), nan},
+          {nan, nan},           {-inf, d.high()},      {d.low(), inf}};
+}
+
+TEST(Extender, RefusesARangeThatIsNotFinite) {
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const VELMBSpline3DExtender extender(def);
+    for (const Gk_Domain& range : unusableRanges(def.domain())) {
+      VELMBSpline3D out;
+      for (const auto edit : {&VELMBSpline3DExtender::Extend, &VELMBSpline3DExtender::Trim}) {
+        EXPECT_TRUE(Reports("VELMBSplineExtender", [&] { EXPECT_FALSE((extender.*edit)(range, out)); }));
+        EXPECT_TRUE(Identical(out, def)) << range.low() << " " << range.high();
+      }
+    }
+  }
+  for (const auto& [name, def] : sampleNets()) {
+    SCOPED_TRACE(name);
+    const VELMBSplineSurfExtender extender(def);
+    const Gk_Domain u = def.span().uDomain(), v = def.span().vDomain();
+    for (const Gk_Domain& range : unusableRanges(u)) {
+      for (const auto edit : {&VELMBSplineSurfExtender::ExtendU, &VELMBSplineSurfExtender::TrimU}) {
+        VELMBSplineNetDef3D net = def.Copy();
+        EXPECT_TRUE(Reports("VELMBSplineExtender", [&] { EXPECT_FALSE((extender.*edit)(range, net)); }));
+        EXPECT_TRUE(SameSurface(net, def, 0) && net.isUPeriodic() == def.isUPeriodic());
+      }
+      for (const Gk_Span& span : {Gk_Span(range, v), Gk_Span(u, range)}) {
+        VELMBSplineNetDef3D out;
+        EXPECT_TRUE(Reports("VELMBSplineExtender", [&] { EXPECT_FALSE(extender.ExtendUV(span, out)); }));
+        EXPECT_TRUE(SameSurface(out, def, 0));
+      }
+    }
   }
 }
 

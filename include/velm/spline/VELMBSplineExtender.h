@@ -7,7 +7,8 @@
 ///
 /// Each operation moves only the ends that differ from the range by more than `Gk_Def::FuzzReal` in its own direction,
 /// and none for an unbounded range. An end that moves is clamped, and makes a periodic curve open. The result is false,
-/// and `out` a plain copy, when the curve is not well formed, would become infinite, or nothing of it would remain.
+/// and `out` a plain copy, when the curve is not well formed, would become infinite, or nothing of it would remain. A
+/// bounded range whose bounds are not both finite numbers is reported and refused alike, for nets too.
 class VELM_GEOMETRY_API VELMBSpline3DExtender : public VELMBSpline3D {
  public:
   explicit VELMBSpline3DExtender(const VELMBSpline3D& curve) : VELMBSpline3D(curve.Copy()) {}
