@@ -89,13 +89,12 @@ bool VELMCurveSequencer::crvChain::compareEnds(const VELMPoint* start, const VEL
   const VELMPoint* last = m_ends->endPt();
   const compareInfo kept = fitOf(pointDist(last, start), pointDist(first, end), /*reversed=*/false);
   const compareInfo reversed = fitOf(pointDist(last, end), pointDist(first, start), /*reversed=*/true);
-  const auto joins = [&](const compareInfo& way) { return way.m_nearGap <= m_tolerance; };
-  const auto bothGaps = [](const compareInfo& way) { return way.m_nearGap + way.m_farGap; };
-
-  // Ends that lie in one line have the same sums both ways, so the sums alone could miss ends that touch.
-  const bool keep = joins(kept) != joins(reversed) ? joins(kept) : bothGaps(kept) <= bothGaps(reversed);
+  // The ends that join are the nearest two. A sum over both pairs would not do: it is the same both ways for ends in
+  // one line, and smaller for the crossed pair when the two lie side by side.
+  const bool keep = kept.m_nearGap < reversed.m_nearGap ||
+                    (kept.m_nearGap == reversed.m_nearGap && kept.m_farGap <= reversed.m_farGap);
   fit = keep ? kept : reversed;
-  return joins(fit);
+  return fit.m_nearGap <= m_tolerance;
 }
 
 bool VELMCurveSequencer::crvChain::goesAfter(const compareInfo& fit) const {

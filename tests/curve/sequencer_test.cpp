@@ -1,5 +1,6 @@
 #include <velm/curve/VELMCurveSequencer.h>
 
+#include <algorithm>
 #include <random>
 
 #include "support/support.h"
@@ -53,7 +54,8 @@ TEST(Sequencer, ChainsCurvesAndMeasuresTheGaps) {
       {"both ends alike", segments({{{0, 0}, {1, 0}}, {{1, 1e-5}, {0, 0}}}), 1, "ab", 0, 0, 0},
       {"bridged", segments({{{0, 0}, {0, 3}}, {{4, 0}, {4, 3}}, {{0, 3.05}, {4, 3}}}), 1, "acB", 0.05, 4, 4},
       {"two facing", segments({{{0, 0}, {0, 3}}, {{2, 0}, {0.5, 3}}}), 2, "aB", -1, 0.5, 2},
-      {"two in line", segments({{{0, 0}, {1, 0}}, {{4, 0}, {2, 0}}}), 2, "ab", -1, 2, 3},
+      {"two in line", segments({{{0, 0}, {1, 0}}, {{4, 0}, {2, 0}}}), 2, "aB", -1, 1, 4},
+      {"two in line, facing", segments({{{0, 0}, {1, 0}}, {{1.5, 0}, {3, 0}}}), 2, "ab", -1, 0.5, 3},
       {"a loop takes no more", segments({{{0, 0}, {0, 0}}, {{0, 0}, {1, 0}}}), 2, "ab", -1, 0, 1},
   };
   for (const auto& [name, curves, chains, sequence, largest, smallerEnd, largerEnd] : cases) {
@@ -88,6 +90,40 @@ TEST(Sequencer, RestoresAShuffledPath) {
     const Curves path = sequencer.getFlatSeq(0, 1);
     ASSERT_EQ(path.size(), 25);
     for (int i = 1; i < 25; ++i) EXPECT_TRUE(Near(segmentOf(path[i - 1]).m_to, segmentOf(path[i]).m_from));
+  }
+}
+
+// Two curves too far apart to join, in line, side by side or anyhow, at every scale: the gaps are those between the
+// nearest two ends and between the other two, and the second is turned only if its end is one of the nearest two.
+TEST(Sequencer, MeasuresTwoChainsBetweenTheirNearestEnds) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> place(-1, 1);
+  for (const char* layout : {"in line", "side by side", "anyhow"}) {
+    for (const double scale : {1e-3, 1.0, 1e4}) {
+      for (int run = 0; run < 40; ++run) {
+        const auto point = [&](double along) {
+          const bool free = layout[0] == 'a';
+          return VELMPoint2D(scale * (free ? place(random) : along), scale * (free ? place(random) : 0));
+        };
+        const VELMPoint2D s0 = point(place(random)), e0 = point(place(random));
+        VELMPoint2D s1 = point(place(random)), e1 = point(place(random));
+        if (layout[0] == 's') s1 = s1 + VELMPoint2D(0, scale * 0.3), e1 = e1 + VELMPoint2D(0, scale * 0.3);
+        const double tol = scale * 1e-3;
+        const double gaps[] = {e0.DistanceTo(s1), s0.DistanceTo(e1), e0.DistanceTo(e1), s0.DistanceTo(s1)};
+        if (s0.DistanceTo(e0) <= tol || s1.DistanceTo(e1) <= tol || *std::ranges::min_element(gaps) <= tol) continue;
+        SCOPED_TRACE(testing::Message() << layout << " at scale " << scale << ", run " << run);
+        const int nearest = static_cast<int>(std::ranges::min_element(gaps) - gaps);
+        const double other = gaps[nearest ^ 1];
+
+        const Curves curves = segments({{s0, e0}, {s1, e1}});
+        VELMCurveSequencer sequencer(curves, tol);
+        ASSERT_EQ(sequencer.order(), 2);
+        EXPECT_EQ(namesOf(sequencer.getFlatSeq(0, 0)), nearest < 2 ? "ab" : "aB");
+        EXPECT_DOUBLE_EQ(sequencer.m_smallerEndGap, std::min(gaps[nearest], other));
+        EXPECT_DOUBLE_EQ(sequencer.m_largerEndGap, std::max(gaps[nearest], other));
+        EXPECT_EQ(sequencer.m_largestGap, -1);
+      }
+    }
   }
 }
 

@@ -149,8 +149,10 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
     VELMSequenceBaseCurveHandle getLinkCurve(int i) const;
     double getLinklength(int i) const { return has(i) ? m_links[i]->length() : -1; }
 
-    /// Finds how the candidate fits best, and tells whether that is within the tolerance. The direction with the
-    /// lesser sum of both gaps is taken, the present one among equals, unless only the other direction joins.
+    /// Finds how the candidate fits best, and tells whether that is within the tolerance. The two ends that join are
+    /// the nearest of the four pairs, one end of the chain and one of the candidate; the nearer gap is theirs and the
+    /// farther gap that between the other two ends. Where both directions have the same nearest distance, the one
+    /// with the lesser farther gap is taken, and the present one among equals.
     bool compareLink(const crvLinkHandle& link, compareInfo& fit) const;
     bool compareChain(const crvChainHandle& chain, compareInfo& fit) const;
     /// Joins the candidate as `fit` says, but after the chain when both ends fit alike. False for an empty handle.
@@ -187,7 +189,7 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
   void init();
   /// Builds the chains anew and returns their number. A chain that is closed within a thousandth of the tolerance
   /// takes no more curves, but an open chain that ends at its seam takes it in. Of exactly two chains, the second is
-  /// turned to follow the first.
+  /// turned only where that makes their nearest ends face each other.
   int order();
 
   /// The curves of the chains from `first` to before `last`, in order. A `last` outside 1..count stands for the count
@@ -211,7 +213,8 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
 
   /// The widest gap that order() joined.
   double m_largestGap = kNoGap;
-  /// Of a single chain, both are the gap between its ends; of two chains, the gaps between their facing ends.
+  /// Of a single chain, both are the gap between its ends. Of two chains, they are the gap between their two nearest
+  /// ends and the gap between the other two, the lesser first.
   double m_smallerEndGap = kNoGap;
   double m_largerEndGap = kNoGap;
 };
