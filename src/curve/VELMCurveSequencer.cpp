@@ -2,6 +2,7 @@
 #include <velm/curve/VELMCurveSequencer.h>
 
 #include <span>
+#include <unordered_set>
 
 namespace {
 
@@ -25,6 +26,16 @@ compareInfo fitOf(double gapAfter, double gapBefore, bool reversed) {
 }
 
 bool isSealed(const crvChain& chain) { return chain.length() <= chain.tolerance() * kNegligible; }
+
+// The widest gap between a link and the next in any chain, or none when no chain has two links. A join may place a
+// candidate at its farther end when both ends fit nearly alike, so this is measured, not taken from the joins.
+double largestGapIn(const VELMDynamicArray<crvChainHandle>& chains) {
+  double largest = VELMCurveSequencer::kNoGap;
+  for (const crvChain& chain : chains)
+    for (int i = 1; i < chain.size(); ++i)
+      largest = std::max(largest, crvChain::pointDist(chain[i - 1]->endPt(), chain[i]->startPt()));
+  return largest;
+}
 
 std::span<const crvChainHandle> chainsBetween(const VELMDynamicArray<crvChainHandle>& chains, int first, int last) {
   if (last < 1 || last > chains.size()) last = chains.size();
@@ -166,10 +177,13 @@ void VELMCurveSequencer::init() {
 
 int VELMCurveSequencer::order() {
   init();
+  // A curve given twice would sit in two links, and turning one would turn the other.
+  std::unordered_set<const VELMSequenceBaseCurve*> placed;
   for (const VELMSequenceBaseCurveHandle& curve : m_curves)
-    if (curve.IsValid()) place(new crvLink(curve, /*forward=*/true));
+    if (curve.IsValid() && placed.insert(curve.get()).second) place(new crvLink(curve, /*forward=*/true));
   mergeChains();
   measureEndGaps();
+  m_largestGap = largestGapIn(m_chains);
   return m_chains.size();
 }
 
@@ -179,7 +193,6 @@ void VELMCurveSequencer::place(const crvLinkHandle& link) {
     crvChain& chain = m_chains[i];
     if (isSealed(chain) || !chain.compareLink(link, fit)) continue;
     chain.add(link, fit);
-    m_largestGap = std::max(m_largestGap, fit.m_nearGap);
     return;
   }
   m_chains.add(new crvChain(m_tolerance));
@@ -202,7 +215,6 @@ bool VELMCurveSequencer::mergeIntoAnother(int j) {
     crvChain& chain = m_chains[i];
     if (i == j || isSealed(chain) || !chain.compareChain(m_chains[j], fit)) continue;
     chain.addChain(m_chains[j], fit);
-    m_largestGap = std::max(m_largestGap, fit.m_nearGap);
     m_chains.removeAt(j);
     return true;
   }

@@ -33,6 +33,12 @@ Curves segments(const std::vector<std::pair<VELMPoint2D, VELMPoint2D>>& ends) {
   return curves;
 }
 
+/// The curves, followed by those at `again` once more.
+Curves withRepeats(Curves curves, const std::vector<int>& again) {
+  for (const int i : again) curves.add(curves[i]);
+  return curves;
+}
+
 std::string namesOf(const Curves& curves) {
   std::string names;
   for (const auto& curve : curves) names += curve.IsValid() ? segmentOf(curve).m_name : '-';
@@ -51,11 +57,12 @@ TEST(Sequencer, ChainsCurvesAndMeasuresTheGaps) {
       {"one reversed", segments({{{0, 0}, {0, 3}}, {{4, 3}, {0, 3.05}}, {{4, 3}, {4, 0}}}), 1, "aBc", 0.05, 4, 4},
       {"reversed in line", segments({{{0, 0}, {1, 0}}, {{2, 0}, {1, 0}}}), 1, "aB", 0, 2, 2},
       {"before", segments({{{0, 0}, {0, 3}}, {{4, 0}, {0, 0}}}), 1, "ba", 0, 5, 5},
-      {"both ends alike", segments({{{0, 0}, {1, 0}}, {{1, 1e-5}, {0, 0}}}), 1, "ab", 0, 0, 0},
+      {"both ends alike", segments({{{0, 0}, {1, 0}}, {{1, 1e-5}, {0, 0}}}), 1, "ab", 1e-5, 0, 0},
       {"bridged", segments({{{0, 0}, {0, 3}}, {{4, 0}, {4, 3}}, {{0, 3.05}, {4, 3}}}), 1, "acB", 0.05, 4, 4},
       {"two facing", segments({{{0, 0}, {0, 3}}, {{2, 0}, {0.5, 3}}}), 2, "aB", -1, 0.5, 2},
       {"two in line", segments({{{0, 0}, {1, 0}}, {{4, 0}, {2, 0}}}), 2, "aB", -1, 1, 4},
       {"two in line, facing", segments({{{0, 0}, {1, 0}}, {{1.5, 0}, {3, 0}}}), 2, "ab", -1, 0.5, 3},
+      {"one given twice", withRepeats(segments({{{0, 0}, {1, 0}}, {{2, 0}, {1, 0}}}), {0}), 1, "aB", 0, 2, 2},
       {"a loop takes no more", segments({{{0, 0}, {0, 0}}, {{0, 0}, {1, 0}}}), 2, "ab", -1, 0, 1},
   };
   for (const auto& [name, curves, chains, sequence, largest, smallerEnd, largerEnd] : cases) {
@@ -75,21 +82,35 @@ TEST(Sequencer, ChainsCurvesAndMeasuresTheGaps) {
   }
 }
 
-TEST(Sequencer, RestoresAShuffledPath) {
+// Shuffled, turned at random, with gaps below the tolerance, and some curves given more than once.
+TEST(Sequencer, RestoresAShuffledPathAndMeasuresItsWidestGap) {
   std::mt19937 random(1);
+  std::uniform_real_distribution<double> share(0, 0.9);
   for (const double bend : {0.0, 0.1}) {
-    const auto corner = [&](int i) { return VELMPoint2D(0.1 * i, 0.7 * i + bend * i * i); };
-    std::vector<std::pair<VELMPoint2D, VELMPoint2D>> ends;
-    for (int i = 0; i < 25; ++i) {
-      const int flip = static_cast<int>(random() % 2);
-      ends.emplace_back(corner(i + flip), corner(i + 1 - flip));
+    for (const double gap : {0.0, 1e-3}) {
+      for (const bool repeats : {false, true}) {
+        const auto corner = [&](int i) { return VELMPoint2D(0.1 * i, 0.7 * i + bend * i * i); };
+        std::vector<std::pair<VELMPoint2D, VELMPoint2D>> ends;
+        for (int i = 0; i < 25; ++i) {
+          const VELMPoint2D from = corner(i) + VELMPoint2D(0, gap * share(random)), to = corner(i + 1);
+          ends.push_back(random() % 2 ? std::pair{from, to} : std::pair{to, from});
+        }
+        std::shuffle(ends.begin(), ends.end(), random);
+        Curves curves = segments(ends);
+        if (repeats) curves = withRepeats(curves, {3, 0, 3, 24, 11});
+        VELMCurveSequencer sequencer(curves, 1e-3);
+        ASSERT_EQ(sequencer.order(), 1);
+        const Curves path = sequencer.getFlatSeq(0, 1);
+        ASSERT_EQ(path.size(), 25);
+        double widest = -1;
+        for (int i = 1; i < 25; ++i) {
+          const double step = segmentOf(path[i - 1]).m_to.DistanceTo(segmentOf(path[i]).m_from);
+          EXPECT_LE(step, 1e-3);
+          widest = std::max(widest, step);
+        }
+        EXPECT_EQ(sequencer.m_largestGap, widest);
+      }
     }
-    std::shuffle(ends.begin(), ends.end(), random);
-    VELMCurveSequencer sequencer(segments(ends), 1e-3);
-    ASSERT_EQ(sequencer.order(), 1);
-    const Curves path = sequencer.getFlatSeq(0, 1);
-    ASSERT_EQ(path.size(), 25);
-    for (int i = 1; i < 25; ++i) EXPECT_TRUE(Near(segmentOf(path[i - 1]).m_to, segmentOf(path[i]).m_from));
   }
 }
 

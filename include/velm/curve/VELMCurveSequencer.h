@@ -187,9 +187,9 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
   void resetCrvDir();
   /// resetCrvDir(), and forgets the chains and the gaps.
   void init();
-  /// Builds the chains anew and returns their number. A chain that is closed within a thousandth of the tolerance
-  /// takes no more curves, but an open chain that ends at its seam takes it in. Of exactly two chains, the second is
-  /// turned only where that makes their nearest ends face each other.
+  /// Builds the chains anew and returns their number. A curve given more than once is placed once. A chain that is
+  /// closed within a thousandth of the tolerance takes no more curves, but an open chain that ends at its seam takes
+  /// it in. Of exactly two chains, the second is turned only where that makes their nearest ends face each other.
   int order();
 
   /// The curves of the chains from `first` to before `last`, in order. A `last` outside 1..count stands for the count
@@ -211,7 +211,7 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
  public:
   static constexpr double kNoGap = -1;
 
-  /// The widest gap that order() joined.
+  /// The widest gap between two links that follow each other in a chain; kNoGap when no chain has two links.
   double m_largestGap = kNoGap;
   /// Of a single chain, both are the gap between its ends. Of two chains, they are the gap between their two nearest
   /// ends and the gap between the other two, the lesser first.
