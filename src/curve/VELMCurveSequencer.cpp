@@ -82,6 +82,12 @@ void VELMCurveSequencer::crvChain::setEndPt(const VELMPoint* point) {
   if (hasEnds()) m_ends->setEndPt(point);
 }
 
+const VELMCurveSequencer::crvLinkHandle& VELMCurveSequencer::crvChain::operator[](int i) const {
+  static const crvLinkHandle none;
+  if (!VELM_CHECK(size() > 0, "VELMCurveSequencer")) return none;
+  return m_links[(i % size() + size()) % size()];
+}
+
 VELMSequenceBaseCurveHandle VELMCurveSequencer::crvChain::getLinkCurve(int i) const {
   return has(i) ? m_links[i]->getCurve() : VELMSequenceBaseCurveHandle();
 }

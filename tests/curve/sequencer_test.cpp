@@ -179,6 +179,10 @@ TEST(Sequencer, ChainsIndexCopyAndReportMissingEnds) {
   EXPECT_EQ(longer.getLinklength(1), 4);
   EXPECT_EQ(chain.length(), 3);
   EXPECT_EQ(chain.getLinklength(1), -1);
+
+  const Chain empty(0.1);
+  for (const int i : {0, -1, 5})
+    EXPECT_TRUE(Reports("VELMCurveSequencer", [&] { EXPECT_FALSE(empty[i].IsValid()); })) << i;
 }
 
 }  // namespace

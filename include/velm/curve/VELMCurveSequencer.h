@@ -141,8 +141,8 @@ class VELM_GEOMETRY_API VELMCurveSequencer {
     bool closed() const { return hasEnds() && m_ends->length() <= m_tolerance; }
     static double pointDist(const VELMPoint* a, const VELMPoint* b) { return a->DistanceTo(*b); }
 
-    /// Wraps around, so that -1 is the last link. The chain must not be empty.
-    const crvLinkHandle& operator[](int i) const { return m_links[(i % size() + size()) % size()]; }
+    /// Wraps around, so that -1 is the last link. On an empty chain it reports and gives an empty handle.
+    const crvLinkHandle& operator[](int i) const;
     /// Does NOT wrap, and does not test the index.
     crvLinkHandle& operator[](int i) { return m_links[i]; }
     /// An empty handle, or -1, for a link that is not there.
