@@ -1,5 +1,7 @@
 #include <velm/spline/gk_splineutil.h>
 
+#include <algorithm>
+
 #include "support/edited_splines.h"
 #include "support/sample_nets.h"
 
@@ -37,6 +39,93 @@ TEST(CleanUp, SeparatesCoincidentPointsOfACurve) {
         expected.controlPoints(), 1e-12));
     EXPECT_TRUE(SameCurve(Gk_SplineUtil::correctCrvCoincidentVertices(flattened(def), 1), flattened(expected), 1e-12));
     EXPECT_TRUE(SameCurve(def, weightedLine(before), 0));
+  }
+}
+
+// The number of control points in one period; those after them repeat the first ones.
+int periodOf(const Gk_Partition& knots, int count) { return count - (knots.degree() - knots.mltp(knots.begin()) + 1); }
+
+VELMPoint3D positionOf(const VELMWeightPoint3D& point) { return point.GetCoords(); }
+
+// Around the seam of every periodic curve, at every scale: points made to coincide with point 0 are pulled apart, the
+// repeated points move with their originals, and the curve stays closed.
+TEST(CleanUp, TreatsAPeriodicPolygonAsACycle) {
+  for (const auto& [name, sample] : closedCurves()) {
+    const int count = sample.controlPoints().size(), n = periodOf(sample.knots(), count);
+    if (!sample.knots().isWellFormed(count) || n < 4) continue;
+    for (const double scale : {1e-3, 1.0, 1e4}) {
+      VELMBSplineDef3D def = sample.Copy();
+      for (VELMWeightPoint3D& point : def.controlPoints()) point.SetWeightedCoords(point.GetWeightedCoords() * scale);
+      const double tol = 1e-3 * scale;
+      for (const std::vector<int>& together : std::vector<std::vector<int>>{{n - 1}, {1}, {n - 1, 1}, {n - 2, n - 1}}) {
+        SCOPED_TRACE(testing::Message() << name << " at scale " << scale << ", " << testing::PrintToString(together));
+        VELMBSplineDef3D given = def.Copy();
+        for (const int k : together)
+          for (int r = k; r < count; r += n)
+            given.controlPoint(r).SetWeightedCoords(positionOf(given.controlPoint(0)) *
+                                                    given.controlPoint(r).GetWeight());
+        const VELMBSplineDef3D repaired = Gk_SplineUtil::correctCrvCoincidentVertices(given, tol);
+        ASSERT_TRUE(repaired.isPeriodic() && breaksOf(repaired.knots()) == breaksOf(given.knots()));
+        for (int r = n; r < count; ++r)
+          EXPECT_TRUE(Near(repaired.controlPoint(r), repaired.controlPoint(r - n), 0)) << r;
+        for (int k = 0; k < n; ++k) {
+          const VELMPoint3D at = positionOf(repaired.controlPoint(k)), was = positionOf(given.controlPoint(k));
+          EXPECT_GE(at.DistanceTo(positionOf(repaired.controlPoint((k + 1) % n))), tol * (1 - 1e-9)) << k;
+          EXPECT_LE(at.DistanceTo(was), 2 * tol * (1 + 1e-9)) << k;
+          EXPECT_DOUBLE_EQ(repaired.controlPoint(k).GetWeight(), given.controlPoint(k).GetWeight());
+          if (k != 0 && std::ranges::find(together, k) == together.end()) {
+            EXPECT_TRUE(Near(at, was, 0)) << k;
+          }
+        }
+        const Gk_Domain d = repaired.domain();
+        EXPECT_TRUE(Near(repaired.eval(d.low()).GetCoords(), repaired.eval(d.high()).GetCoords(), 1e-12 * scale));
+      }
+    }
+  }
+}
+
+// The same across the seams of periodic nets, in u and in v.
+TEST(CleanUp, TreatsThePeriodicLinesOfANetAsCycles) {
+  for (const auto& [name, def] : sampleNets()) {
+    if ((!def.isUPeriodic() && !def.isVPeriodic()) || def.uPole() || def.vPole())
+      continue;  // a pole cannot be repaired
+    SCOPED_TRACE(name);
+    const int rows = def.uSize(), columns = def.vSize();
+    const int nU = def.isUPeriodic() ? periodOf(def.uKnots(), rows) : rows;
+    const int nV = def.isVPeriodic() ? periodOf(def.vKnots(), columns) : columns;
+    VELMBSplineNetDef3D given = def.Copy();
+    const auto place = [&](int i, int j, int onto_i, int onto_j) {
+      const VELMPoint3D onto = positionOf(given.controlPoint(onto_i, onto_j));
+      for (int r = i; r < rows; r += nU)
+        for (int c = j; c < columns; c += nV)
+          given.controlPoint(r, c).SetWeightedCoords(onto * given.controlPoint(r, c).GetWeight());
+    };
+    if (def.isUPeriodic()) place(nU - 1, 2, 0, 2);
+    if (def.isVPeriodic()) place(3, nV - 1, 3, 0);
+    const VELMBSplineNetDef3D repaired = Gk_SplineUtil::correctSrfCoincidentVertices(given, 1e-3);
+    ASSERT_EQ(repaired.isUPeriodic(), def.isUPeriodic());
+    ASSERT_EQ(repaired.isVPeriodic(), def.isVPeriodic());
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        EXPECT_TRUE(Near(repaired.controlPoint(i, j), repaired.controlPoint(i % nU, j % nV), 0)) << i << " " << j;
+        EXPECT_DOUBLE_EQ(repaired.controlPoint(i, j).GetWeight(), given.controlPoint(i, j).GetWeight());
+      }
+    }
+    const auto gap = [&](int i, int j, int k, int l) {
+      return positionOf(repaired.controlPoint(i, j)).DistanceTo(positionOf(repaired.controlPoint(k, l)));
+    };
+    if (def.isUPeriodic()) {
+      EXPECT_GE(gap(nU - 1, 2, 0, 2), 1e-3 * (1 - 1e-9));
+    }
+    if (def.isVPeriodic()) {
+      EXPECT_GE(gap(3, nV - 1, 3, 0), 1e-3 * (1 - 1e-9));
+    }
+    const Gk_Domain u = repaired.span().uDomain(), v = repaired.span().vDomain();
+    for (const double f : {0.0, 0.37, 1.0}) {
+      const auto at = [&](double s, double t) { return repaired.eval({s, t}).GetCoords(); };
+      EXPECT_TRUE(!def.isUPeriodic() || Near(at(u.low(), v.locate(f)), at(u.high(), v.locate(f))));
+      EXPECT_TRUE(!def.isVPeriodic() || Near(at(u.locate(f), v.low()), at(u.locate(f), v.high())));
+    }
   }
 }
 

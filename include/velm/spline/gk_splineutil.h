@@ -15,11 +15,13 @@ class VELM_GEOMETRY_API Gk_SplineUtil {
   /// and moves by k * `tol` towards the next distinct point. A run at the polygon's end is spread backwards from the
   /// last point, and one that covers the whole polygon cannot be repaired.
   ///
-  /// The seam of an unclamped periodic definition is not looked after: it may open by as much as the points move.
+  /// A periodic polygon is a cycle of the points of one period: the scan starts at a point that differs from the one
+  /// before it, so a run may go across the seam, and each point that repeats another moves with it. A periodic
+  /// definition therefore stays closed.
   static VELMBSplineDef3D correctCrvCoincidentVertices(const VELMBSplineDef3D& def, double tol);
   static VELMBSplineDef2D correctCrvCoincidentVertices(const VELMBSplineDef2D& def, double tol);
-  /// The same for every row and then for every column. One line that cannot be repaired, such as a pole, leaves the
-  /// whole net as it is.
+  /// The same for every row and then for every column, each a cycle in a periodic direction. The rows or columns that
+  /// repeat others move with them. One line that cannot be repaired, such as a pole, leaves the whole net as it is.
   static VELMBSplineNetDef3D correctSrfCoincidentVertices(const VELMBSplineNetDef3D& def, double tol);
 
   /// Closes each periodic direction exactly: the lines that repeat, of which a clamped direction has only its first,
