@@ -4,6 +4,7 @@
 
 #include <velm/spline/gk_partition.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,24 @@ std::optional<double> deviationRatio(const Line& line, const Joint& joint) {
   const double chord = a.DistanceTo(b);
   if (chord < Gk_Def::FuzzPos) return {};
   return point.DistanceTo(footOnLine(point, a, b)) / chord;
+}
+
+/// The length of the cross product of two vectors, in the plane or in space.
+template <class Point>
+double crossLength(const Point& a, const Point& b) {
+  if constexpr (Point::kDim == 2)
+    return std::abs(a[0] * b[1] - a[1] * b[0]);
+  else
+    return a.VectorProduct(b).Length();
+}
+
+/// The sine of the turn at a joint; 1 beyond a right angle, and beside a leg that is no longer than `tol`.
+template <class Line>
+double turnRatio(const Line& line, const Joint& joint, double tol) {
+  const auto a = line[joint.before].GetCoords(), point = line[joint.at].GetCoords(), b = line[joint.after].GetCoords();
+  const auto in = point - a, out = b - point;
+  const bool runsOn = in.Length() > tol && out.Length() > tol && in * out >= 0;
+  return runsOn ? crossLength(in.Normalize(), out.Normalize()) : 1;
 }
 
 /// Gives a weighted point another Cartesian position and keeps its weight.

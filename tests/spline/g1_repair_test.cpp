@@ -1,6 +1,8 @@
 #include <velm/spline/VELMBSplineDiscUtil.h>
+#include <velm/spline/VELMBSplineNetPoint3D.h>
 #include <velm/spline/gk_bsplnetdiscutil.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/edited_splines.h"
@@ -27,6 +29,13 @@ VELMBSplineDef3D loop(const VELMPoint2D& seam) {
   return planeCurve(2, {{0, 2}, {1, 1}, {2, 1}, {5, 2}}, {seam, {4, 0}, {2, 5}, {0, 0}, seam}, true);
 }
 
+// The two repairs in the order that makeG1() takes them, without its bounds on how far they may move.
+template <class Util>
+void repairWithoutBounds(Util util) {
+  util.makeG1KnotRemoval();
+  util.makeG1BezFootTweak();
+}
+
 TEST(CurveRepair, KnotRemovalUndoesTheRaisingOfBreaksAlsoForSharingCopies) {
   for (const auto& [name, def] : sampleCurves()) {
     if (def.degree() < 2) continue;
@@ -46,14 +55,14 @@ TEST(CurveRepair, KnotRemovalUndoesTheRaisingOfBreaksAlsoForSharingCopies) {
 TEST(CurveRepair, RemovesACornerOfAnySizeButNotTheEndsOfTheDomain) {
   VELMBSplineDef3D corner = bent({2, 9});
   VELMBSplineDef2D flat = flattened(corner);
-  VELMBSplineDiscUtil3D(&corner, kTol).makeG1();
-  VELMBSplineDiscUtil2D(&flat, kTol).makeG1();
+  repairWithoutBounds(VELMBSplineDiscUtil3D(&corner, kTol));
+  repairWithoutBounds(VELMBSplineDiscUtil2D(&flat, kTol));
   EXPECT_TRUE(Identical(corner, planeCurve(2, {{0, 2}, {1, 1}, {4, 2}}, {{-1, -1}, {0, 0}, {4, 0}, {5, 3}})));
   EXPECT_TRUE(SameCurve(flat, flattened(corner), 0));
 
   VELMBSplineDef3D padded = planeCurve(2, {{-1, 1}, {0, 2}, {1, 2}, {2, 1}}, {{7, 7}, {0, 0}, {1, 2}, {3, 0}, {9, 9}});
   const VELMBSplineDef3D before = padded.Copy();
-  VELMBSplineDiscUtil3D(&padded, kTol).makeG1();
+  repairWithoutBounds(VELMBSplineDiscUtil3D(&padded, kTol));
   EXPECT_TRUE(Identical(padded, before));
 }
 
@@ -65,7 +74,7 @@ TEST(CurveRepair, TweakMovesADeviatingJointAndKeepsItsWeight) {
   for (const auto& [joint, expected] : cases) {
     VELMBSplineDef3D def = bent(joint);
     def.controlPoints() *= VELMDynamicArray<double>{1, 1, 5, 3, 1};
-    VELMBSplineDiscUtil3D(&def, kTol).makeG1();
+    repairWithoutBounds(VELMBSplineDiscUtil3D(&def, kTol));
     EXPECT_TRUE(Near(def.controlPoint(2), VELMWeightPoint3D(expected, 5, true)));
   }
 }
@@ -77,13 +86,114 @@ TEST(CurveRepair, TweaksOnlyASeamThatIsNearlySmooth) {
     const VELMBSplineDef3D expected = def == &nearly ? loop({3, 0}) : def->Copy();
     VELMBSplineDiscUtil3D util(def, kTol);
     EXPECT_EQ(util.isG1AtSeam(), def == &nearly);
-    util.makeG1();
+    repairWithoutBounds(util);
     EXPECT_TRUE(Identical(*def, expected));
   }
   EXPECT_TRUE(Near(nearly.evalDeriv(0, 1)[1], nearly.evalDeriv(5, 1)[1]));
 
   VELMBSplineDef3D unclamped = curveAlongX(2, {{-1, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {0, 2, 6, 0, 2}, true);
   EXPECT_FALSE(VELMBSplineDiscUtil3D(&unclamped, kTol).isG1AtSeam());
+}
+
+// The greatest distance between the two at one parameter, over the domain of `before`, its breaks included.
+double movement(const VELMBSplineDef3D& after, const VELMBSplineDef3D& before) {
+  const Gk_Domain d = before.domain();
+  std::vector<double> ts;
+  for (int i = 0; i <= 500; ++i) ts.push_back(d.locate(i / 500.0));
+  for (const Gk_BreakPt& point : before.knots().breaks()) ts.push_back(d.stick(point.value()));
+  double largest = 0;
+  for (const double t : ts)
+    largest = std::max(largest, after.eval(t).GetCoords().DistanceTo(before.eval(t).GetCoords()));
+  return largest;
+}
+
+// The sample curves, scaled, with two corners made at interior places: full knots, whose points are then pushed
+// aside by the given distances.
+struct Cornered {
+  VELMBSplineDef3D def;
+  std::vector<double> at;
+};
+
+Cornered cornered(const VELMBSplineDef3D& sample, double scale, const std::vector<double>& pushes) {
+  VELMBSpline3D def(sample.Copy());
+  def.Transform(VELMMorph<3>(scale), false);
+  const Gk_Domain d = def.domain();
+  Cornered result{{}, {d.locate(0.31), d.locate(0.73)}};
+  for (const double t : result.at) def.insertKnot(t, def.degree());
+  const Gk_Partition& knots = def.knots();
+  for (std::size_t k = 0; k < result.at.size(); ++k) {
+    int i = 0;
+    knots.find(result.at[k], &i);
+    VELMWeightPoint3D& joint = def.controlPoint(knots.knotIndex(i - 1) + 1);
+    const VELMPoint3D push = VELMPoint3D(std::sin(3.1 * k + 1), std::cos(2.3 * k), 0.4).Normalize() * pushes[k];
+    joint.SetWeightedCoords((joint.GetCoords() + push) * joint.GetWeight());
+  }
+  result.def = def;
+  return result;
+}
+
+// The answer is the test's, and the curve moves no further than the tolerance. A corner that needs more stays as it
+// was; one that needs less loses its knot if the curve is not rational, and in any case comes back to pass the test
+// if it passed before it was pushed.
+TEST(CurveRepair, RepairsWhatTheToleranceAllowsAndSaysWhetherItIsSmooth) {
+  constexpr double tol = 1e-3;
+  const struct {
+    const char* name;
+    std::vector<double> pushes;
+  } cases[] = {
+      {"slight", {0.5 * tol, 0.9 * tol}}, {"far", {50 * tol, 9 * tol}}, {"one of each", {50 * tol, 0.5 * tol}}};
+  const auto isSmooth = [](VELMBSplineDef3D def) {
+    return VELMBSplineDiscUtil3D(&def, tol).isG1AtAllKnotDegreeMultiplicities();
+  };
+  for (const auto& [name, sample] : sampleCurves()) {
+    for (const double scale : {1e-3, 0.05, 1.0, 1e4}) {
+      const bool smoothUnpushed = isSmooth(cornered(sample, scale, {0, 0}).def);
+      for (const auto& [kind, pushes] : cases) {
+        SCOPED_TRACE(testing::Message() << name << " at scale " << scale << ", " << kind);
+        const auto [given, at] = cornered(sample, scale, pushes);
+        VELMBSplineDef3D repaired = given.Copy();
+        const bool smooth = VELMBSplineDiscUtil3D(&repaired, tol).makeG1();
+        EXPECT_EQ(smooth, isSmooth(repaired));
+        EXPECT_LE(movement(repaired, given), tol * (1 + 1e-9));
+        for (std::size_t k = 0; k < at.size(); ++k) {
+          const double moved = repaired.eval(at[k]).GetCoords().DistanceTo(given.eval(at[k]).GetCoords());
+          if (pushes[k] > tol) {
+            EXPECT_LE(moved, 1e-12 * scale) << k;
+          } else if (!sample.isRational()) {
+            EXPECT_NEAR(moved, pushes[k], 1e-9 * scale + 1e-15) << k;
+          }
+        }
+        EXPECT_TRUE(smooth || !smoothUnpushed || kind[0] != 's');
+      }
+    }
+  }
+}
+
+// A joint that turns by 5.7 degrees although it lies within 1e-5 of its neighbours' chord. The tweak would move it by
+// 0.4999 onto the chord, and so would the removal of its knot without weights.
+TEST(CurveRepair, LeavesAJointThatOnlyALargeMoveCouldSmooth) {
+  for (const bool rational : {true, false}) {
+    VELMBSplineDef3D def = planeCurve(3, {{0, 3}, {1, 3}, {2, 3}},
+                                      {{-2, -1}, {-1, -0.5}, {0, 0}, {0.9999, 1e-5}, {1, 0}, {2, 0.3}, {3, 1}});
+    if (rational) def.controlPoints() *= VELMDynamicArray<double>{1, 2, 1, 1, 1, 2, 1};
+    const VELMBSplineDef3D before = def.Copy();
+    VELMBSplineDiscUtil3D util(&def, 1e-3);
+    EXPECT_FALSE(util.makeG1()) << rational;
+    EXPECT_FALSE(util.isG1AtAllKnotDegreeMultiplicities());
+    EXPECT_TRUE(Identical(def, before));
+  }
+}
+
+// The seam moves as the tweak moves it, but only if that is within the tolerance; the last point keeps its weight.
+TEST(CurveRepair, MovesANearlySmoothSeamOnlyWithinTheTolerance) {
+  const std::pair<VELMPoint2D, VELMPoint2D> cases[] = {{{1, 0.039}, {1, 0.039}}, {{3, 0.005}, {3, 0}}};
+  for (const auto& [seam, expected] : cases) {
+    VELMBSplineDef3D def = loop(seam), result = loop(expected);
+    def.controlPoint(4) *= 2;
+    result.controlPoint(4) *= 2;
+    EXPECT_TRUE(VELMBSplineDiscUtil3D(&def, kTol).makeG1());
+    EXPECT_TRUE(Identical(def, result)) << seam[0];
+  }
 }
 
 TEST(CurveRepair, CoincidentNeighboursAreReportedAndTheJointStays) {
@@ -194,7 +304,7 @@ VELMBSplineNetDef3D repairedBothWays(const VELMBSplineNetDef3D& def, double tole
 TEST(NetRepair, RemovesTheJointsOfNonRationalDirectionsAlsoForSharingCopies) {
   VELMBSplineNetDef3D def = wavyNet(jointedCubic(), partitionOf(2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}}));
   const VELMBSplineNetDef3D sharer = def, before = def.Copy();
-  Gk_BSplNetDiscUtil(&def, kTol).makeG1();
+  repairWithoutBounds(Gk_BSplNetDiscUtil(&def, kTol));
   ASSERT_TRUE(sharer.isWellFormed() && sharer.uSize() == 6 && sharer.vSize() == 5);
   EXPECT_EQ(breaksOf(sharer.vKnots()), (Breaks{{0, 2}, {1, 1}, {2, 1}, {3, 2}}));
   const int rows[] = {0, 1, 2, 4, 5, 6}, columns[] = {0, 1, 3, 5, 6};
@@ -203,7 +313,7 @@ TEST(NetRepair, RemovesTheJointsOfNonRationalDirectionsAlsoForSharingCopies) {
 
   VELMBSplineNetDef3D rationalInU = before.Copy();
   rationalInU.controlPoint(1) *= 2;
-  const VELMBSplineNetDef3D result = repairedBothWays(rationalInU, kTol, &Gk_BSplNetDiscUtil::makeG1);
+  const VELMBSplineNetDef3D result = repairedBothWays(rationalInU, kTol, &repairWithoutBounds<Gk_BSplNetDiscUtil>);
   EXPECT_TRUE(result.uSize() == 7 && result.vSize() == 5);
   EXPECT_LT(crease(result, {1 - 1e-9, 0.7}, {1 + 1e-9, 0.7}), 1e-7);
 }
@@ -228,7 +338,7 @@ TEST(NetRepair, TweakSmoothsCrossingJointsAndKeepsTheWeights) {
   const VELMPoint3D centre = at(3, 3), normal = (at(4, 3) - at(2, 3)).VectorProduct(at(3, 4) - at(3, 2)).Normalize();
   ASSERT_GT(crease(def, {1 - 1e-9, 0.5}, {1 + 1e-9, 0.5}), 0.1);
 
-  Gk_BSplNetDiscUtil(&def, kTol).makeG1();
+  repairWithoutBounds(Gk_BSplNetDiscUtil(&def, kTol));
   for (const double t : {0.0, 0.5, 1.0, 2.7}) {
     EXPECT_LT(crease(def, {1 - 1e-9, t}, {1 + 1e-9, t}), 1e-7) << t;
     EXPECT_LT(crease(def, {t, 1 - 1e-9}, {t, 1 + 1e-9}), 1e-7) << t;
@@ -250,7 +360,7 @@ TEST(NetRepair, OneDeviatingPointKeepsTheSeamAsItIs) {
     EXPECT_EQ(Gk_BSplNetDiscUtil(&def, kTol).isG1AtUSeam(), smooth);
     EXPECT_EQ(Gk_BSplNetDiscUtil(&transposed, kTol).isG1AtVSeam(), smooth);
     EXPECT_FALSE(Gk_BSplNetDiscUtil(&def, kTol).isG1AtVSeam());
-    const VELMBSplineNetDef3D result = repairedBothWays(def, kTol, &Gk_BSplNetDiscUtil::makeG1);
+    const VELMBSplineNetDef3D result = repairedBothWays(def, kTol, &repairWithoutBounds<Gk_BSplNetDiscUtil>);
     EXPECT_TRUE(Identical(columnOf(result, 1), smooth ? loop({3, 0}) : columnOf(def, 1)));
     EXPECT_EQ(Identical(columnOf(result, 0), columnOf(def, 0)), !smooth);
   }
@@ -283,8 +393,77 @@ TEST(NetRepair, ALinearDirectionBecomesOneOpenSpan) {
   VELMBSplineNetDef3D reduced = def;
   Gk_BSplNetDiscUtil util(&reduced, kTol);
   util.removeFirstOrderKnots();
-  util.makeG1();
+  repairWithoutBounds(util);
   EXPECT_TRUE(def.isWellFormed() && def.vSize() == 7 && reduced.vSize() == 6);
+}
+
+// A sample net with a joint raised at u = t, whose row is then pushed aside by up to `push`, unevenly.
+VELMBSplineNetDef3D withPushedJointInU(const VELMBSplineNetDef3D& def, double t, double push) {
+  VELMBSplinePolygon3D rows = VELMBSplinePolygon3D(def).Copy();
+  rows.insertKnot(t, rows.knots().degree());
+  VELMBSplineNetDef3D net(rows, def.isVPeriodic(), def.vKnots().Copy());
+  int i = 0;
+  net.uKnots().find(t, &i);
+  const int row = net.uKnots().knotIndex(i - 1) + 1;
+  for (int j = 0; j < net.vSize(); ++j) {
+    VELMWeightPoint3D& point = net.controlPoint(row, j);
+    const VELMPoint3D aside = VELMPoint3D(std::sin(1.7 * j + t), std::cos(2.9 * j), 0.3).Normalize() * push;
+    point.SetWeightedCoords((point.GetCoords() + aside * std::cos(0.8 * j)) * point.GetWeight());
+  }
+  return net;
+}
+
+// Whether every row and every column, as a curve of its own, passes the curves' test.
+bool isSmoothAcross(const VELMBSplineNetDef3D& def, double tol) {
+  for (const VELMBSplineNetPoint3D& net : {VELMBSplineNetPoint3D(def), VELMBSplineNetPoint3D(def.transpose())}) {
+    for (int i = 0; i < net.uSize(); ++i) {
+      VELMBSpline3D row = net.vBSpline(i);
+      if (!VELMBSplineDiscUtil3D(&row, tol).isG1AtAllKnotDegreeMultiplicities()) return false;
+    }
+  }
+  return true;
+}
+
+double movement(const VELMBSplineNetDef3D& after, const VELMBSplineNetDef3D& before) {
+  const Gk_Span span = before.span();
+  double largest = 0;
+  for (int i = 0; i <= 60; ++i)
+    for (int j = 0; j <= 60; ++j) {
+      const VELMPoint2D uv(span.uDomain().locate(i / 60.0), span.vDomain().locate(j / 60.0));
+      largest = std::max(largest, after.eval(uv).GetCoords().DistanceTo(before.eval(uv).GetCoords()));
+    }
+  return largest;
+}
+
+// The net counterpart of RepairsWhatTheToleranceAllowsAndSaysWhetherItIsSmooth, with joints in u, in v or in both.
+TEST(NetRepair, RepairsWhatTheToleranceAllowsAndSaysWhetherItIsSmooth) {
+  constexpr double tol = 1e-3;
+  for (const auto& [name, sample] : sampleNets()) {
+    if (sample.uPole() || sample.vPole()) continue;  // the curves' test reports the coincident points of a pole
+    for (const double scale : {0.05, 1.0}) {
+      VELMBSplineNetDef3D scaled = sample.Copy();
+      for (VELMPolygonWeight3D& row : scaled.controlNet()) row.Transform(VELMMorph<3>(scale), false);
+      const double u = scaled.span().uDomain().locate(0.41), v = scaled.span().vDomain().locate(0.63);
+      const auto cornered = [&](double uPush, double vPush, bool both) {
+        VELMBSplineNetDef3D net = withPushedJointInU(scaled, u, uPush);
+        return both ? withPushedJointInU(net.transpose(), v, vPush).transpose() : net;
+      };
+      for (const bool both : {false, true}) {
+        const bool smoothUnpushed = isSmoothAcross(cornered(0, 0, both), tol);
+        for (const auto& [uPush, vPush] :
+             {std::pair{0.6 * tol, 0.3 * tol}, {40 * tol, 0.3 * tol}, {40 * tol, 9 * tol}}) {
+          SCOPED_TRACE(testing::Message() << name << " at scale " << scale << (both ? " in u and v, " : " in u, ")
+                                          << uPush << " " << vPush);
+          const VELMBSplineNetDef3D given = cornered(uPush, vPush, both);
+          VELMBSplineNetDef3D repaired = given.Copy();
+          const bool smooth = Gk_BSplNetDiscUtil(&repaired, tol).makeG1();
+          EXPECT_EQ(smooth, isSmoothAcross(repaired, tol));
+          EXPECT_LE(movement(repaired, given), tol * (1 + 1e-9));
+          EXPECT_TRUE(smooth || !smoothUnpushed || uPush > tol);
+        }
+      }
+    }
+  }
 }
 
 TEST(G1Repair, LeavesNullAndMalformedDefinitionsAlone) {

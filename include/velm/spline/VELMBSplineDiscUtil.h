@@ -21,8 +21,17 @@ class VELM_GEOMETRY_API BSplineDiscUtil {
   /// `tolerance` is the greatest deviation that counts as smooth.
   BSplineDiscUtil(BSplineDefOf<Dim>* definition, double tolerance) : m_tolerance(tolerance), m_definition(definition) {}
 
-  /// makeG1KnotRemoval(), then makeG1BezFootTweak().
-  void makeG1();
+  /// Repairs the joints that can be repaired within the tolerance, and tells whether the curve is then smooth at every
+  /// joint. The tolerance is the test's, as below, and also the greatest distance by which the curve may move, at any
+  /// parameter. A non-rational curve loses each joint whose knot removal moves it no further; a rational one has each
+  /// joint that fails the test moved onto the segment between its neighbours, as makeG1BezFootTweak() does, if that
+  /// is no further and passes the test. The seam of a periodic, clamped curve that passes its test moves the same way
+  /// if it moves no further; its last point keeps its weight. A joint that cannot be repaired so stays as it was.
+  ///
+  /// The answer is true exactly when every joint left has a deviation and a sine of its turn within the tolerance,
+  /// the sine counting as 1 beyond a right angle and beside a leg no longer than the tolerance. The seam is not
+  /// tested, and a curve with fewer than three breaks passes.
+  bool makeG1();
   /// Removes EVERY joint of a non-rational curve with one of its knots, however far that moves the curve. At degree 1
   /// the breaks go with them.
   void makeG1KnotRemoval();
@@ -39,6 +48,9 @@ class VELM_GEOMETRY_API BSplineDiscUtil {
  protected:
   bool isEditable() const { return m_definition && m_definition->isWellFormed(); }
   double getDeviationRatio(const Joint& joint) const;
+  /// Whether both the deviation and the sine of the turn are within the tolerance.
+  bool isSmoothAt(const Joint& joint) const;
+  bool isSmoothAtAllJoints() const;
 
   double m_tolerance;
   BSplineDefOf<Dim>* m_definition;
@@ -55,9 +67,9 @@ class VELM_GEOMETRY_API VELMBSplineDiscUtil3D : public velm::detail::BSplineDisc
  public:
   using BSplineDiscUtil::BSplineDiscUtil;
 
-  /// Whether at every joint both the deviation and the sine of the turn are within the tolerance. The sine counts as 1
-  /// beyond a right angle, and beside a leg that is no longer than the tolerance. The seam is not tested, and any
-  /// definition with fewer than three breaks passes.
+  /// Whether at every joint both the deviation and the sine of the turn are within the tolerance, the test of
+  /// makeG1(). The sine counts as 1 beyond a right angle, and beside a leg that is no longer than the tolerance. The
+  /// seam is not tested, and any definition with fewer than three breaks passes.
   bool isG1AtAllKnotDegreeMultiplicities() const;
   /// Lowers the multiplicities of the first and last breaks of a non-rational curve to the degree, and drops the
   /// outermost control points at each end, which had no effect: the curve stays the same over its whole domain, both
