@@ -200,9 +200,13 @@ TEST_P(SurfaceQueries, FailWithoutWritingForAnotherKind) {
 
 TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   const char* tag = VELMGeometryExporter::VELMGeometryTypePoint;
-  for (const VELMIdentifier& id : {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D),
-                                   pcurveId(new VELMLine2D), surfaceId(new Gk_Plane3)})
-    EXPECT_EQ(exporter->GetCartesianPointData(id, origin), kFailure);
+  const VELMIdentifier surface = surfaceId(new Gk_Plane3);
+  std::vector<VELMIdentifier> foreign = {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D),
+                                         pcurveId(new VELMLine2D), surface};
+  // The key of a live surface under tags that name no point: read as a point's address, it would not be one.
+  for (const char* other : {"", "VELMGeometryTypePoints", "velmgeometrytypepoint", "Point"})
+    foreign.emplace_back(surface.GetKey(), other, exporter.get(), "");
+  for (const VELMIdentifier& id : foreign) EXPECT_EQ(exporter->GetCartesianPointData(id, origin), kFailure);
   EXPECT_TRUE(origin.isUnwritten());
   EXPECT_TRUE(exporter->GetCartesianPointData({&place, tag, exporter.get(), ""}, origin) == kOk &&
               origin.Is(place * s));
