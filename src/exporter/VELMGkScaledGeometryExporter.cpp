@@ -65,10 +65,11 @@ VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdenti
                                                                 double zAxis[3]) {
   VELMEllipseDef3D def;
   if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
-  const VELMResult result = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis);
+  if (const VELMResult failure = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis))
+    return failure;
   majorRadius = def.majorRadius();
   minorRadius = def.minorRadius();
-  return result;
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count,

@@ -62,7 +62,8 @@ VELMResult writeDomain(const Curve* curve, double range[2]) {
 template <int Dim>
 VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, double*& points, int& knotCount,
                       double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
-  if (!def.knots().carries(def.controlPoints().size())) return VELMResult::Failure;
+  if (!def.knots().carries(def.controlPoints().size()) || !isFinite<Dim>(def.controlPoints()) || !isFinite(def.knots()))
+    return VELMResult::Failure;
   KnotArrays knotArrays(def.knots());
   ControlArrays<Dim> controlArrays(def.controlPoints().size(), def.isRational());
   controlArrays.append(def.controlPoints());
@@ -188,8 +189,10 @@ VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, doub
 VELMResult VELMGkGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) {
   VELMLineDef3D def;
   if (const VELMResult failure = GetLinearCurveDef(id, def)) return failure;
+  const VELMPoint3D unit = def.direction().Normalize();
+  if (!def.rootPoint().IsFinite() || !isDirection(unit)) return VELMResult::Failure;
   write(def.rootPoint(), point);
-  write(def.direction().Normalize(), direction);
+  write(unit, direction);
   return VELMResult::Ok;
 }
 
@@ -214,11 +217,15 @@ VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& 
 VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius,
                                                           double& minorRadius, double origin[3], double xAxis[3],
                                                           double zAxis[3]) {
+  // A flat ellipse has no normal.
+  const VELMPoint3D x = def.majorAxis().Normalize(), z = def.normal();
+  if (!def.center().IsFinite() || !isDirection(x) || !isDirection(z) || !std::isfinite(def.minorRadius()))
+    return VELMResult::Failure;
   majorRadius = def.majorRadius();
   minorRadius = def.minorRadius();
   write(def.center(), origin);
-  write(def.majorAxis().Normalize(), xAxis);
-  write(def.normal(), zAxis);
+  write(x, xAxis);
+  write(z, zAxis);
   return VELMResult::Ok;
 }
 

@@ -200,9 +200,13 @@ VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id
 
 VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3],
                                                         double zAxis[3]) {
+  // Parallel axes span no plane.
+  const VELMPoint3D x = def.uAxis().Normalize(), z = def.normal();
+  if (!def.rootPoint().IsFinite() || !isDirection(x) || !isDirection(z) || !def.vAxis().IsFinite())
+    return VELMResult::Failure;
   write(def.rootPoint(), origin);
-  write(def.uAxis().Normalize(), xAxis);
-  write(def.normal(), zAxis);
+  write(x, xAxis);
+  write(z, zAxis);
   return VELMResult::Ok;
 }
 
@@ -215,6 +219,10 @@ VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier&
 
 VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius,
                                                            double origin[3], double xAxis[3], double zAxis[3]) {
+  // An ellipsoid that is not round is no sphere, and a sphere without axes has no frame.
+  if (!def.cen().IsFinite() || !isRoundPair(def.X(), def.Y()) || !isRoundPair(def.X(), def.Z()) ||
+      !isRoundPair(def.Y(), def.Z()))
+    return VELMResult::Failure;
   radius = def.X().Length();
   write(def.cen(), origin);
   write(def.X().Normalize(), xAxis);
@@ -231,6 +239,8 @@ VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifie
 
 VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3],
                                                              double xAxis[3], double zAxis[3]) {
+  // The numbers describe a circular cone, which an elliptic one is not.
+  if (!isRoundPair(def.majorAxis(), def.minorAxis()) || !std::isfinite(def.inclineScale())) return VELMResult::Failure;
   double minorRadius = 0;
   return GetEllipticalCurveData(def.base(), radius, minorRadius, origin, xAxis, zAxis);
 }
@@ -246,10 +256,12 @@ VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& i
 VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle,
                                                          double& halfSine, double origin[3], double xAxis[3],
                                                          double zAxis[3]) {
+  if (!std::isfinite(def.halfCosine()) || !std::isfinite(def.halfSine())) return VELMResult::Failure;
+  if (const VELMResult failure = GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis)) return failure;
   // Rounding may have left a cylinder's cosine just above 1.
   halfAngle = std::acos(std::clamp(def.halfCosine(), -1.0, 1.0));
   halfSine = def.halfSine();
-  return GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius,
@@ -263,10 +275,16 @@ VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& 
 VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius,
                                                           double& minorRadius, VELMToroidalSurfaceType& type,
                                                           double origin[3], double xAxis[3], double zAxis[3]) {
+  // The numbers describe a circular spine.
+  if (!isRoundPair(def.base().majorAxis(), def.base().minorAxis()) || !std::isfinite(def.minorRadius()))
+    return VELMResult::Failure;
+  double spineMinorRadius = 0;
+  if (const VELMResult failure =
+          GetEllipticalCurveData(def.base(), majorRadius, spineMinorRadius, origin, xAxis, zAxis))
+    return failure;
   minorRadius = def.minorRadius();
   type = exportedType(def.type());
-  double spineMinorRadius = 0;
-  return GetEllipticalCurveData(def.base(), majorRadius, spineMinorRadius, origin, xAxis, zAxis);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree,
@@ -285,7 +303,9 @@ VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D
                                                        int& uKnotCount, double*& uKnots, int*& uMultiplicities,
                                                        int& vKnotCount, double*& vKnots, int*& vMultiplicities,
                                                        VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
-  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular())
+  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular() ||
+      !isFinite(def.uKnots()) || !isFinite(def.vKnots()) ||
+      !std::ranges::all_of(def.controlNet(), [](const VELMPolygonWeight3D& row) { return isFinite<3>(row); }))
     return VELMResult::Failure;
   KnotArrays uArrays(def.uKnots()), vArrays(def.vKnots());
   ControlArrays<3> controlArrays(static_cast<std::size_t>(def.uSize()) * def.vSize(),
@@ -333,7 +353,9 @@ VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& 
 
 VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3],
                                                           VELMIdentifier& profile) {
-  write(def.direction().Normalize(), direction);
+  const VELMPoint3D unit = def.direction().Normalize();
+  if (!isDirection(unit)) return VELMResult::Failure;
+  write(unit, direction);
   if (def.SweptCurve().IsValid()) def.SweptCurve()->GetIdentifier(this, profile);
   return VELMResult::Ok;
 }

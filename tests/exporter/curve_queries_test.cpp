@@ -177,6 +177,36 @@ TEST_P(CurveQueries, AnIntersectionCurveGivesItsLimitsAsPoints) {
   }
 }
 
+TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const VELMPoint3D& direction : {VELMPoint3D(), VELMPoint3D(0, nan, 1), VELMPoint3D(1e300, 1e300, 0) * 1e10})
+    EXPECT_EQ(exporter->GetLinearCurveData(curveId(new VELMLine3D(place, direction)), origin, zAxis), kFailure);
+  EXPECT_EQ(exporter->GetLinearCurveData(curveId(new VELMLine3D({nan, 0, 0}, z)), origin, zAxis), kFailure);
+
+  double major = 0, minor = 0;
+  for (const auto& [majorAxis, minorAxis] :
+       {std::pair{5 * y, VELMPoint3D()}, {VELMPoint3D(), 3 * z}, {5 * y, -2 * y}, {5 * y, VELMPoint3D(0, 0, nan)}}) {
+    const VELMIdentifier id = curveId(new VELMEllipse3D(place, majorAxis, minorAxis));
+    EXPECT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kFailure);
+    EXPECT_EQ(exporter->GetCircularCurveData(id, major, origin, xAxis, zAxis), kFailure);
+  }
+  EXPECT_TRUE(major == 0 && minor == 0 && origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten());
+
+  // Not-a-number in a coordinate or in a weight.
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    for (const int coordinate : {0, 2, 3}) {
+      VELMBSplineDef3D spoilt = def.Copy();
+      VELMWeightPoint3D point = spoilt.controlPoints()[spoilt.controlPoints().size() / 2];
+      point[coordinate] = nan;
+      spoilt.controlPoints()[spoilt.controlPoints().size() / 2] = point;
+      NurbsArrays arrays;
+      EXPECT_EQ(arrays.ask(*exporter, curveId(new VELMBSCurve3D(spoilt))), kFailure) << coordinate;
+      EXPECT_TRUE(arrays.isEmpty());
+    }
+  }
+}
+
 TEST_P(CurveQueries, ACurveOnASurfaceNamesBoth) {
   const VELMIdentifier support = surfaceId(new Gk_Plane3(place, z)), trace = pcurveId(new VELMLine2D({}, {1, 0}));
   VELMSPCurveDef3D def;

@@ -198,6 +198,68 @@ TEST_P(SurfaceQueries, FailWithoutWritingForAnotherKind) {
   EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
 }
 
+TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const VELMEllipseDef3D flat(place, 5 * y, {}), oval(place, 5 * y, 3 * z), skewed(place, 5 * y, 5 * (y + z) / 1.5);
+  const VELMCurve3DHandle profile = exporter->GetCurve(curveId(new VELMLine3D(x, z)).GetKey());
+  const std::pair<const char*, Gk_BaseSurface3*> planes[] = {
+      {"parallel axes", new Gk_Plane3(Gk_Plane3Def(place, 2 * y, -3 * y))},
+      {"no u axis", new Gk_Plane3(Gk_Plane3Def(place, {}, 3 * z))},
+      {"NaN root", new Gk_Plane3(Gk_Plane3Def({nan, 0, 0}, 2 * y, 3 * z))},
+  };
+  const std::pair<const char*, Gk_BaseSurface3*> spheres[] = {
+      {"no axes", new Gk_Ellipsoid3(place, {}, {}, {})},
+      {"an ellipsoid", new Gk_Ellipsoid3(place, 4 * y, 3 * z, 4 * x)},
+      {"axes askew", new Gk_Ellipsoid3(place, 4 * y, 4 * (y + z) / std::sqrt(2), 4 * x)},
+  };
+  const std::pair<const char*, Gk_BaseSurface3*> cones[] = {
+      {"flat base", new Gk_Cone3(flat, 0.8, 0.6, 1, false)},
+      {"oval base", new Gk_Cone3(oval, 0.8, 0.6, 1, false)},
+      {"skewed base", new Gk_Cone3(skewed, 1, 0, 1, true)},
+  };
+  const std::pair<const char*, Gk_BaseSurface3*> tori[] = {
+      {"flat spine", new Gk_Torus3(flat, 1, false)},
+      {"oval spine", new Gk_Torus3(oval, 1, false)},
+  };
+  for (const auto& [name, plane] : planes) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetPlanarSurfaceData(surfaceId(plane), origin, xAxis, zAxis), kFailure);
+  }
+  for (const auto& [name, sphere] : spheres) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetSphericalSurfaceData(surfaceId(sphere), radius, origin, xAxis, zAxis), kFailure);
+  }
+  for (const auto& [name, cone] : cones) {
+    SCOPED_TRACE(name);
+    const VELMIdentifier id = surfaceId(cone);
+    EXPECT_EQ(exporter->GetCylindricalSurfaceData(id, radius, origin, xAxis, zAxis), kFailure);
+    EXPECT_EQ(exporter->GetConicalSurfaceData(id, radius, second, third, origin, xAxis, zAxis), kFailure);
+  }
+  for (const auto& [name, torus] : tori) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetToroidalSurfaceData(surfaceId(torus), radius, second, torusType, origin, xAxis, zAxis),
+              kFailure);
+  }
+  EXPECT_EQ(exporter->GetExtrudedSurfaceData(surfaceId(new Gk_SweptSurface3(profile, {})), zAxis, other), kFailure);
+  EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
+  EXPECT_TRUE(radius == 0 && second == 0 && third == 0);
+}
+
+TEST_P(SurfaceQueries, RefuseNetsWithNumbersThatAreNot) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [name, def] : sampleNets()) {
+    SCOPED_TRACE(name);
+    const int last = def.vSize() - 1;
+    for (int coordinate = 0; coordinate < 4; ++coordinate) {
+      VELMBSplineNetDef3D spoilt = def.Copy();
+      VELMWeightPoint3D point = spoilt.controlNet()[spoilt.uSize() / 2][last];
+      point[coordinate] = nan;
+      spoilt.controlNet()[spoilt.uSize() / 2][last] = point;
+      EXPECT_FALSE(exported(surfaceId(new Gk_BSSurface3(Gk_BSSurface3Def(spoilt))))) << coordinate;
+    }
+  }
+}
+
 TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   const char* tag = VELMGeometryExporter::VELMGeometryTypePoint;
   const VELMIdentifier surface = surfaceId(new Gk_Plane3);
