@@ -92,8 +92,9 @@ VELMResult VELMGkScaledGeometryExporter::GetIntersectionCurveData(const VELMIden
                                                                 startIsT, endIsT, startTolerance, endTolerance))
     return failure;
   scale(points, std::ptrdiff_t{3} * count);
-  scale(&startTolerance, 1);
-  scale(&endTolerance, 1);
+  // A negative tolerance says that there is none, in every unit.
+  for (double* tolerance : {&startTolerance, &endTolerance})
+    if (*tolerance >= 0) scale(tolerance, 1);
   return VELMResult::Ok;
 }
 

@@ -207,6 +207,20 @@ TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
   }
 }
 
+TEST_P(CurveQueries, ATangentPointWithoutToleranceKeepsHavingNone) {
+  const VELMIntersectionCurvePoint bare(x, nullptr, nullptr);
+  for (const auto& [start, end] : {std::pair{-1.0, 2.0}, {4.0, -1.0}, {-0.5, -1.0}}) {
+    VELMIntersectionCurveDef3D def;
+    def.AddPoint(bare);
+    def.SetStartEndPointsTolerance(start, end);
+    IntersectionArrays a;
+    ASSERT_EQ(a.ask(*exporter, curveId(new IntersectionCurve(def))), kOk);
+    EXPECT_EQ(a.startTolerance, start < 0 ? start : start * s);
+    EXPECT_EQ(a.endTolerance, end < 0 ? end : end * s);
+    exporter->DeleteIntersectionCurveData(a.count, a.points, a.parameters, a.tangents);
+  }
+}
+
 TEST_P(CurveQueries, ACurveOnASurfaceNamesBoth) {
   const VELMIdentifier support = surfaceId(new Gk_Plane3(place, z)), trace = pcurveId(new VELMLine2D({}, {1, 0}));
   VELMSPCurveDef3D def;

@@ -8,7 +8,8 @@
 ///
 /// ONLY the queries below are scaled: GetCurveLimits(), GetSurfaceEvalAtParam(), and all parameters and domains stay in
 /// the model's unit. The directions of a line and of an extrusion are scaled like lengths, so they are NOT unit
-/// vectors. The tolerances of an intersection curve are scaled even when negative, which means that there is none.
+/// vectors. The tolerances of an intersection curve are scaled, but a negative one, which means that there is none,
+/// stays as it is.
 /// Translators rely on exactly this choice of what is scaled, and how.
 class VELM_GEOMETRY_API VELMGkScaledGeometryExporter : public VELMGkGeometryExporter {
  public:
