@@ -104,23 +104,35 @@ VELMSurfaceType VELMGkGeometryExporter::surfaceType(const VELMIdentifier& id, VE
 }
 
 VELMBSplineNetDef3D VELMGkGeometryExporter::approximation(const VELMIdentifier& id, const Gk_Surface3& surface) {
+  Gk_BaseSurface3Handle base = surface.getBase();
+  while (const auto* inner = dynamic_cast<const Gk_Surface3*>(base.get())) base = inner->getBase();
   VELMBSplineNetDef3D net;
-  if (GetCachedApproximation(id, net)) return net;
+  if (GetCachedApproximation(id, *base, net)) return net;
   const Gk_ApproxInfo request;
   Gk_SurfApproxInfoHandle record;
   net = surface.bspline(&request, &record);
-  UpdateCache(id, net);
+  UpdateCache(id, base, net);
   return net;
 }
 
-bool VELMGkGeometryExporter::GetCachedApproximation(const VELMIdentifier& id, VELMBSplineNetDef3D& net) const {
-  const VELMBSplineNetDef3D* cached = m_approximations.Find(id.GetKey());
-  if (cached) net = cached->Copy();
-  return cached != nullptr;
+bool VELMGkGeometryExporter::GetCachedApproximation(const VELMIdentifier& id, const Gk_BaseSurface3& surface,
+                                                    VELMBSplineNetDef3D& net) const {
+  const Approximation* cached = id.IsValid() ? m_approximations.Find(id.GetKey()) : nullptr;
+  // The entry keeps its surface alive, so no other can take its address; but a host's kind may name its surfaces
+  // otherwise.
+  if (!cached || cached->surface.get() != &surface) return false;
+  net = cached->net.Copy();
+  return true;
 }
 
-void VELMGkGeometryExporter::UpdateCache(const VELMIdentifier& id, const VELMBSplineNetDef3D& net) {
-  if (id.IsValid()) m_approximations.Add(id.GetKey(), net.Copy());
+void VELMGkGeometryExporter::UpdateCache(const VELMIdentifier& id, const Gk_BaseSurface3Handle& surface,
+                                         const VELMBSplineNetDef3D& net) {
+  if (!id.IsValid()) return;
+  const std::uint64_t key = id.GetKey();
+  const Approximation* cached = m_approximations.Find(key);
+  if (cached && cached->surface.get() == surface.get()) return;
+  if (cached) m_approximations.Remove(&key);
+  m_approximations.Add(key, {net.Copy(), surface});
 }
 
 VELMResult VELMGkGeometryExporter::RemoveSurfaceFromApproxCache(const VELMIdentifier& id) {

@@ -153,6 +153,41 @@ TEST_P(SurfaceQueries, ParameterizationAndEvaluationFollowTheWrapper) {
             kFailure);
 }
 
+// A host's surface of no kind that the library knows, which converts to its B-spline form as a whole.
+struct HostSurface : Gk_BSSurface3 {
+  explicit HostSurface(const VELMBSplineNetDef3D& net) : Gk_BSSurface3(Gk_BSSurface3Def(net)) {}
+  Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Other; }
+  void traverse(Gk_SurfaceCallback3* callback) const override { callback->doDefaultCallback(this); }
+  using Gk_BSSurface3::bspline;
+  VELMBSplineNetDef3D bspline(const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle*) const override {
+    return getData().Copy();
+  }
+};
+
+// A host's surface that names itself, as a host may, by a number of its own.
+struct NamedHostSurface : HostSurface {
+  using HostSurface::HostSurface;
+  std::uint64_t GetPersistentIdentifier() const override { return 77; }
+};
+
+TEST_P(SurfaceQueries, ACachedNetServesOnlyTheSurfaceItWasMadeFrom) {
+  const VELMBSplineNetDef3D nets[] = {sampleNet("clamped"), sampleNet("rational unclamped")};
+  // Each surface dies before the next is made, which may then take its address or its name.
+  for (const bool named : {false, true}) {
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(testing::Message() << (named ? "named, " : "") << "round " << round);
+      const VELMBSplineNetDef3D& net = nets[round % 2];
+      Gk_BaseSurface3* base = named ? new NamedHostSurface(net.Copy()) : new HostSurface(net.Copy());
+      Gk_Surface3Handle wrapper(Gk_Surface3::Create(base, true, {}));
+      VELMIdentifier id;
+      wrapper->GetIdentifier(exporter.get(), id);
+      const std::optional<VELMBSplineNetDef3D> back = exported(id);
+      ASSERT_TRUE(back);
+      EXPECT_TRUE(SameSurface(*back, net, 1e-12));
+    }
+  }
+}
+
 TEST_P(SurfaceQueries, ApproximateOnceUntilToldToForget) {
   auto* blend = new Convertible<VELMConstRadiusRBBlend>;
   const VELMIdentifier id = surfaceId(blend);

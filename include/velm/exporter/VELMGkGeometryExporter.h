@@ -1,6 +1,7 @@
 #pragma once
 
 #include <velm/base/VELMHashMap.h>
+#include <velm/curve/VELMHandle.h>
 #include <velm/exporter/VELMGeometryExporter.h>
 #include <velm/spline/VELMBSplineNetDef.h>
 
@@ -131,8 +132,9 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// Reads only an identifier tagged as a point, and fails for a null point and for every other tag.
   VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
-  /// Forgets a surface's B-spline form. Call it when the surface changes or dies, since a later surface may get the
-  /// same key. Fails only for an identifier that is not valid.
+  /// Forgets a surface's B-spline form. Call it when the surface changes. A cached form keeps its surface alive until
+  /// it is forgotten or the exporter dies, and is never given for another surface, even one that takes its key. Fails
+  /// only for an identifier that is not valid.
   VELMResult RemoveSurfaceFromApproxCache(const VELMIdentifier& id);
 
  protected:
@@ -174,10 +176,15 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
 
  private:
   VELMResult GetSurfaceCallback(const VELMIdentifier& id, VELMGkSurfCallBack* keeper) const;
-  bool GetCachedApproximation(const VELMIdentifier& id, VELMBSplineNetDef3D& net) const;
-  void UpdateCache(const VELMIdentifier& id, const VELMBSplineNetDef3D& net);
+  bool GetCachedApproximation(const VELMIdentifier& id, const Gk_BaseSurface3& surface, VELMBSplineNetDef3D& net) const;
+  void UpdateCache(const VELMIdentifier& id, const Gk_BaseSurface3Handle& surface, const VELMBSplineNetDef3D& net);
   VELMBSplineNetDef3D approximation(const VELMIdentifier& id, const Gk_Surface3& surface);
   VELMSurfaceType surfaceType(const VELMIdentifier& id, VELMSurfaceType fallback);
 
-  VELMHashMap<std::uint64_t, VELMBSplineNetDef3D> m_approximations;
+  /// A B-spline form, and the surface that it was made from, which the entry keeps alive.
+  struct Approximation {
+    VELMBSplineNetDef3D net;
+    Gk_BaseSurface3Handle surface;
+  };
+  VELMHashMap<std::uint64_t, Approximation> m_approximations;
 };
