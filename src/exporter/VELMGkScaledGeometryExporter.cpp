@@ -105,6 +105,12 @@ VELMResult VELMGkScaledGeometryExporter::GetCurveEvalAtParam(const VELMIdentifie
   return VELMResult::Ok;
 }
 
+VELMResult VELMGkScaledGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1,
+                                                                    double& c1, double& a2, double& b2, double& c2,
+                                                                    bool& sense) {
+  return Base::GetSurfaceParameterization(id, m_unitTransform.scaleFactor(), a1, b1, c1, a2, b2, c2, sense);
+}
+
 VELMResult VELMGkScaledGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3],
                                                               double xAxis[3], double zAxis[3]) {
   Gk_Plane3Def def;

@@ -56,6 +56,62 @@ bool isDirect(const VELMDocument& document) {
   return VELMDirectConfig::IsDirectDocType(type);
 }
 
+// An affine map of the parameter plane, (u, v) -> (a u + b v + c, d u + e v + f), with no assumption on its axes.
+struct Affine {
+  static Affine of(const Gk_BiLinMap& map) {
+    const Gk_LinMapExt &u = map.getUMap(), &v = map.getVMap();
+    return {u.uSlope(), u.vSlope(), u.abscissa(), v.uSlope(), v.vSlope(), v.abscissa()};
+  }
+
+  double determinant() const { return a * e - b * d; }
+  // Only for a map whose determinant is not 0.
+  Affine inverse() const {
+    const double det = determinant();
+    return {e / det, -b / det, (b * f - c * e) / det, -d / det, a / det, (c * d - a * f) / det};
+  }
+  // p -> this(first(p)).
+  Affine after(const Affine& first) const {
+    return {a * first.a + b * first.d, a * first.b + b * first.e, a * first.c + b * first.f + c,
+            d * first.a + e * first.d, d * first.b + e * first.e, d * first.c + e * first.f + f};
+  }
+
+  double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+};
+
+// The surface under a wrapper and all the wrappers that it wraps in turn, and whether their face senses, taken
+// together, keep the normal. A visitor, if given, steps through them all.
+struct Unwrapped {
+  Gk_BaseSurface3Handle surface;
+  bool keepsNormal = true;
+};
+
+Unwrapped unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* visitor = nullptr) {
+  Unwrapped found;
+  for (const Gk_Surface3* layer = &wrapper; layer; layer = dynamic_cast<const Gk_Surface3*>(found.surface.get())) {
+    if (visitor) visitor->apply(layer->getMap(), layer->GetFaceSense());
+    found.keepsNormal = found.keepsNormal == layer->GetFaceSense();
+    found.surface = layer->getBase();
+  }
+  return found;
+}
+
+// From the parameters of the visited definition to those in which the data queries describe its surface; lengths
+// are in `unit` per model unit.
+Affine describedParameters(const VELMGkSurfCallBack& keeper, double unit) {
+  if (const Gk_Plane3Def* plane = keeper.getPlaneDef()) {
+    const VELMPoint3D x = plane->uAxis().Normalize(), y = plane->normal().VectorProduct(x);
+    const VELMPoint3D &u = plane->uAxis(), &v = plane->vAxis();
+    return {unit * (x * u), unit * (x * v), 0, unit * (y * u), unit * (y * v), 0};
+  }
+  if (const Gk_Cone3Def* cone = keeper.getConeDef()) return {unit * cone->inclineScale(), 0, 0, 0, 1, 0};
+  if (const Gk_Ellipsoid3Def* sphere = keeper.getEllipsoidDef()) {
+    // The data give x and z, and so y = z x x: a left-handed sphere runs the other way around.
+    const bool rightHanded = sphere->X().VectorProduct(sphere->Y()) * sphere->Z() >= 0;
+    return {rightHanded ? 1.0 : -1.0, 0, 0, 0, 1, 0};
+  }
+  return {};
+}
+
 }  // namespace
 
 VELMResult VELMGkGeometryExporter::GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def) {
@@ -103,14 +159,15 @@ VELMSurfaceType VELMGkGeometryExporter::surfaceType(const VELMIdentifier& id, VE
   return GetSurfaceType(id, type) == VELMResult::Ok ? type : fallback;
 }
 
+// The whole B-spline form of the surface under every wrapper, in that surface's parameters as the data queries'
+// numbers are.
 VELMBSplineNetDef3D VELMGkGeometryExporter::approximation(const VELMIdentifier& id, const Gk_Surface3& surface) {
-  Gk_BaseSurface3Handle base = surface.getBase();
-  while (const auto* inner = dynamic_cast<const Gk_Surface3*>(base.get())) base = inner->getBase();
+  const Gk_BaseSurface3Handle base = unwrap(surface).surface;
   VELMBSplineNetDef3D net;
   if (GetCachedApproximation(id, *base, net)) return net;
   const Gk_ApproxInfo request;
   Gk_SurfApproxInfoHandle record;
-  net = surface.bspline(&request, &record);
+  net = base->bspline(&request, &record);
   UpdateCache(id, base, net);
   return net;
 }
@@ -155,31 +212,38 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterizationStatus(const VELMId
 VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1,
                                                               double& c1, double& a2, double& b2, double& c2,
                                                               bool& sense) {
+  return GetSurfaceParameterization(id, 1, a1, b1, c1, a2, b2, c2, sense);
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double unit, double& a1,
+                                                              double& b1, double& c1, double& a2, double& b2,
+                                                              double& c2, bool& sense) {
   const Gk_Surface3* surface = GetSurface(id.GetKey());
   if (!surface || !GetDocument()) return VELMResult::Failure;
-  const VELMSurfaceType type = surfaceType(id, VELMSurfaceType::Unknown);
   Keeper keeper;
-  if (type == VELMSurfaceType::ConstantRadiusRollingBallBlend && !isDirect(*GetDocument()))
-    keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), surface->isForward());
-  else
+  Unwrapped unwrapped;
+  if (surfaceType(id, VELMSurfaceType::Unknown) == VELMSurfaceType::ConstantRadiusRollingBallBlend &&
+      !isDirect(*GetDocument())) {
+    unwrapped = unwrap(*surface, &keeper);
+    keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), true);
+  } else {
+    unwrapped = unwrap(*surface);
     surface->traverse(&keeper);
+  }
 
-  const bool isConic = type == VELMSurfaceType::Cylindrical || type == VELMSurfaceType::Conical;
-  const Gk_Cone3Def* cone = isConic ? keeper.getConeDef() : nullptr;
-  const Gk_Plane3Def* plane = type == VELMSurfaceType::Planar ? keeper.getPlaneDef() : nullptr;
-  VELMPoint2D scales(1, 1);
-  if (cone) scales[0] = cone->inclineScale();
-  if (plane) scales = {plane->uAxis().Length(), plane->vAxis().Length()};
-  if (keeper.getMap().isCross()) scales = {1, 1};
-
-  const Gk_LinMapExt &u = keeper.getMap().getUMap(), &v = keeper.getMap().getVMap();
-  a1 = u.uSlope() * scales[0];
-  b1 = u.vSlope();
-  c1 = u.abscissa();
-  a2 = v.uSlope();
-  b2 = v.vSlope() * scales[1];
-  c2 = cone && cone->WasConeRadiusZero() ? cone->halfCosine() : v.abscissa();
-  sense = keeper.isForward();
+  // The keeper's map runs from the definition's parameters to the wrapper's; the numbers run the other way, and on to
+  // the parameters in which the data describe the surface.
+  const Affine toWrapper = Affine::of(keeper.getMap());
+  if (!std::isfinite(toWrapper.determinant()) || toWrapper.determinant() == 0) return VELMResult::Failure;
+  const Affine numbers = describedParameters(keeper, unit).after(toWrapper.inverse());
+  a1 = numbers.a;
+  b1 = numbers.b;
+  c1 = numbers.c;
+  a2 = numbers.d;
+  b2 = numbers.e;
+  c2 = numbers.f;
+  // Each wrapper's sense, and the orientation of the whole change of parameters, flip the normal.
+  sense = unwrapped.keepsNormal == (numbers.determinant() > 0);
   return VELMResult::Ok;
 }
 

@@ -133,25 +133,10 @@ TEST_P(SurfaceQueries, DerivedKindsNameWhatTheyComeFrom) {
   EXPECT_TRUE(origin.Is(x * s) && zAxis.Is(place * s));
 }
 
-TEST_P(SurfaceQueries, ParameterizationAndEvaluationFollowTheWrapper) {
-  using Numbers = std::array<double, 6>;
-  const Gk_Plane3Def def(place, 2 * x, 3 * y);
-  const VELMIdentifier reversed = surfaceId(new Gk_Plane3(def), false, {{4, 1}, {5, 7}, false});
-  EXPECT_EQ(parameterization(reversed), (Numbers{8, 0, 1, 0, 15, 7}));
-  EXPECT_TRUE(sense);
-  EXPECT_EQ(parameterization(surfaceId(new Gk_Plane3(def), true, {{4, 1}, {5, 7}, true})), (Numbers{0, 4, 1, 5, 0, 7}));
-  auto* cone = new Gk_Cone3(circle, 0.8, 0.6, 2.5, false);
-  cone->SetConeRadiusZeroFlag(true);
-  EXPECT_EQ(parameterization(surfaceId(cone)), (Numbers{2.5, 0, 0, 0, 1, 0.8}));
+// A translator's surface: the point at the parameters that the data queries' numbers describe, in the model's unit.
+using Rebuilt = std::function<VELMPoint3D(double, double)>;
 
-  // Evaluation is never scaled.
-  const double uv[] = {5, 12};
-  ASSERT_EQ(exporter->GetSurfaceEvalAtParam(reversed, uv, origin, zAxis), kOk);
-  EXPECT_TRUE(origin.Is(place + 2 * x + 3 * y) && zAxis.Is(-z));
-  EXPECT_EQ(VELMGkScaledGeometryExporter(nullptr).GetSurfaceParameterization(reversed, radius, radius, radius, radius,
-                                                                             radius, radius, sense),
-            kFailure);
-}
+VELMPoint3D pointOf(const Triple& triple) { return {triple.values[0], triple.values[1], triple.values[2]}; }
 
 // A host's surface of no kind that the library knows, which converts to its B-spline form as a whole.
 struct HostSurface : Gk_BSSurface3 {
@@ -163,6 +148,97 @@ struct HostSurface : Gk_BSSurface3 {
     return getData().Copy();
   }
 };
+
+TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
+  struct Kind {
+    std::string name;
+    std::function<Gk_BaseSurface3*()> make;
+    // From the data queries, in the exporter's unit.
+    std::function<Rebuilt(const VELMIdentifier&)> rebuild;
+    std::vector<VELMPoint2D> params;  // of the surface itself
+  };
+  const auto grid = [](std::initializer_list<double> us, std::initializer_list<double> vs) {
+    std::vector<VELMPoint2D> params;
+    for (double u : us)
+      for (double v : vs) params.emplace_back(u, v);
+    return params;
+  };
+  const auto plane = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetPlanarSurfaceData(id, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), y = pointOf(zAxis).VectorProduct(x);
+    return [=, this](double u, double v) { return (o + u * x + v * y) / s; };
+  };
+  const auto sphere = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetSphericalSurfaceData(id, radius, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
+    return [=, this, r = radius](double u, double v) {
+      return (o + r * (std::cos(v) * (std::cos(u) * x + std::sin(u) * y) + std::sin(v) * z)) / s;
+    };
+  };
+  const auto cone = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetConicalSurfaceData(id, radius, second, third, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
+    return [=, this, r = radius, angle = second](double u, double v) {
+      return (o + (r + u * std::sin(angle)) * (std::cos(v) * x + std::sin(v) * y) - u * std::cos(angle) * z) / s;
+    };
+  };
+  const auto torus = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetToroidalSurfaceData(id, radius, second, torusType, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
+    return [=, this, big = radius, small = second](double u, double v) {
+      return (o + (big + small * std::cos(v)) * (std::cos(u) * x + std::sin(u) * y) + small * std::sin(v) * z) / s;
+    };
+  };
+  const auto nurbs = [&](const VELMIdentifier& id) -> Rebuilt {
+    const std::optional<VELMBSplineNetDef3D> net = exported(id);
+    EXPECT_TRUE(net);
+    return [net](double u, double v) { return net ? net->eval({u, v}).GetCoords() : VELMPoint3D(); };
+  };
+  const VELMEllipseDef3D ring(place, 5 * y, 5 * z);
+  std::vector<Kind> kinds = {
+      {"plane", [&] { return new Gk_Plane3(Gk_Plane3Def(place, 2 * y, 3 * z + y)); }, plane,
+       grid({-1, 0.3, 2}, {-2, 1.5})},
+      {"sphere", [&] { return new Gk_Ellipsoid3(place, 4 * y, 4 * z, 4 * x); }, sphere,
+       grid({0.3, 2, 4}, {-1, 0.2, 1.2})},
+      {"left-handed sphere", [&] { return new Gk_Ellipsoid3(place, 4 * y, -4 * z, 4 * x); }, sphere,
+       grid({0.3, 2, 4}, {-1, 0.2, 1.2})},
+      {"cylinder", [&] { return new Gk_Cone3(ring, 1, 0, 1.7, true); }, cone, grid({-1, 0.5, 3}, {0.2, 2, 5})},
+      {"cone", [&] { return new Gk_Cone3(ring, 0.8, 0.6, 2.5, false); }, cone, grid({-1, 0.5, 1.5}, {0.2, 2, 5})},
+      {"torus", [&] { return new Gk_Torus3(ring, 2, false); }, torus, grid({0.2, 2, 5}, {-2, 0.5, 3})},
+  };
+  for (const std::string name : {"rational clamped", "periodic unclamped in v", "rational pole at the start of u"}) {
+    const VELMBSplineNetDef3D net = sampleNet(name);
+    const Gk_Domain us = net.uKnots().domain(), vs = net.vKnots().domain();
+    const std::vector<VELMPoint2D> params =
+        grid({us.locate(0.1), us.locate(0.45), us.locate(0.9)}, {vs.locate(0.2), vs.locate(0.7)});
+    kinds.push_back({name, [net] { return new Gk_BSSurface3(Gk_BSSurface3Def(net.Copy())); }, nurbs, params});
+    kinds.push_back({"host's " + name, [net] { return new HostSurface(net.Copy()); }, nurbs, params});
+  }
+  const Gk_BiLinMap maps[] = {
+      {}, {{4, 1}, {5, 7}, false}, {{-2, 0.5}, {3, -1}, true}, {{-1, 2}, {1, 0}, false}, {{0.5, -3}, {-4, 2}, true}};
+  constexpr double kStep = 1e-6;
+  for (const Kind& kind : kinds) {
+    for (const Gk_BiLinMap& map : maps) {
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(kind.name + (forward ? "" : ", reversed"));
+        const VELMIdentifier id = surfaceId(kind.make(), forward, map);
+        const std::array<double, 6> n = parameterization(id);
+        const Rebuilt rebuilt = kind.rebuild(id);
+        for (const VELMPoint2D& inner : kind.params) {
+          const VELMPoint2D uv = map.apply(inner);
+          const double at[] = {uv[0], uv[1]};
+          ASSERT_EQ(exporter->GetSurfaceEvalAtParam(id, at, origin, zAxis), kOk);
+          const double u = n[0] * uv[0] + n[1] * uv[1] + n[2], v = n[3] * uv[0] + n[4] * uv[1] + n[5];
+          EXPECT_TRUE(Near(rebuilt(u, v), pointOf(origin), 1e-9)) << uv[0] << ", " << uv[1];
+          const VELMPoint3D across = (rebuilt(u + kStep, v) - rebuilt(u - kStep, v))
+                                         .VectorProduct(rebuilt(u, v + kStep) - rebuilt(u, v - kStep))
+                                         .Normalize();
+          EXPECT_TRUE(Near(sense ? across : -across, pointOf(zAxis), 1e-6)) << uv[0] << ", " << uv[1];
+        }
+      }
+    }
+  }
+}
 
 // A host's surface that names itself, as a host may, by a number of its own.
 struct NamedHostSurface : HostSurface {
@@ -186,6 +262,17 @@ TEST_P(SurfaceQueries, ACachedNetServesOnlyTheSurfaceItWasMadeFrom) {
       EXPECT_TRUE(SameSurface(*back, net, 1e-12));
     }
   }
+}
+
+TEST_P(SurfaceQueries, EvaluationIsNeverScaledAndTheMapNeedsADocument) {
+  const VELMIdentifier reversed =
+      surfaceId(new Gk_Plane3(Gk_Plane3Def(place, 2 * x, 3 * y)), false, {{4, 1}, {5, 7}, false});
+  const double uv[] = {5, 12};
+  ASSERT_EQ(exporter->GetSurfaceEvalAtParam(reversed, uv, origin, zAxis), kOk);
+  EXPECT_TRUE(origin.Is(place + 2 * x + 3 * y) && zAxis.Is(-z));
+  EXPECT_EQ(VELMGkScaledGeometryExporter(nullptr).GetSurfaceParameterization(reversed, radius, radius, radius, radius,
+                                                                             radius, radius, sense),
+            kFailure);
 }
 
 TEST_P(SurfaceQueries, ApproximateOnceUntilToldToForget) {

@@ -30,11 +30,14 @@ class VELMSPCurveDef3D;
 /// allocated, for an identifier that does not resolve and for an entity of another kind. An identifier output stays as
 /// it is where the definition holds no such entity.
 ///
-/// Translators rely on a few answers that may surprise, so they stay as they are: the type and parameterisation
-/// queries succeed for an identifier that does not resolve, with the type Unknown and the identity map;
-/// GetNurbsSurfaceData() fails for every surface that is not a B-spline surface and has no whole B-spline form; and a
-/// cone comes as its radius, its half angle in radians and the sine of that angle, with the apex value in c2 of its
-/// parameterisation.
+/// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
+/// direction, a flat ellipse, a plane with parallel axes, a sphere that is not round, a cone or torus that is not
+/// circular, an extrusion without a direction, and numbers that are not finite.
+///
+/// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
+/// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
+/// map; GetNurbsSurfaceData() fails for every surface that is not a B-spline surface and has no whole B-spline form;
+/// and a cone comes as its radius, its half angle in radians and the sine of that angle.
 class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
  public:
   /// The document may be null; otherwise it must outlive the exporter.
@@ -89,9 +92,25 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// Always succeeds: an unknown identifier is of type Unknown.
   VELMResult GetSurfaceType(const VELMIdentifier& id, VELMSurfaceType& type) override;
   VELMResult GetSurfaceParameterizationStatus(const VELMIdentifier& id, bool& status) override;
-  /// The wrapper's map, with these changes: a1 and b2 are multiplied by the lengths of a plane's axes, and a1 by a
-  /// cone's incline scale; a cone whose radius was zero has its half angle's cosine for c2. `sense` is that of the
-  /// visit, and so true whatever the wrapper's face sense. Fails without a document.
+  /// The six numbers take the wrapper's parameters (u, v), those of GetSurfaceEvalAtParam(), to the parameters (s, t)
+  /// at which the data queries' numbers give the same point P:
+  ///
+  ///     s = a1 u + b1 v + c1        t = a2 u + b2 v + c2
+  ///
+  /// With the data's frame x, z and y = z x x, in the exporter's unit:
+  ///
+  ///     plane     P = origin + s x + t y
+  ///     cylinder  P = origin + r (cos t x + sin t y) - s z
+  ///     cone      P = origin + (r + s sin a) (cos t x + sin t y) - s cos a z      (a the half angle)
+  ///     sphere    P = origin + r (cos t (cos s x + sin s y) + sin t z)
+  ///     torus     P = origin + (R + r cos t) (cos s x + sin s y) + r sin t z
+  ///     NURBS     P = the net of GetNurbsSurfaceData() at (s, t)
+  ///
+  /// A surface of any other kind has for (s, t) the parameters of the surface under all the wrappers. s of a plane,
+  /// a cylinder and a cone, and t of a plane, are lengths, so the numbers that give them are scaled as lengths are.
+  /// `sense` is true when the wrapper's normal is that of dP/ds x dP/dt, false when it is the opposite: it takes in
+  /// every wrapper's face sense and the orientation of its map. Fails without a document, and for a wrapper whose map
+  /// cannot be inverted.
   VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
                                         double& b2, double& c2, bool& sense) override;
   VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],
@@ -111,7 +130,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
                                     VELMToroidalSurfaceType& type, double origin[3], double xAxis[3],
                                     double zAxis[3]) override;
-  /// A surface of another kind is asked for its whole B-spline form, once for each exporter. The kinds of this library
+  /// A surface of another kind is asked for its whole B-spline form, once for each exporter; the surface under the
+  /// wrappers is asked, so the net is in its parameters, as every data query's numbers are. The kinds of this library
   /// have none: they report an assertion, and the query FAILS.
   VELMResult GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount,
                                  double*& points, double*& weights, int& uKnotCount, double*& uKnots,
@@ -150,6 +170,10 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def);
   VELMResult GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def);
   VELMResult GetNurbsSurfaceDef(const VELMIdentifier& id, VELMBSplineNetDef3D& def);
+
+  /// GetSurfaceParameterization() with the lengths among the numbers in `unit` per model unit.
+  VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double unit, double& a1, double& b1, double& c1,
+                                        double& a2, double& b2, double& c2, bool& sense);
 
   // ...and from the definition to the numbers.
   static VELMResult GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius, double& minorRadius,
