@@ -63,8 +63,12 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
                                   double zAxis[3]) override;
   VELMResult GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
                                     double origin[3], double xAxis[3], double zAxis[3]) override;
-  /// A curve of another kind is converted, in the wrapper's parameter: over its principal range, and a line over 0
-  /// to 1.
+  /// A curve of another kind is converted, in the parameter of the curve under the wrappers, as the other data
+  /// queries' numbers are, so that GetCurveParameterization() applies to the form: over that curve's principal range,
+  /// and a line over the part where the wrapper's parameter runs from 0 to 1. An ellipse's form is its exact rational
+  /// one, which runs once around its principal range from the same point to the same point, but in a parameter of
+  /// its own that meets the angle only at those ends and that no change of parameter turns into the angle. A periodic
+  /// view gives one period, with the periodic closure code, and fails when the curve does not close over it.
   VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
                                double*& knots, int*& multiplicities, double*& weights,
                                VELMParamClosureType& closure) override;
