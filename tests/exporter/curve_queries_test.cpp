@@ -150,8 +150,8 @@ TEST_P(CurveQueries, TheNumbersAndTheMapRebuildTheWrapperThroughEveryWrapper) {
   for (const auto& [name, def] : sampleCurves()) {
     const Gk_Domain domain = def.domain();
     const std::vector<double> params = {domain.locate(0.05), domain.locate(0.5), domain.locate(0.95)};
-    kinds.push_back({name, [def] { return new VELMBSCurve3D(def); }, params});
-    kinds.push_back({"host's " + name, [def] { return new HostCurve(def); }, params});
+    kinds.push_back({name, [curve = def] { return new VELMBSCurve3D(curve); }, params});
+    kinds.push_back({"host's " + name, [curve = def] { return new HostCurve(curve); }, params});
   }
   const Gk_LinMap outers[] = {{}, {-2, 5}, {0.5, -3}}, inners[] = {{}, {2, 1}, {-0.25, 4}};
   for (const Kind& kind : kinds) {

@@ -48,7 +48,7 @@ TEST(KernelUtils, GoBackToThePluginThatMadeThemWhateverTypeTheCallerNames) {
     ASSERT_NE(object, nullptr);
     const PluginState& state = stateOf(*object);
     const PluginState before = state;
-    EXPECT_TRUE(Reports("VELMGeometryKernelUtils", [&] { Factory::Release(object, releasedAs); }));
+    EXPECT_TRUE(Reports("VELMGeometryKernelUtils", [&, type = releasedAs] { Factory::Release(object, type); }));
     EXPECT_EQ(state.released, before.released + 1);
     Utils* again = Factory::Create(VELMUnit::Foot, madeAs);
     EXPECT_EQ(state.created, before.created + 1);

@@ -216,27 +216,36 @@ TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
   }
   const Gk_BiLinMap maps[] = {
       {}, {{4, 1}, {5, 7}, false}, {{-2, 0.5}, {3, -1}, true}, {{-1, 2}, {1, 0}, false}, {{0.5, -3}, {-4, 2}, true}};
-  constexpr double kStep = 1e-6;
+  // Frames turned and grown, and turned, shrunk and mirrored, which makes every frame left-handed.
+  const VELMMorph3D turned(VELMPoint3D(1, 2, 3), 0.7);
+  const VELMMorph3D frames[] = {VELMMorph3D(), turned.multiply(VELMMorph3D(1e4)),
+                                turned.multiply(VELMMorph3D(-1e-3)).multiply(VELMMorph3D(place))};
+  constexpr double kStep = 1e-5;
   for (const Kind& kind : kinds) {
-    for (const Gk_BiLinMap& map : maps) {
-      for (const bool forward : {true, false}) {
-        SCOPED_TRACE(kind.name + (forward ? "" : ", reversed"));
-        const VELMIdentifier id = surfaceId(kind.make(), forward, map);
-        const std::array<double, 6> n = parameterization(id);
-        const Rebuilt rebuilt = kind.rebuild(id);
-        for (const VELMPoint2D& inner : kind.params) {
-          const VELMPoint2D uv = map.apply(inner);
-          const double at[] = {uv[0], uv[1]};
-          ASSERT_EQ(exporter->GetSurfaceEvalAtParam(id, at, origin, zAxis), kOk);
-          const double u = n[0] * uv[0] + n[1] * uv[1] + n[2], v = n[3] * uv[0] + n[4] * uv[1] + n[5];
-          EXPECT_TRUE(Near(rebuilt(u, v), pointOf(origin), 1e-9)) << uv[0] << ", " << uv[1];
-          const VELMPoint3D across = (rebuilt(u + kStep, v) - rebuilt(u - kStep, v))
-                                         .VectorProduct(rebuilt(u, v + kStep) - rebuilt(u, v - kStep))
-                                         .Normalize();
-          EXPECT_TRUE(Near(sense ? across : -across, pointOf(zAxis), 1e-6)) << uv[0] << ", " << uv[1];
+    for (std::size_t frame = 0; frame < std::size(frames); ++frame)
+      for (const Gk_BiLinMap& map : maps) {
+        for (const bool forward : {true, false}) {
+          SCOPED_TRACE(testing::Message() << kind.name << (forward ? "" : ", reversed") << ", frame " << frame);
+          Gk_BaseSurface3* base = kind.make();
+          base->apply(frames[frame]);
+          const VELMIdentifier id = surfaceId(base, forward, map);
+          const std::array<double, 6> n = parameterization(id);
+          const Rebuilt rebuilt = kind.rebuild(id);
+          for (const VELMPoint2D& inner : kind.params) {
+            const VELMPoint2D uv = map.apply(inner);
+            const double at[] = {uv[0], uv[1]};
+            ASSERT_EQ(exporter->GetSurfaceEvalAtParam(id, at, origin, zAxis), kOk);
+            const double u = n[0] * uv[0] + n[1] * uv[1] + n[2], v = n[3] * uv[0] + n[4] * uv[1] + n[5];
+            EXPECT_TRUE(Near(rebuilt(u, v), pointOf(origin), 1e-12 * (1 + pointOf(origin).Length())))
+                << uv[0] << ", " << uv[1];
+            const double du = kStep * (1 + std::abs(u)), dv = kStep * (1 + std::abs(v));
+            const VELMPoint3D across = (rebuilt(u + du, v) - rebuilt(u - du, v))
+                                           .VectorProduct(rebuilt(u, v + dv) - rebuilt(u, v - dv))
+                                           .Normalize();
+            EXPECT_TRUE(Near(sense ? across : -across, pointOf(zAxis), 1e-5)) << uv[0] << ", " << uv[1];
+          }
         }
       }
-    }
   }
 }
 

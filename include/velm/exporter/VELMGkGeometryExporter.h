@@ -66,8 +66,9 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// A curve of another kind is converted, in the parameter of the curve under the wrappers, as the other data
   /// queries' numbers are, so that GetCurveParameterization() applies to the form: over that curve's principal range,
   /// and a line over the part where the wrapper's parameter runs from 0 to 1. An ellipse's form is its exact rational
-  /// one, which runs once around its principal range from the same point to the same point, but in a parameter of
-  /// its own that meets the angle only at those ends and that no change of parameter turns into the angle. A periodic
+  /// one, in a parameter of its own that no change of parameter turns into the angle: it runs the same way as the
+  /// angle over the principal range, and its knots of full multiplicity mark, in order, the points at the ends of
+  /// arcs that split that range into equal angles of at most a quarter turn. A periodic
   /// view gives one period, with the periodic closure code, and fails when the curve does not close over it.
   VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
                                double*& knots, int*& multiplicities, double*& weights,
