@@ -485,6 +485,8 @@ VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpine
 VELMResult VELMGkGeometryExporter::GetCartesianPointData(const VELMIdentifier& id, double point[3]) {
   // Only an identifier that names a point holds one: any other tag may hold a key or nothing at all.
   if (!id.IsValid() || id.GetTypeTag() != VELMGeometryTypePoint) return VELMResult::Failure;
-  write(*static_cast<const VELMPoint3D*>(id.GetAddress()), point);
+  const VELMPoint3D& held = *static_cast<const VELMPoint3D*>(id.GetAddress());
+  if (!held.IsFinite()) return VELMResult::Failure;
+  write(held, point);
   return VELMResult::Ok;
 }

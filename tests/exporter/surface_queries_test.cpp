@@ -399,6 +399,9 @@ TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   // The key of a live surface under tags that name no point: read as a point's address, it would not be one.
   for (const char* other : {"", "VELMGeometryTypePoints", "velmgeometrytypepoint", "Point"})
     foreign.emplace_back(surface.GetKey(), other, exporter.get(), "");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const VELMPoint3D notNumbers[] = {{nan, 1, 2}, {0, inf, 0}, {0, 0, -inf}};
+  for (const VELMPoint3D& notNumber : notNumbers) foreign.emplace_back(&notNumber, tag, exporter.get(), "");
   for (const VELMIdentifier& id : foreign) EXPECT_EQ(exporter->GetCartesianPointData(id, origin), kFailure);
   EXPECT_TRUE(origin.isUnwritten());
   EXPECT_TRUE(exporter->GetCartesianPointData({&place, tag, exporter.get(), ""}, origin) == kOk &&

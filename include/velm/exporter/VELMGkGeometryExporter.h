@@ -154,7 +154,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3],
                                                                       double end[3]) override;
 
-  /// Reads only an identifier tagged as a point, and fails for a null point and for every other tag.
+  /// Reads only an identifier tagged as a point, and fails for a null point, a point that is not finite, and every
+  /// other tag.
   VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
   /// Forgets a surface's B-spline form. Call it when the surface changes. A cached form keeps its surface alive until
