@@ -2,6 +2,7 @@
 #pragma once
 
 #include <velm/base/VELMMemoryManager.h>
+#include <velm/base/gk_def.h>
 #include <velm/framework/VELMGeometryTypes.h>
 #include <velm/spline/VELMPolygon.h>
 #include <velm/spline/gk_partition.h>
@@ -30,13 +31,12 @@ bool isDirection(const Point& normalised) {
 }
 
 /// Whether two axes are those of a circle or a sphere: of one finite, non-zero length, and at right angles, to within
-/// rounding.
+/// `Gk_Def::FuzzPos` of their size, which leaves room for axes that a file gave to a few digits.
 template <class Point>
 bool isRoundPair(const Point& a, const Point& b) {
-  constexpr double kRounding = 1e-9;
   const double length = a.Length();
-  return a.IsFinite() && b.IsFinite() && length > 0 && std::abs(b.Length() - length) <= kRounding * length &&
-         std::abs(a * b) <= kRounding * length * length;
+  return a.IsFinite() && b.IsFinite() && length > 0 && std::abs(b.Length() - length) <= Gk_Def::FuzzPos * length &&
+         std::abs(a * b) <= Gk_Def::FuzzPos * length * length;
 }
 
 template <int Dim>

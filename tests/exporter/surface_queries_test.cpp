@@ -374,6 +374,19 @@ TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
   EXPECT_EQ(exporter->GetExtrudedSurfaceData(surfaceId(new Gk_SweptSurface3(profile, {})), zAxis, other), kFailure);
   EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
   EXPECT_TRUE(radius == 0 && second == 0 && third == 0);
+
+  // Axes that a file gave to seven digits are round all the same.
+  const VELMPoint3D diagonal(0.7071068, 0.7071068, 0), across(-0.7071068, 0.7071068, 0);
+  EXPECT_EQ(exporter->GetSphericalSurfaceData(surfaceId(new Gk_Ellipsoid3(place, 4 * diagonal, 4 * across, 4 * z)),
+                                              radius, origin, xAxis, zAxis),
+            kOk);
+  const VELMEllipseDef3D rounded(place, 5 * diagonal, 5 * across);
+  EXPECT_EQ(exporter->GetCylindricalSurfaceData(surfaceId(new Gk_Cone3(rounded, 1, 0, 1, true)), radius, origin, xAxis,
+                                                zAxis),
+            kOk);
+  EXPECT_EQ(exporter->GetToroidalSurfaceData(surfaceId(new Gk_Torus3(rounded, 1, false)), radius, second, torusType,
+                                             origin, xAxis, zAxis),
+            kOk);
 }
 
 TEST_P(SurfaceQueries, RefuseNetsWithNumbersThatAreNot) {
