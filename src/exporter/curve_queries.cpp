@@ -259,9 +259,10 @@ VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& 
 VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius,
                                                           double& minorRadius, double origin[3], double xAxis[3],
                                                           double zAxis[3]) {
-  // A flat ellipse has no normal.
+  // A flat ellipse has no normal, and one on skewed axes has other radii than their lengths.
   const VELMPoint3D x = def.majorAxis().Normalize(), z = def.normal();
-  if (!def.center().IsFinite() || !isDirection(x) || !isDirection(z) || !std::isfinite(def.minorRadius()))
+  if (!def.center().IsFinite() || !isDirection(x) || !isDirection(z) || !std::isfinite(def.minorRadius()) ||
+      std::abs(x * def.minorAxis()) > Gk_Def::FuzzPos * def.minorRadius())
     return VELMResult::Failure;
   majorRadius = def.majorRadius();
   minorRadius = def.minorRadius();

@@ -312,8 +312,11 @@ TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
   EXPECT_EQ(exporter->GetLinearCurveData(curveId(new VELMLine3D({nan, 0, 0}, z)), origin, zAxis), kFailure);
 
   double major = 0, minor = 0;
-  for (const auto& [majorAxis, minorAxis] :
-       {std::pair{5 * y, VELMPoint3D()}, {VELMPoint3D(), 3 * z}, {5 * y, -2 * y}, {5 * y, VELMPoint3D(0, 0, nan)}}) {
+  for (const auto& [majorAxis, minorAxis] : {std::pair{5 * y, VELMPoint3D()},
+                                             {VELMPoint3D(), 3 * z},
+                                             {5 * y, -2 * y},
+                                             {5 * y, 3 * (y + z)},
+                                             {5 * y, VELMPoint3D(0, 0, nan)}}) {
     const VELMIdentifier id = curveId(new VELMEllipse3D(place, majorAxis, minorAxis));
     EXPECT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kFailure);
     EXPECT_EQ(exporter->GetCircularCurveData(id, major, origin, xAxis, zAxis), kFailure);

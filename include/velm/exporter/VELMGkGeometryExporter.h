@@ -31,8 +31,8 @@ class VELMSPCurveDef3D;
 /// it is where the definition holds no such entity.
 ///
 /// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
-/// direction, a flat ellipse, a plane with parallel axes, a sphere that is not round, a cone or torus that is not
-/// circular, an extrusion without a direction, and numbers that are not finite.
+/// direction, a flat ellipse or one on skewed axes, a plane with parallel axes, a sphere that is not round, a cone or
+/// torus that is not circular, an extrusion without a direction, and numbers that are not finite.
 ///
 /// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
 /// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
