@@ -1,4 +1,5 @@
 #include <velm/base/VELMWarningEvent.h>
+#include <velm/base/gk_error.h>
 #include <velm/exporter/VELMGeometryKernelUtils.h>
 
 namespace {
@@ -61,6 +62,7 @@ VELMGeometryKernelUtils* VELMGeometryKernelUtilsFactory::Get(const VELMUnit& uni
   if (entry.references == 0) {
     entry.object = load(unit, type);
     if (!entry.object) return nullptr;
+    entry.type = type;
     m_entriesByObject.Add(entry.object, &entry);
   }
   ++entry.references;
@@ -70,10 +72,14 @@ VELMGeometryKernelUtils* VELMGeometryKernelUtilsFactory::Get(const VELMUnit& uni
 void VELMGeometryKernelUtilsFactory::Relinquish(VELMGeometryKernelUtils* object, KernelType type) {
   const VELMMutex::LockGuard_t lock(m_mutex);
   Entry* const* found = m_entriesByObject.Find(object);
-  if (!found || --(*found)->references > 0) return;
+  if (!found) return;
+  // The object goes back to the library that made it, whatever kernel the caller names.
+  const KernelType madeBy = (*found)->type;
+  VELM_CHECK(GetLibraryName(type) == GetLibraryName(madeBy), "VELMGeometryKernelUtils");
+  if (--(*found)->references > 0) return;
   (*found)->object = nullptr;
   m_entriesByObject.Remove(&object);
   if (!object->m_loader) return;
-  if (const auto release = functionOf<ReleaseFunction>(*object->m_loader, GetLibraryName(type) + u"_Release"))
+  if (const auto release = functionOf<ReleaseFunction>(*object->m_loader, GetLibraryName(madeBy) + u"_Release"))
     release(object);
 }

@@ -65,10 +65,11 @@ VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdenti
                                                                 double zAxis[3]) {
   VELMEllipseDef3D def;
   if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
-  const VELMResult result = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis);
+  if (const VELMResult failure = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis))
+    return failure;
   majorRadius = def.majorRadius();
   minorRadius = def.minorRadius();
-  return result;
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count,
@@ -91,8 +92,9 @@ VELMResult VELMGkScaledGeometryExporter::GetIntersectionCurveData(const VELMIden
                                                                 startIsT, endIsT, startTolerance, endTolerance))
     return failure;
   scale(points, std::ptrdiff_t{3} * count);
-  scale(&startTolerance, 1);
-  scale(&endTolerance, 1);
+  // A negative tolerance says that there is none, in every unit.
+  for (double* tolerance : {&startTolerance, &endTolerance})
+    if (*tolerance >= 0) scale(tolerance, 1);
   return VELMResult::Ok;
 }
 
@@ -101,6 +103,12 @@ VELMResult VELMGkScaledGeometryExporter::GetCurveEvalAtParam(const VELMIdentifie
   if (const VELMResult failure = Base::GetCurveEvalAtParam(id, t, point, unitTangent)) return failure;
   scale(point, 3);
   return VELMResult::Ok;
+}
+
+VELMResult VELMGkScaledGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1,
+                                                                    double& c1, double& a2, double& b2, double& c2,
+                                                                    bool& sense) {
+  return Base::GetSurfaceParameterization(id, m_unitTransform.scaleFactor(), a1, b1, c1, a2, b2, c2, sense);
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3],

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <velm/base/VELMMemoryManager.h>
+#include <velm/base/gk_def.h>
 #include <velm/framework/VELMGeometryTypes.h>
 #include <velm/spline/VELMPolygon.h>
 #include <velm/spline/gk_partition.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -18,6 +21,33 @@ inline void write(const VELMPoint& point, double* target) {
 inline void write(const Gk_Domain& domain, double* target) {
   target[0] = domain.low();
   target[1] = domain.high();
+}
+
+/// Whether a normalised vector is one that a translator can use: finite, and not the zero that Normalize() gives for
+/// a vector without a direction.
+template <class Point>
+bool isDirection(const Point& normalised) {
+  return normalised.IsFinite() && normalised.LengthSquared() > 0.5;
+}
+
+/// Whether two axes are those of a circle or a sphere: of one finite, non-zero length, and at right angles, to within
+/// `Gk_Def::FuzzPos` of their size, which leaves room for axes that a file gave to a few digits.
+template <class Point>
+bool isRoundPair(const Point& a, const Point& b) {
+  const double length = a.Length();
+  return a.IsFinite() && b.IsFinite() && length > 0 && std::abs(b.Length() - length) <= Gk_Def::FuzzPos * length &&
+         std::abs(a * b) <= Gk_Def::FuzzPos * length * length;
+}
+
+template <int Dim>
+bool isFinite(const WeightPolygonOf<Dim>& polygon) {
+  return std::ranges::all_of(polygon, [](const WeightPointOf<Dim>& point) { return point.IsFinite(); });
+}
+
+inline bool isFinite(const Gk_Partition& knots) {
+  for (int i = 0; i < knots.n_brk(); ++i)
+    if (!std::isfinite(knots.brk(i))) return false;
+  return true;
 }
 
 inline VELMParamClosureType closureOf(bool periodic) {

@@ -1,9 +1,12 @@
 // VELMGkGeometryExporter: curves and parameter curves.
+#include <velm/curve/VELMBSCurve.h>
 #include <velm/curve/VELMCurve.h>
 #include <velm/curve/VELMGkCurveCallBack.h>
+#include <velm/curve/VELMPeriodicCurve3D.h>
 #include <velm/exporter/VELMGkGeometryExporter.h>
 #include <velm/surface/gk_surface.h>
 
+#include <cmath>
 #include <vector>
 
 #include "exporter/caller_arrays.h"
@@ -27,22 +30,57 @@ VELM3DCurveType exportedType(VELMCurveType::Enum type) {
   }
 }
 
-VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
-  VELMBSplineDef3D whole = curve.bspline(Gk_Def::FuzzPos, nullptr);
-  const Gk_Domain range = curve.GetVELMCurveType() == VELMCurveType::Line ? Gk_Domain(0, 1) : curve.principalRange();
-  if (whole.degree() > 0 || !range.isFinite()) return whole;
-  const VELMBSplineDef3D form = curve.bspline(range);
-  return form.isWellFormed() ? form : VELMBSplineDef3D();  // a line without a direction has no proper knots
+// The curve under a wrapper and all the wrappers that it wraps in turn: the one whose numbers the data queries give,
+// and the map from the wrapper's parameter to its.
+struct Definition {
+  const VELMBaseCurve3D* curve;
+  Gk_LinMap map;
+};
+
+Definition definitionOf(const VELMCurve3D& curve) {
+  Definition found{curve.getBase().get(), curve.getMap()};
+  while (const auto* inner = dynamic_cast<const VELMCurve3D*>(found.curve)) {
+    found.map.compose(inner->getMap(), true);
+    found.curve = inner->getBase().get();
+  }
+  return found;
 }
 
-// The map from the wrapper's parameter to that of the definition that the data queries give, which lies under every
-// wrapper that the base curve is in turn.
-Gk_LinMap toDefinition(const VELMCurve3D& curve) {
-  Gk_LinMap map = curve.getMap();
-  for (auto* inner = dynamic_cast<const VELMCurve3D*>(curve.getBase().get()); inner;
-       inner = dynamic_cast<const VELMCurve3D*>(inner->getBase().get()))
-    map.compose(inner->getMap(), true);
-  return map;
+// The map from the wrapper's parameter to the one in which the data queries describe its curve. A line runs at unit
+// speed along its direction, as its data do.
+Gk_LinMap toDescribed(const VELMCurve3D& curve) { return definitionOf(curve).map; }
+
+// The B-spline form of the curve under the wrappers, in the described parameter: over its principal range, and for
+// a line over the part where the wrapper's parameter runs from 0 to 1.
+VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
+  const Definition definition = definitionOf(curve);
+  if (!definition.curve) return {};
+  const VELMBaseCurve3D& inner = *definition.curve;
+  VELMBSplineDef3D form = inner.bspline(Gk_Def::FuzzPos, nullptr);
+  if (form.degree() < 1) {
+    const Gk_Domain range = inner.GetVELMCurveType() == VELMCurveType::Line ? Gk_Domain(0, 1).apply(definition.map)
+                                                                            : inner.principalRange();
+    if (!range.isFinite()) return {};
+    form = inner.bspline(range);
+    if (!form.isWellFormed()) return {};  // a line without a direction has no proper knots
+  }
+  return form;
+}
+
+// One period of a periodic view's definition, flagged as periodic; nothing when the curve does not close over it. A
+// converted form already runs over one period, in a parameter of its own.
+VELMBSplineDef3D periodicForm(const VELMBSplineDef3D& def, const Gk_Domain& period, bool converted) {
+  if (def.degree() < 1 || !period.isFinite() || (!converted && !def.domain().isContained(period))) return {};
+  VELMBSplineDef3D form = def;
+  if (!converted && !def.domain().isSame(period)) {
+    VELMBSCurve3D piece{VELMBSCurveDef3D(def)};
+    piece.subset(period);
+    form = piece.bspline(period);
+  }
+  if (!form.isPeriodic() && !form.controlPoints().isClosed()) return {};
+  form = form.Copy();
+  form.setPeriodicFlag(true);
+  return form;
 }
 
 VELMResult writeMap(const Gk_LinMap& map, double& scale, double& shift, bool& forward) {
@@ -62,7 +100,8 @@ VELMResult writeDomain(const Curve* curve, double range[2]) {
 template <int Dim>
 VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, double*& points, int& knotCount,
                       double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
-  if (!def.knots().carries(def.controlPoints().size())) return VELMResult::Failure;
+  if (!def.knots().carries(def.controlPoints().size()) || !isFinite<Dim>(def.controlPoints()) || !isFinite(def.knots()))
+    return VELMResult::Failure;
   KnotArrays knotArrays(def.knots());
   ControlArrays<Dim> controlArrays(def.controlPoints().size(), def.isRational());
   controlArrays.append(def.controlPoints());
@@ -156,10 +195,14 @@ VELMResult VELMGkGeometryExporter::GetNurbsCurveDef(const VELMIdentifier& id, VE
   if (!curve) return VELMResult::Failure;
   VELM3DCurveType type = VELM3DCurveType::Unknown;
   VELMBSplineDef3D found;
-  if (GetCurveType(id, type) == VELMResult::Ok && type != VELM3DCurveType::Nurbs)
+  const bool converted = GetCurveType(id, type) == VELMResult::Ok && type != VELM3DCurveType::Nurbs;
+  if (converted)
     found = splineForm(*curve);
   else
     copyKeptDefinition<Keeper>(curve, &Keeper::getBSplineDef, found);
+  // A periodic view repeats its curve, and so must the form that a translator makes of it.
+  if (const auto* view = dynamic_cast<const VELMPeriodicCurve3D*>(definitionOf(*curve).curve))
+    found = periodicForm(found, view->principalRange(), converted);
   if (found.degree() < 1) return VELMResult::Failure;
   def = found;
   return VELMResult::Ok;
@@ -178,7 +221,7 @@ VELMResult VELMGkGeometryExporter::GetCurveParameterizationStatus(const VELMIden
 VELMResult VELMGkGeometryExporter::GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift,
                                                             bool& forward) {
   const VELMCurve3D* curve = GetCurve(id.GetKey());
-  return writeMap(curve ? toDefinition(*curve) : Gk_LinMap(), scale, shift, forward);
+  return writeMap(curve ? toDescribed(*curve) : Gk_LinMap(), scale, shift, forward);
 }
 
 VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, double range[2]) {
@@ -188,8 +231,10 @@ VELMResult VELMGkGeometryExporter::GetCurveDomain(const VELMIdentifier& id, doub
 VELMResult VELMGkGeometryExporter::GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) {
   VELMLineDef3D def;
   if (const VELMResult failure = GetLinearCurveDef(id, def)) return failure;
+  const VELMPoint3D unit = def.direction().Normalize();
+  if (!def.rootPoint().IsFinite() || !isDirection(unit)) return VELMResult::Failure;
   write(def.rootPoint(), point);
-  write(def.direction().Normalize(), direction);
+  write(unit, direction);
   return VELMResult::Ok;
 }
 
@@ -214,11 +259,16 @@ VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& 
 VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius,
                                                           double& minorRadius, double origin[3], double xAxis[3],
                                                           double zAxis[3]) {
+  // A flat ellipse has no normal, and one on skewed axes has other radii than their lengths.
+  const VELMPoint3D x = def.majorAxis().Normalize(), z = def.normal();
+  if (!def.center().IsFinite() || !isDirection(x) || !isDirection(z) || !std::isfinite(def.minorRadius()) ||
+      std::abs(x * def.minorAxis()) > Gk_Def::FuzzPos * def.minorRadius())
+    return VELMResult::Failure;
   majorRadius = def.majorRadius();
   minorRadius = def.minorRadius();
   write(def.center(), origin);
-  write(def.majorAxis().Normalize(), xAxis);
-  write(def.normal(), zAxis);
+  write(x, xAxis);
+  write(z, zAxis);
   return VELMResult::Ok;
 }
 

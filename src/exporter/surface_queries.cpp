@@ -56,6 +56,62 @@ bool isDirect(const VELMDocument& document) {
   return VELMDirectConfig::IsDirectDocType(type);
 }
 
+// An affine map of the parameter plane, (u, v) -> (a u + b v + c, d u + e v + f), with no assumption on its axes.
+struct Affine {
+  static Affine of(const Gk_BiLinMap& map) {
+    const Gk_LinMapExt &u = map.getUMap(), &v = map.getVMap();
+    return {u.uSlope(), u.vSlope(), u.abscissa(), v.uSlope(), v.vSlope(), v.abscissa()};
+  }
+
+  double determinant() const { return a * e - b * d; }
+  // Only for a map whose determinant is not 0.
+  Affine inverse() const {
+    const double det = determinant();
+    return {e / det, -b / det, (b * f - c * e) / det, -d / det, a / det, (c * d - a * f) / det};
+  }
+  // p -> this(first(p)).
+  Affine after(const Affine& first) const {
+    return {a * first.a + b * first.d, a * first.b + b * first.e, a * first.c + b * first.f + c,
+            d * first.a + e * first.d, d * first.b + e * first.e, d * first.c + e * first.f + f};
+  }
+
+  double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+};
+
+// The surface under a wrapper and all the wrappers that it wraps in turn, and whether their face senses, taken
+// together, keep the normal. A visitor, if given, steps through them all.
+struct Unwrapped {
+  Gk_BaseSurface3Handle surface;
+  bool keepsNormal = true;
+};
+
+Unwrapped unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* visitor = nullptr) {
+  Unwrapped found;
+  for (const Gk_Surface3* layer = &wrapper; layer; layer = dynamic_cast<const Gk_Surface3*>(found.surface.get())) {
+    if (visitor) visitor->apply(layer->getMap(), layer->GetFaceSense());
+    found.keepsNormal = found.keepsNormal == layer->GetFaceSense();
+    found.surface = layer->getBase();
+  }
+  return found;
+}
+
+// From the parameters of the visited definition to those in which the data queries describe its surface; lengths
+// are in `unit` per model unit.
+Affine describedParameters(const VELMGkSurfCallBack& keeper, double unit) {
+  if (const Gk_Plane3Def* plane = keeper.getPlaneDef()) {
+    const VELMPoint3D x = plane->uAxis().Normalize(), y = plane->normal().VectorProduct(x);
+    const VELMPoint3D &u = plane->uAxis(), &v = plane->vAxis();
+    return {unit * (x * u), unit * (x * v), 0, unit * (y * u), unit * (y * v), 0};
+  }
+  if (const Gk_Cone3Def* cone = keeper.getConeDef()) return {unit * cone->inclineScale(), 0, 0, 0, 1, 0};
+  if (const Gk_Ellipsoid3Def* sphere = keeper.getEllipsoidDef()) {
+    // The data give x and z, and so y = z x x: a left-handed sphere runs the other way around.
+    const bool rightHanded = sphere->X().VectorProduct(sphere->Y()) * sphere->Z() >= 0;
+    return {rightHanded ? 1.0 : -1.0, 0, 0, 0, 1, 0};
+  }
+  return {};
+}
+
 }  // namespace
 
 VELMResult VELMGkGeometryExporter::GetPlanarSurfaceDef(const VELMIdentifier& id, Gk_Plane3Def& def) {
@@ -103,24 +159,37 @@ VELMSurfaceType VELMGkGeometryExporter::surfaceType(const VELMIdentifier& id, VE
   return GetSurfaceType(id, type) == VELMResult::Ok ? type : fallback;
 }
 
+// The whole B-spline form of the surface under every wrapper, in that surface's parameters as the data queries'
+// numbers are.
 VELMBSplineNetDef3D VELMGkGeometryExporter::approximation(const VELMIdentifier& id, const Gk_Surface3& surface) {
+  const Gk_BaseSurface3Handle base = unwrap(surface).surface;
   VELMBSplineNetDef3D net;
-  if (GetCachedApproximation(id, net)) return net;
+  if (GetCachedApproximation(id, *base, net)) return net;
   const Gk_ApproxInfo request;
   Gk_SurfApproxInfoHandle record;
-  net = surface.bspline(&request, &record);
-  UpdateCache(id, net);
+  net = base->bspline(&request, &record);
+  UpdateCache(id, base, net);
   return net;
 }
 
-bool VELMGkGeometryExporter::GetCachedApproximation(const VELMIdentifier& id, VELMBSplineNetDef3D& net) const {
-  const VELMBSplineNetDef3D* cached = m_approximations.Find(id.GetKey());
-  if (cached) net = cached->Copy();
-  return cached != nullptr;
+bool VELMGkGeometryExporter::GetCachedApproximation(const VELMIdentifier& id, const Gk_BaseSurface3& surface,
+                                                    VELMBSplineNetDef3D& net) const {
+  const Approximation* cached = id.IsValid() ? m_approximations.Find(id.GetKey()) : nullptr;
+  // The entry keeps its surface alive, so no other can take its address; but a host's kind may name its surfaces
+  // otherwise.
+  if (!cached || cached->surface.get() != &surface) return false;
+  net = cached->net.Copy();
+  return true;
 }
 
-void VELMGkGeometryExporter::UpdateCache(const VELMIdentifier& id, const VELMBSplineNetDef3D& net) {
-  if (id.IsValid()) m_approximations.Add(id.GetKey(), net.Copy());
+void VELMGkGeometryExporter::UpdateCache(const VELMIdentifier& id, const Gk_BaseSurface3Handle& surface,
+                                         const VELMBSplineNetDef3D& net) {
+  if (!id.IsValid()) return;
+  const std::uint64_t key = id.GetKey();
+  const Approximation* cached = m_approximations.Find(key);
+  if (cached && cached->surface.get() == surface.get()) return;
+  if (cached) m_approximations.Remove(&key);
+  m_approximations.Add(key, {net.Copy(), surface});
 }
 
 VELMResult VELMGkGeometryExporter::RemoveSurfaceFromApproxCache(const VELMIdentifier& id) {
@@ -143,31 +212,38 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterizationStatus(const VELMId
 VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1,
                                                               double& c1, double& a2, double& b2, double& c2,
                                                               bool& sense) {
+  return GetSurfaceParameterization(id, 1, a1, b1, c1, a2, b2, c2, sense);
+}
+
+VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifier& id, double unit, double& a1,
+                                                              double& b1, double& c1, double& a2, double& b2,
+                                                              double& c2, bool& sense) {
   const Gk_Surface3* surface = GetSurface(id.GetKey());
   if (!surface || !GetDocument()) return VELMResult::Failure;
-  const VELMSurfaceType type = surfaceType(id, VELMSurfaceType::Unknown);
   Keeper keeper;
-  if (type == VELMSurfaceType::ConstantRadiusRollingBallBlend && !isDirect(*GetDocument()))
-    keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), surface->isForward());
-  else
+  Unwrapped unwrapped;
+  if (surfaceType(id, VELMSurfaceType::Unknown) == VELMSurfaceType::ConstantRadiusRollingBallBlend &&
+      !isDirect(*GetDocument())) {
+    unwrapped = unwrap(*surface, &keeper);
+    keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), true);
+  } else {
+    unwrapped = unwrap(*surface);
     surface->traverse(&keeper);
+  }
 
-  const bool isConic = type == VELMSurfaceType::Cylindrical || type == VELMSurfaceType::Conical;
-  const Gk_Cone3Def* cone = isConic ? keeper.getConeDef() : nullptr;
-  const Gk_Plane3Def* plane = type == VELMSurfaceType::Planar ? keeper.getPlaneDef() : nullptr;
-  VELMPoint2D scales(1, 1);
-  if (cone) scales[0] = cone->inclineScale();
-  if (plane) scales = {plane->uAxis().Length(), plane->vAxis().Length()};
-  if (keeper.getMap().isCross()) scales = {1, 1};
-
-  const Gk_LinMapExt &u = keeper.getMap().getUMap(), &v = keeper.getMap().getVMap();
-  a1 = u.uSlope() * scales[0];
-  b1 = u.vSlope();
-  c1 = u.abscissa();
-  a2 = v.uSlope();
-  b2 = v.vSlope() * scales[1];
-  c2 = cone && cone->WasConeRadiusZero() ? cone->halfCosine() : v.abscissa();
-  sense = keeper.isForward();
+  // The keeper's map runs from the definition's parameters to the wrapper's; the numbers run the other way, and on to
+  // the parameters in which the data describe the surface.
+  const Affine toWrapper = Affine::of(keeper.getMap());
+  if (!std::isfinite(toWrapper.determinant()) || toWrapper.determinant() == 0) return VELMResult::Failure;
+  const Affine numbers = describedParameters(keeper, unit).after(toWrapper.inverse());
+  a1 = numbers.a;
+  b1 = numbers.b;
+  c1 = numbers.c;
+  a2 = numbers.d;
+  b2 = numbers.e;
+  c2 = numbers.f;
+  // Each wrapper's sense, and the orientation of the whole change of parameters, flip the normal.
+  sense = unwrapped.keepsNormal == (numbers.determinant() > 0);
   return VELMResult::Ok;
 }
 
@@ -200,9 +276,13 @@ VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id
 
 VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3],
                                                         double zAxis[3]) {
+  // Parallel axes span no plane.
+  const VELMPoint3D x = def.uAxis().Normalize(), z = def.normal();
+  if (!def.rootPoint().IsFinite() || !isDirection(x) || !isDirection(z) || !def.vAxis().IsFinite())
+    return VELMResult::Failure;
   write(def.rootPoint(), origin);
-  write(def.uAxis().Normalize(), xAxis);
-  write(def.normal(), zAxis);
+  write(x, xAxis);
+  write(z, zAxis);
   return VELMResult::Ok;
 }
 
@@ -215,6 +295,10 @@ VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const VELMIdentifier&
 
 VELMResult VELMGkGeometryExporter::GetSphericalSurfaceData(const Gk_Ellipsoid3Def& def, double& radius,
                                                            double origin[3], double xAxis[3], double zAxis[3]) {
+  // An ellipsoid that is not round is no sphere, and a sphere without axes has no frame.
+  if (!def.cen().IsFinite() || !isRoundPair(def.X(), def.Y()) || !isRoundPair(def.X(), def.Z()) ||
+      !isRoundPair(def.Y(), def.Z()))
+    return VELMResult::Failure;
   radius = def.X().Length();
   write(def.cen(), origin);
   write(def.X().Normalize(), xAxis);
@@ -231,6 +315,8 @@ VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifie
 
 VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3],
                                                              double xAxis[3], double zAxis[3]) {
+  // The numbers describe a circular cone, which an elliptic one is not.
+  if (!isRoundPair(def.majorAxis(), def.minorAxis()) || !std::isfinite(def.inclineScale())) return VELMResult::Failure;
   double minorRadius = 0;
   return GetEllipticalCurveData(def.base(), radius, minorRadius, origin, xAxis, zAxis);
 }
@@ -246,10 +332,12 @@ VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& i
 VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def, double& radius, double& halfAngle,
                                                          double& halfSine, double origin[3], double xAxis[3],
                                                          double zAxis[3]) {
+  if (!std::isfinite(def.halfCosine()) || !std::isfinite(def.halfSine())) return VELMResult::Failure;
+  if (const VELMResult failure = GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis)) return failure;
   // Rounding may have left a cylinder's cosine just above 1.
   halfAngle = std::acos(std::clamp(def.halfCosine(), -1.0, 1.0));
   halfSine = def.halfSine();
-  return GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius,
@@ -263,10 +351,16 @@ VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& 
 VELMResult VELMGkGeometryExporter::GetToroidalSurfaceData(const Gk_Torus3Def& def, double& majorRadius,
                                                           double& minorRadius, VELMToroidalSurfaceType& type,
                                                           double origin[3], double xAxis[3], double zAxis[3]) {
+  // The numbers describe a circular spine.
+  if (!isRoundPair(def.base().majorAxis(), def.base().minorAxis()) || !std::isfinite(def.minorRadius()))
+    return VELMResult::Failure;
+  double spineMinorRadius = 0;
+  if (const VELMResult failure =
+          GetEllipticalCurveData(def.base(), majorRadius, spineMinorRadius, origin, xAxis, zAxis))
+    return failure;
   minorRadius = def.minorRadius();
   type = exportedType(def.type());
-  double spineMinorRadius = 0;
-  return GetEllipticalCurveData(def.base(), majorRadius, spineMinorRadius, origin, xAxis, zAxis);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree,
@@ -285,7 +379,9 @@ VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D
                                                        int& uKnotCount, double*& uKnots, int*& uMultiplicities,
                                                        int& vKnotCount, double*& vKnots, int*& vMultiplicities,
                                                        VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
-  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular())
+  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular() ||
+      !isFinite(def.uKnots()) || !isFinite(def.vKnots()) ||
+      !std::ranges::all_of(def.controlNet(), [](const VELMPolygonWeight3D& row) { return isFinite<3>(row); }))
     return VELMResult::Failure;
   KnotArrays uArrays(def.uKnots()), vArrays(def.vKnots());
   ControlArrays<3> controlArrays(static_cast<std::size_t>(def.uSize()) * def.vSize(),
@@ -333,7 +429,9 @@ VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const VELMIdentifier& 
 
 VELMResult VELMGkGeometryExporter::GetExtrudedSurfaceData(const Gk_SweptSurface3Def& def, double direction[3],
                                                           VELMIdentifier& profile) {
-  write(def.direction().Normalize(), direction);
+  const VELMPoint3D unit = def.direction().Normalize();
+  if (!isDirection(unit)) return VELMResult::Failure;
+  write(unit, direction);
   if (def.SweptCurve().IsValid()) def.SweptCurve()->GetIdentifier(this, profile);
   return VELMResult::Ok;
 }
@@ -385,9 +483,10 @@ VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpine
 }
 
 VELMResult VELMGkGeometryExporter::GetCartesianPointData(const VELMIdentifier& id, double point[3]) {
-  const std::string& tag = id.GetTypeTag();
-  if (!id.IsValid() || tag == VELMGeometryTypeCurve || tag == VELMGeometryTypePCurve || tag == VELMGeometryTypeSurface)
-    return VELMResult::Failure;
-  write(*static_cast<const VELMPoint3D*>(id.GetAddress()), point);
+  // Only an identifier that names a point holds one: any other tag may hold a key or nothing at all.
+  if (!id.IsValid() || id.GetTypeTag() != VELMGeometryTypePoint) return VELMResult::Failure;
+  const VELMPoint3D& held = *static_cast<const VELMPoint3D*>(id.GetAddress());
+  if (!held.IsFinite()) return VELMResult::Failure;
+  write(held, point);
   return VELMResult::Ok;
 }

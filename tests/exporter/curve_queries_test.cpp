@@ -103,8 +103,9 @@ TEST_P(CurveQueries, ALineGivesItsNumbersItsMapAndASegment) {
   exporter->GetPCurveParameterization(pcurveId(new VELMLine2D({}, {1, 0}), {3, 7}), scale, shift, forward);
   EXPECT_TRUE(scale == 3 && shift == 7);
 
+  // The segment where the wrapper's parameter runs from 0 to 1, in the line's own parameter, as its numbers are.
   const VELMBSplineDef3D segment = exported(id);
-  EXPECT_TRUE(segment.domain().isSame({0, 1}) && Near(segment.eval(1).GetCoords(), place + 3 * z));
+  EXPECT_TRUE(segment.domain().isSame({3, 5}) && Near(segment.eval(3).GetCoords(), place + 3 * z));
   EXPECT_EQ(exporter->GetCurveLimits(id, origin, zAxis), VELMResult::NotSupported);
 }
 
@@ -121,6 +122,133 @@ TEST_P(CurveQueries, TheMapLeadsThroughEveryWrapperToTheNumbers) {
   for (const double t : {0.0, 1.0, 2.5})
     EXPECT_TRUE(Near(root + (scale * t + shift) * direction, exporter->GetCurve(id.GetKey())->eval(t, nullptr) * s))
         << t;
+}
+
+// A host's curve of no kind that the library knows, which converts to its B-spline form.
+struct HostCurve : VELMBSCurve3D {
+  using VELMBSCurve3D::VELMBSCurve3D;
+  VELMCurveType::Enum GetVELMCurveType() const override { return VELMCurveType::Other; }
+  void traverse(VELMCurveCallback3D*) const override {}
+};
+
+TEST_P(CurveQueries, TheNumbersAndTheMapRebuildTheWrapperThroughEveryWrapper) {
+  // The point at the described parameter, from the data queries, in the model's unit.
+  using Rebuilt = std::function<VELMPoint3D(double)>;
+  struct Kind {
+    std::string name;
+    std::function<VELMBaseCurve3D*()> make;
+    std::vector<double> params;  // of the curve under the wrappers
+    bool isLine = false, isEllipse = false;
+  };
+  std::vector<Kind> kinds = {
+      {"unit line", [&] { return new VELMLine3D(place, z); }, {-2, 0, 0.7, 3}, true},
+      {"slow line", [&] { return new VELMLine3D(place, 0.25 * (x + y)); }, {-2, 0, 0.7, 3}, true},
+      {"fast line", [&] { return new VELMLine3D(place, 40 * x - 30 * z); }, {-2, 0, 0.7, 3}, true},
+      {"circle", [&] { return new VELMEllipse3D(place, 5 * y, 5 * z); }, {0.1, 2, 4, 6}, false, true},
+      {"ellipse", [&] { return new VELMEllipse3D(place, 3 * x, 7 * z); }, {0.1, 2, 4, 6}, false, true},
+  };
+  for (const auto& [name, def] : sampleCurves()) {
+    const Gk_Domain domain = def.domain();
+    const std::vector<double> params = {domain.locate(0.05), domain.locate(0.5), domain.locate(0.95)};
+    kinds.push_back({name, [curve = def] { return new VELMBSCurve3D(curve); }, params});
+    kinds.push_back({"host's " + name, [curve = def] { return new HostCurve(curve); }, params});
+  }
+  const Gk_LinMap outers[] = {{}, {-2, 5}, {0.5, -3}}, inners[] = {{}, {2, 1}, {-0.25, 4}};
+  for (const Kind& kind : kinds) {
+    for (const Gk_LinMap& outer : outers) {
+      for (const Gk_LinMap& inner : inners) {
+        SCOPED_TRACE(testing::Message() << kind.name << ", " << outer.scale() << " t + " << outer.shift() << " then "
+                                        << inner.scale() << " t + " << inner.shift());
+        const VELMCurve3DHandle wrapped = VELMCurve3D::CreateNotShared(kind.make(), &inner);
+        const VELMIdentifier id = curveId(wrapped.get(), &outer);
+        double scale = 0, shift = 0;
+        bool forward = false;
+        ASSERT_EQ(exporter->GetCurveParameterization(id, scale, shift, forward), kOk);
+
+        std::vector<Rebuilt> rebuilt;
+        if (kind.isLine) {
+          ASSERT_EQ(exporter->GetLinearCurveData(id, origin, zAxis), kOk);
+          const VELMPoint3D o(origin.values[0], origin.values[1], origin.values[2]);
+          const VELMPoint3D d(zAxis.values[0], zAxis.values[1], zAxis.values[2]);
+          EXPECT_NEAR(d.Length(), s, 1e-15);
+          rebuilt.push_back([=, this](double t) { return (o + t * d) / s; });
+        }
+        if (kind.isEllipse) {
+          double major = 0, minor = 0;
+          ASSERT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kOk);
+          const VELMPoint3D o(origin.values[0], origin.values[1], origin.values[2]);
+          const VELMPoint3D ex(xAxis.values[0], xAxis.values[1], xAxis.values[2]);
+          const VELMPoint3D ey = VELMPoint3D(zAxis.values[0], zAxis.values[1], zAxis.values[2]).VectorProduct(ex);
+          rebuilt.push_back(
+              [=, this](double t) { return (o + major * std::cos(t) * ex + minor * std::sin(t) * ey) / s; });
+        } else {
+          // An ellipse's B-spline form is rational in the angle, which no change of parameter can follow.
+          const VELMBSplineDef3D form = exported(id);
+          rebuilt.push_back([form](double t) { return form.eval(t).GetCoords(); });
+        }
+        for (const double under : kind.params) {
+          const double t = outer.invert(inner.invert(under));
+          ASSERT_EQ(exporter->GetCurveEvalAtParam(id, t, origin, zAxis), kOk);
+          const VELMPoint3D expected = VELMPoint3D(origin.values[0], origin.values[1], origin.values[2]) / s;
+          for (const Rebuilt& point : rebuilt) EXPECT_TRUE(Near(point(scale * t + shift), expected, 1e-9)) << t;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(CurveQueries, APeriodicViewComesAsAPeriodicForm) {
+  struct Case {
+    std::string name;
+    VELMBaseCurve3DHandle base;
+    Gk_Domain period;
+  };
+  std::vector<Case> closed;
+  for (const auto& [name, def] : sampleCurves()) {
+    if (!def.controlPoints().isClosed()) continue;
+    VELMBSplineDef3D open = def.Copy();
+    open.setPeriodicFlag(false);
+    closed.push_back({name + ", flagged open", new VELMBSCurve3D(open), def.domain()});
+  }
+  ASSERT_GT(closed.size(), 2U);
+  for (const Case& c : closed) {
+    SCOPED_TRACE(c.name);
+    const VELMIdentifier id = curveId(new VELMPeriodicCurve3D(c.base, c.period));
+    NurbsArrays arrays;
+    ASSERT_EQ(arrays.ask(*exporter, id), kOk);
+    EXPECT_EQ(arrays.closure, VELMParamClosureType::Periodic);
+    const VELMBSplineDef3D form = arrays.rebuilt<VELMBSplineDef3D>();
+    exporter->DeleteNurbsCurveData(arrays.points, arrays.knots, arrays.mults, arrays.weights);
+    EXPECT_TRUE(form.domain().isSame(c.period));
+    // A translator takes a parameter into the one period of a periodic form.
+    const VELMCurve3D* curve = exporter->GetCurve(id.GetKey());
+    for (const double turns : {-1.3, 0.2, 0.75, 2.4}) {
+      const double t = c.period.low() + turns * c.period.length();
+      const double principal = c.period.low() + (turns - std::floor(turns)) * c.period.length();
+      EXPECT_TRUE(Near(form.eval(principal).GetCoords() / s, curve->eval(t, nullptr), 1e-9)) << turns;
+    }
+  }
+
+  // A circle's form has a parameter of its own, but it closes and repeats all the same.
+  NurbsArrays arrays;
+  ASSERT_EQ(arrays.ask(*exporter,
+                       curveId(new VELMPeriodicCurve3D(new VELMEllipse3D(place, 5 * y, 5 * z), {0, Gk_Def::VELM2PI}))),
+            kOk);
+  EXPECT_EQ(arrays.closure, VELMParamClosureType::Periodic);
+  const VELMBSplineDef3D circle = arrays.rebuilt<VELMBSplineDef3D>();
+  exporter->DeleteNurbsCurveData(arrays.points, arrays.knots, arrays.mults, arrays.weights);
+  EXPECT_TRUE(circle.controlPoints().isClosed());
+  for (const double f : {0.0, 0.3, 0.8})
+    EXPECT_NEAR((circle.eval(circle.domain().locate(f)).GetCoords() / s).DistanceTo(place), 5, 1e-12);
+
+  // Views that jump at the end of their period have no form that a translator could repeat.
+  EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMLine3D(place, z), {0, 2}))), kFailure);
+  for (const auto& [name, def] : sampleCurves()) {
+    if (def.controlPoints().isClosed() || def.isPeriodic()) continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMBSCurve3D(def), def.domain()))),
+              kFailure);
+  }
 }
 
 TEST_P(CurveQueries, AnEllipseGivesItsNumbersAndAWholeTurn) {
@@ -174,6 +302,53 @@ TEST_P(CurveQueries, AnIntersectionCurveGivesItsLimitsAsPoints) {
     IntersectionArrays pointless;
     EXPECT_EQ(pointless.ask(*exporter, curveId(new IntersectionCurve(def))), kFailure);
     EXPECT_TRUE(pointless.count == -1 && !pointless.points && !pointless.right.IsValid());
+  }
+}
+
+TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const VELMPoint3D& direction : {VELMPoint3D(), VELMPoint3D(0, nan, 1), VELMPoint3D(1e300, 1e300, 0) * 1e10})
+    EXPECT_EQ(exporter->GetLinearCurveData(curveId(new VELMLine3D(place, direction)), origin, zAxis), kFailure);
+  EXPECT_EQ(exporter->GetLinearCurveData(curveId(new VELMLine3D({nan, 0, 0}, z)), origin, zAxis), kFailure);
+
+  double major = 0, minor = 0;
+  for (const auto& [majorAxis, minorAxis] : {std::pair{5 * y, VELMPoint3D()},
+                                             {VELMPoint3D(), 3 * z},
+                                             {5 * y, -2 * y},
+                                             {5 * y, 3 * (y + z)},
+                                             {5 * y, VELMPoint3D(0, 0, nan)}}) {
+    const VELMIdentifier id = curveId(new VELMEllipse3D(place, majorAxis, minorAxis));
+    EXPECT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kFailure);
+    EXPECT_EQ(exporter->GetCircularCurveData(id, major, origin, xAxis, zAxis), kFailure);
+  }
+  EXPECT_TRUE(major == 0 && minor == 0 && origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten());
+
+  // Not-a-number in a coordinate or in a weight.
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    for (const int coordinate : {0, 2, 3}) {
+      VELMBSplineDef3D spoilt = def.Copy();
+      VELMWeightPoint3D point = spoilt.controlPoints()[spoilt.controlPoints().size() / 2];
+      point[coordinate] = nan;
+      spoilt.controlPoints()[spoilt.controlPoints().size() / 2] = point;
+      NurbsArrays arrays;
+      EXPECT_EQ(arrays.ask(*exporter, curveId(new VELMBSCurve3D(spoilt))), kFailure) << coordinate;
+      EXPECT_TRUE(arrays.isEmpty());
+    }
+  }
+}
+
+TEST_P(CurveQueries, ATangentPointWithoutToleranceKeepsHavingNone) {
+  const VELMIntersectionCurvePoint bare(x, nullptr, nullptr);
+  for (const auto& [start, end] : {std::pair{-1.0, 2.0}, {4.0, -1.0}, {-0.5, -1.0}}) {
+    VELMIntersectionCurveDef3D def;
+    def.AddPoint(bare);
+    def.SetStartEndPointsTolerance(start, end);
+    IntersectionArrays a;
+    ASSERT_EQ(a.ask(*exporter, curveId(new IntersectionCurve(def))), kOk);
+    EXPECT_EQ(a.startTolerance, start < 0 ? start : start * s);
+    EXPECT_EQ(a.endTolerance, end < 0 ? end : end * s);
+    exporter->DeleteIntersectionCurveData(a.count, a.points, a.parameters, a.tangents);
   }
 }
 

@@ -34,6 +34,36 @@ TEST(KernelUtils, AreSharedByUnitAndTypeUntilTheLastRelease) {
   EXPECT_EQ(state.released, state.created);
 }
 
+TEST(KernelUtils, GoBackToThePluginThatMadeThemWhateverTypeTheCallerNames) {
+  // Each object is made as the first type and released as the second.
+  const std::pair<Utils::VELMGeometryKernelType, Utils::VELMGeometryKernelType> mismatches[] = {
+      {Utils::Dorn, Utils::Brem},
+      {Utils::Dorn, Utils::NoKernel},
+      {Utils::DornHalvo, Utils::Brem},
+      {Utils::Dorn, static_cast<Utils::VELMGeometryKernelType>(9)},
+  };
+  for (const auto& [madeAs, releasedAs] : mismatches) {
+    SCOPED_TRACE(releasedAs);
+    Utils* object = Factory::Create(VELMUnit::Foot, madeAs);
+    ASSERT_NE(object, nullptr);
+    const PluginState& state = stateOf(*object);
+    const PluginState before = state;
+    EXPECT_TRUE(Reports("VELMGeometryKernelUtils", [&, type = releasedAs] { Factory::Release(object, type); }));
+    EXPECT_EQ(state.released, before.released + 1);
+    Utils* again = Factory::Create(VELMUnit::Foot, madeAs);
+    EXPECT_EQ(state.created, before.created + 1);
+    Factory::Release(again, madeAs);
+    EXPECT_EQ(state.released, state.created);
+  }
+
+  // Both types of a kernel name one library, and so one release function: no mismatch.
+  Utils* halvo = Factory::Create(VELMUnit::Foot, Utils::DornHalvo);
+  ASSERT_NE(halvo, nullptr);
+  const PluginState& state = stateOf(*halvo);
+  Factory::Release(halvo, Utils::Dorn);
+  EXPECT_EQ(state.released, state.created);
+}
+
 TEST(KernelUtils, OnlyANullObjectWarns) {
   static std::string warnings;
   const auto former = VELMWarningEvent::SetHandler([](const char* text) { warnings += text; });

@@ -133,18 +133,149 @@ TEST_P(SurfaceQueries, DerivedKindsNameWhatTheyComeFrom) {
   EXPECT_TRUE(origin.Is(x * s) && zAxis.Is(place * s));
 }
 
-TEST_P(SurfaceQueries, ParameterizationAndEvaluationFollowTheWrapper) {
-  using Numbers = std::array<double, 6>;
-  const Gk_Plane3Def def(place, 2 * x, 3 * y);
-  const VELMIdentifier reversed = surfaceId(new Gk_Plane3(def), false, {{4, 1}, {5, 7}, false});
-  EXPECT_EQ(parameterization(reversed), (Numbers{8, 0, 1, 0, 15, 7}));
-  EXPECT_TRUE(sense);
-  EXPECT_EQ(parameterization(surfaceId(new Gk_Plane3(def), true, {{4, 1}, {5, 7}, true})), (Numbers{0, 4, 1, 5, 0, 7}));
-  auto* cone = new Gk_Cone3(circle, 0.8, 0.6, 2.5, false);
-  cone->SetConeRadiusZeroFlag(true);
-  EXPECT_EQ(parameterization(surfaceId(cone)), (Numbers{2.5, 0, 0, 0, 1, 0.8}));
+// A translator's surface: the point at the parameters that the data queries' numbers describe, in the model's unit.
+using Rebuilt = std::function<VELMPoint3D(double, double)>;
 
-  // Evaluation is never scaled.
+VELMPoint3D pointOf(const Triple& triple) { return {triple.values[0], triple.values[1], triple.values[2]}; }
+
+// A host's surface of no kind that the library knows, which converts to its B-spline form as a whole.
+struct HostSurface : Gk_BSSurface3 {
+  explicit HostSurface(const VELMBSplineNetDef3D& net) : Gk_BSSurface3(Gk_BSSurface3Def(net)) {}
+  Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Other; }
+  void traverse(Gk_SurfaceCallback3* callback) const override { callback->doDefaultCallback(this); }
+  using Gk_BSSurface3::bspline;
+  VELMBSplineNetDef3D bspline(const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle*) const override {
+    return getData().Copy();
+  }
+};
+
+TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
+  struct Kind {
+    std::string name;
+    std::function<Gk_BaseSurface3*()> make;
+    // From the data queries, in the exporter's unit.
+    std::function<Rebuilt(const VELMIdentifier&)> rebuild;
+    std::vector<VELMPoint2D> params;  // of the surface itself
+  };
+  const auto grid = [](std::initializer_list<double> us, std::initializer_list<double> vs) {
+    std::vector<VELMPoint2D> params;
+    for (double u : us)
+      for (double v : vs) params.emplace_back(u, v);
+    return params;
+  };
+  const auto plane = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetPlanarSurfaceData(id, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), y = pointOf(zAxis).VectorProduct(x);
+    return [=, this](double u, double v) { return (o + u * x + v * y) / s; };
+  };
+  const auto sphere = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetSphericalSurfaceData(id, radius, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
+    return [=, this, r = radius](double u, double v) {
+      return (o + r * (std::cos(v) * (std::cos(u) * x + std::sin(u) * y) + std::sin(v) * z)) / s;
+    };
+  };
+  const auto cone = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetConicalSurfaceData(id, radius, second, third, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
+    return [=, this, r = radius, angle = second](double u, double v) {
+      return (o + (r + u * std::sin(angle)) * (std::cos(v) * x + std::sin(v) * y) - u * std::cos(angle) * z) / s;
+    };
+  };
+  const auto torus = [&](const VELMIdentifier& id) -> Rebuilt {
+    EXPECT_EQ(exporter->GetToroidalSurfaceData(id, radius, second, torusType, origin, xAxis, zAxis), kOk);
+    const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
+    return [=, this, big = radius, small = second](double u, double v) {
+      return (o + (big + small * std::cos(v)) * (std::cos(u) * x + std::sin(u) * y) + small * std::sin(v) * z) / s;
+    };
+  };
+  const auto nurbs = [&](const VELMIdentifier& id) -> Rebuilt {
+    const std::optional<VELMBSplineNetDef3D> net = exported(id);
+    EXPECT_TRUE(net);
+    return [net](double u, double v) { return net ? net->eval({u, v}).GetCoords() : VELMPoint3D(); };
+  };
+  const VELMEllipseDef3D ring(place, 5 * y, 5 * z);
+  std::vector<Kind> kinds = {
+      {"plane", [&] { return new Gk_Plane3(Gk_Plane3Def(place, 2 * y, 3 * z + y)); }, plane,
+       grid({-1, 0.3, 2}, {-2, 1.5})},
+      {"sphere", [&] { return new Gk_Ellipsoid3(place, 4 * y, 4 * z, 4 * x); }, sphere,
+       grid({0.3, 2, 4}, {-1, 0.2, 1.2})},
+      {"left-handed sphere", [&] { return new Gk_Ellipsoid3(place, 4 * y, -4 * z, 4 * x); }, sphere,
+       grid({0.3, 2, 4}, {-1, 0.2, 1.2})},
+      {"cylinder", [&] { return new Gk_Cone3(ring, 1, 0, 1.7, true); }, cone, grid({-1, 0.5, 3}, {0.2, 2, 5})},
+      {"cone", [&] { return new Gk_Cone3(ring, 0.8, 0.6, 2.5, false); }, cone, grid({-1, 0.5, 1.5}, {0.2, 2, 5})},
+      {"torus", [&] { return new Gk_Torus3(ring, 2, false); }, torus, grid({0.2, 2, 5}, {-2, 0.5, 3})},
+  };
+  for (const std::string name : {"rational clamped", "periodic unclamped in v", "rational pole at the start of u"}) {
+    const VELMBSplineNetDef3D net = sampleNet(name);
+    const Gk_Domain us = net.uKnots().domain(), vs = net.vKnots().domain();
+    const std::vector<VELMPoint2D> params =
+        grid({us.locate(0.1), us.locate(0.45), us.locate(0.9)}, {vs.locate(0.2), vs.locate(0.7)});
+    kinds.push_back({name, [net] { return new Gk_BSSurface3(Gk_BSSurface3Def(net.Copy())); }, nurbs, params});
+    kinds.push_back({"host's " + name, [net] { return new HostSurface(net.Copy()); }, nurbs, params});
+  }
+  const Gk_BiLinMap maps[] = {
+      {}, {{4, 1}, {5, 7}, false}, {{-2, 0.5}, {3, -1}, true}, {{-1, 2}, {1, 0}, false}, {{0.5, -3}, {-4, 2}, true}};
+  // Frames turned and grown, and turned, shrunk and mirrored, which makes every frame left-handed.
+  const VELMMorph3D turned(VELMPoint3D(1, 2, 3), 0.7);
+  const VELMMorph3D frames[] = {VELMMorph3D(), turned.multiply(VELMMorph3D(1e4)),
+                                turned.multiply(VELMMorph3D(-1e-3)).multiply(VELMMorph3D(place))};
+  constexpr double kStep = 1e-5;
+  for (const Kind& kind : kinds) {
+    for (std::size_t frame = 0; frame < std::size(frames); ++frame)
+      for (const Gk_BiLinMap& map : maps) {
+        for (const bool forward : {true, false}) {
+          SCOPED_TRACE(testing::Message() << kind.name << (forward ? "" : ", reversed") << ", frame " << frame);
+          Gk_BaseSurface3* base = kind.make();
+          base->apply(frames[frame]);
+          const VELMIdentifier id = surfaceId(base, forward, map);
+          const std::array<double, 6> n = parameterization(id);
+          const Rebuilt rebuilt = kind.rebuild(id);
+          for (const VELMPoint2D& inner : kind.params) {
+            const VELMPoint2D uv = map.apply(inner);
+            const double at[] = {uv[0], uv[1]};
+            ASSERT_EQ(exporter->GetSurfaceEvalAtParam(id, at, origin, zAxis), kOk);
+            const double u = n[0] * uv[0] + n[1] * uv[1] + n[2], v = n[3] * uv[0] + n[4] * uv[1] + n[5];
+            EXPECT_TRUE(Near(rebuilt(u, v), pointOf(origin), 1e-12 * (1 + pointOf(origin).Length())))
+                << uv[0] << ", " << uv[1];
+            const double du = kStep * (1 + std::abs(u)), dv = kStep * (1 + std::abs(v));
+            const VELMPoint3D across = (rebuilt(u + du, v) - rebuilt(u - du, v))
+                                           .VectorProduct(rebuilt(u, v + dv) - rebuilt(u, v - dv))
+                                           .Normalize();
+            EXPECT_TRUE(Near(sense ? across : -across, pointOf(zAxis), 1e-5)) << uv[0] << ", " << uv[1];
+          }
+        }
+      }
+  }
+}
+
+// A host's surface that names itself, as a host may, by a number of its own.
+struct NamedHostSurface : HostSurface {
+  using HostSurface::HostSurface;
+  std::uint64_t GetPersistentIdentifier() const override { return 77; }
+};
+
+TEST_P(SurfaceQueries, ACachedNetServesOnlyTheSurfaceItWasMadeFrom) {
+  const VELMBSplineNetDef3D nets[] = {sampleNet("clamped"), sampleNet("rational unclamped")};
+  // Each surface dies before the next is made, which may then take its address or its name.
+  for (const bool named : {false, true}) {
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(testing::Message() << (named ? "named, " : "") << "round " << round);
+      const VELMBSplineNetDef3D& net = nets[round % 2];
+      Gk_BaseSurface3* base = named ? new NamedHostSurface(net.Copy()) : new HostSurface(net.Copy());
+      Gk_Surface3Handle wrapper(Gk_Surface3::Create(base, true, {}));
+      VELMIdentifier id;
+      wrapper->GetIdentifier(exporter.get(), id);
+      const std::optional<VELMBSplineNetDef3D> back = exported(id);
+      ASSERT_TRUE(back);
+      EXPECT_TRUE(SameSurface(*back, net, 1e-12));
+    }
+  }
+}
+
+TEST_P(SurfaceQueries, EvaluationIsNeverScaledAndTheMapNeedsADocument) {
+  const VELMIdentifier reversed =
+      surfaceId(new Gk_Plane3(Gk_Plane3Def(place, 2 * x, 3 * y)), false, {{4, 1}, {5, 7}, false});
   const double uv[] = {5, 12};
   ASSERT_EQ(exporter->GetSurfaceEvalAtParam(reversed, uv, origin, zAxis), kOk);
   EXPECT_TRUE(origin.Is(place + 2 * x + 3 * y) && zAxis.Is(-z));
@@ -198,11 +329,93 @@ TEST_P(SurfaceQueries, FailWithoutWritingForAnotherKind) {
   EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
 }
 
+TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const VELMEllipseDef3D flat(place, 5 * y, {}), oval(place, 5 * y, 3 * z), skewed(place, 5 * y, 5 * (y + z) / 1.5);
+  const VELMCurve3DHandle profile = exporter->GetCurve(curveId(new VELMLine3D(x, z)).GetKey());
+  const std::pair<const char*, Gk_BaseSurface3*> planes[] = {
+      {"parallel axes", new Gk_Plane3(Gk_Plane3Def(place, 2 * y, -3 * y))},
+      {"no u axis", new Gk_Plane3(Gk_Plane3Def(place, {}, 3 * z))},
+      {"NaN root", new Gk_Plane3(Gk_Plane3Def({nan, 0, 0}, 2 * y, 3 * z))},
+  };
+  const std::pair<const char*, Gk_BaseSurface3*> spheres[] = {
+      {"no axes", new Gk_Ellipsoid3(place, {}, {}, {})},
+      {"an ellipsoid", new Gk_Ellipsoid3(place, 4 * y, 3 * z, 4 * x)},
+      {"axes askew", new Gk_Ellipsoid3(place, 4 * y, 4 * (y + z) / std::sqrt(2), 4 * x)},
+  };
+  const std::pair<const char*, Gk_BaseSurface3*> cones[] = {
+      {"flat base", new Gk_Cone3(flat, 0.8, 0.6, 1, false)},
+      {"oval base", new Gk_Cone3(oval, 0.8, 0.6, 1, false)},
+      {"skewed base", new Gk_Cone3(skewed, 1, 0, 1, true)},
+  };
+  const std::pair<const char*, Gk_BaseSurface3*> tori[] = {
+      {"flat spine", new Gk_Torus3(flat, 1, false)},
+      {"oval spine", new Gk_Torus3(oval, 1, false)},
+  };
+  for (const auto& [name, plane] : planes) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetPlanarSurfaceData(surfaceId(plane), origin, xAxis, zAxis), kFailure);
+  }
+  for (const auto& [name, sphere] : spheres) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetSphericalSurfaceData(surfaceId(sphere), radius, origin, xAxis, zAxis), kFailure);
+  }
+  for (const auto& [name, cone] : cones) {
+    SCOPED_TRACE(name);
+    const VELMIdentifier id = surfaceId(cone);
+    EXPECT_EQ(exporter->GetCylindricalSurfaceData(id, radius, origin, xAxis, zAxis), kFailure);
+    EXPECT_EQ(exporter->GetConicalSurfaceData(id, radius, second, third, origin, xAxis, zAxis), kFailure);
+  }
+  for (const auto& [name, torus] : tori) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetToroidalSurfaceData(surfaceId(torus), radius, second, torusType, origin, xAxis, zAxis),
+              kFailure);
+  }
+  EXPECT_EQ(exporter->GetExtrudedSurfaceData(surfaceId(new Gk_SweptSurface3(profile, {})), zAxis, other), kFailure);
+  EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
+  EXPECT_TRUE(radius == 0 && second == 0 && third == 0);
+
+  // Axes that a file gave to seven digits are round all the same.
+  const VELMPoint3D diagonal(0.7071068, 0.7071068, 0), across(-0.7071068, 0.7071068, 0);
+  EXPECT_EQ(exporter->GetSphericalSurfaceData(surfaceId(new Gk_Ellipsoid3(place, 4 * diagonal, 4 * across, 4 * z)),
+                                              radius, origin, xAxis, zAxis),
+            kOk);
+  const VELMEllipseDef3D rounded(place, 5 * diagonal, 5 * across);
+  EXPECT_EQ(exporter->GetCylindricalSurfaceData(surfaceId(new Gk_Cone3(rounded, 1, 0, 1, true)), radius, origin, xAxis,
+                                                zAxis),
+            kOk);
+  EXPECT_EQ(exporter->GetToroidalSurfaceData(surfaceId(new Gk_Torus3(rounded, 1, false)), radius, second, torusType,
+                                             origin, xAxis, zAxis),
+            kOk);
+}
+
+TEST_P(SurfaceQueries, RefuseNetsWithNumbersThatAreNot) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [name, def] : sampleNets()) {
+    SCOPED_TRACE(name);
+    const int last = def.vSize() - 1;
+    for (int coordinate = 0; coordinate < 4; ++coordinate) {
+      VELMBSplineNetDef3D spoilt = def.Copy();
+      VELMWeightPoint3D point = spoilt.controlNet()[spoilt.uSize() / 2][last];
+      point[coordinate] = nan;
+      spoilt.controlNet()[spoilt.uSize() / 2][last] = point;
+      EXPECT_FALSE(exported(surfaceId(new Gk_BSSurface3(Gk_BSSurface3Def(spoilt))))) << coordinate;
+    }
+  }
+}
+
 TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   const char* tag = VELMGeometryExporter::VELMGeometryTypePoint;
-  for (const VELMIdentifier& id : {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D),
-                                   pcurveId(new VELMLine2D), surfaceId(new Gk_Plane3)})
-    EXPECT_EQ(exporter->GetCartesianPointData(id, origin), kFailure);
+  const VELMIdentifier surface = surfaceId(new Gk_Plane3);
+  std::vector<VELMIdentifier> foreign = {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D),
+                                         pcurveId(new VELMLine2D), surface};
+  // The key of a live surface under tags that name no point: read as a point's address, it would not be one.
+  for (const char* other : {"", "VELMGeometryTypePoints", "velmgeometrytypepoint", "Point"})
+    foreign.emplace_back(surface.GetKey(), other, exporter.get(), "");
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const VELMPoint3D notNumbers[] = {{nan, 1, 2}, {0, inf, 0}, {0, 0, -inf}};
+  for (const VELMPoint3D& notNumber : notNumbers) foreign.emplace_back(&notNumber, tag, exporter.get(), "");
+  for (const VELMIdentifier& id : foreign) EXPECT_EQ(exporter->GetCartesianPointData(id, origin), kFailure);
   EXPECT_TRUE(origin.isUnwritten());
   EXPECT_TRUE(exporter->GetCartesianPointData({&place, tag, exporter.get(), ""}, origin) == kOk &&
               origin.Is(place * s));

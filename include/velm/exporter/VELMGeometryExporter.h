@@ -68,7 +68,7 @@ class VELM_GEOMETRY_API VELMGeometryExporter : public VELMExportRepresentation {
 
   virtual VELMResult GetSurfaceType(const VELMIdentifier& id, VELMSurfaceType& type) = 0;
   virtual VELMResult GetSurfaceParameterizationStatus(const VELMIdentifier& id, bool& status) = 0;
-  /// The map u' = a1 u + b1 v + c1, v' = a2 u + b2 v + c2.
+  /// The map (u, v) -> (a1 u + b1 v + c1, a2 u + b2 v + c2); each exporter says between which parameters it runs.
   virtual VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1,
                                                 double& a2, double& b2, double& c2, bool& sense);
   virtual VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],

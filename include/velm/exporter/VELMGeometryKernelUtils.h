@@ -124,8 +124,8 @@ class VELM_GEOMETRY_API VELMGeometryKernelUtilsFactory {
   /// The shared object, to be handed to Release(). Null when the library or its create function is missing, or, with a
   /// warning, when that function gives nothing; a failed attempt keeps nothing, and the next one loads again.
   static VELMGeometryKernelUtils* Create(const VELMUnit& unit, KernelType type);
-  /// The last release hands the object back to its plug-in. Ignores a pointer that is not from Create(), and clears
-  /// none.
+  /// The last release hands the object back to the plug-in that made it. A `type` whose library is not that one is
+  /// reported, and the object is released all the same. Ignores a pointer that is not from Create(), and clears none.
   static void Release(VELMGeometryKernelUtils*& object, KernelType type);
 
   VELMGeometryKernelUtilsFactory(const VELMGeometryKernelUtilsFactory&) = delete;
@@ -135,6 +135,7 @@ class VELM_GEOMETRY_API VELMGeometryKernelUtilsFactory {
  private:
   struct Entry {
     VELMGeometryKernelUtils* object = nullptr;
+    KernelType type = VELMGeometryKernelUtils::NoKernel;
     std::uint32_t references = 0;
   };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <velm/base/VELMHashMap.h>
+#include <velm/curve/VELMHandle.h>
 #include <velm/exporter/VELMGeometryExporter.h>
 #include <velm/spline/VELMBSplineNetDef.h>
 
@@ -29,11 +30,14 @@ class VELMSPCurveDef3D;
 /// allocated, for an identifier that does not resolve and for an entity of another kind. An identifier output stays as
 /// it is where the definition holds no such entity.
 ///
-/// Translators rely on a few answers that may surprise, so they stay as they are: the type and parameterisation
-/// queries succeed for an identifier that does not resolve, with the type Unknown and the identity map;
-/// GetNurbsSurfaceData() fails for every surface that is not a B-spline surface and has no whole B-spline form; and a
-/// cone comes as its radius, its half angle in radians and the sine of that angle, with the apex value in c2 of its
-/// parameterisation.
+/// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
+/// direction, a flat ellipse or one on skewed axes, a plane with parallel axes, a sphere that is not round, a cone or
+/// torus that is not circular, an extrusion without a direction, and numbers that are not finite.
+///
+/// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
+/// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
+/// map; GetNurbsSurfaceData() fails for every surface that is not a B-spline surface and has no whole B-spline form;
+/// and a cone comes as its radius, its half angle in radians and the sine of that angle.
 class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
  public:
   /// The document may be null; otherwise it must outlive the exporter.
@@ -59,8 +63,13 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
                                   double zAxis[3]) override;
   VELMResult GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
                                     double origin[3], double xAxis[3], double zAxis[3]) override;
-  /// A curve of another kind is converted, in the wrapper's parameter: over its principal range, and a line over 0
-  /// to 1.
+  /// A curve of another kind is converted, in the parameter of the curve under the wrappers, as the other data
+  /// queries' numbers are, so that GetCurveParameterization() applies to the form: over that curve's principal range,
+  /// and a line over the part where the wrapper's parameter runs from 0 to 1. An ellipse's form is its exact rational
+  /// one, in a parameter of its own that no change of parameter turns into the angle: it runs the same way as the
+  /// angle over the principal range, and its knots of full multiplicity mark, in order, the points at the ends of
+  /// arcs that split that range into equal angles of at most a quarter turn. A periodic
+  /// view gives one period, with the periodic closure code, and fails when the curve does not close over it.
   VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
                                double*& knots, int*& multiplicities, double*& weights,
                                VELMParamClosureType& closure) override;
@@ -88,9 +97,25 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// Always succeeds: an unknown identifier is of type Unknown.
   VELMResult GetSurfaceType(const VELMIdentifier& id, VELMSurfaceType& type) override;
   VELMResult GetSurfaceParameterizationStatus(const VELMIdentifier& id, bool& status) override;
-  /// The wrapper's map, with these changes: a1 and b2 are multiplied by the lengths of a plane's axes, and a1 by a
-  /// cone's incline scale; a cone whose radius was zero has its half angle's cosine for c2. `sense` is that of the
-  /// visit, and so true whatever the wrapper's face sense. Fails without a document.
+  /// The six numbers take the wrapper's parameters (u, v), those of GetSurfaceEvalAtParam(), to the parameters (s, t)
+  /// at which the data queries' numbers give the same point P:
+  ///
+  ///     s = a1 u + b1 v + c1        t = a2 u + b2 v + c2
+  ///
+  /// With the data's frame x, z and y = z x x, in the exporter's unit:
+  ///
+  ///     plane     P = origin + s x + t y
+  ///     cylinder  P = origin + r (cos t x + sin t y) - s z
+  ///     cone      P = origin + (r + s sin a) (cos t x + sin t y) - s cos a z      (a the half angle)
+  ///     sphere    P = origin + r (cos t (cos s x + sin s y) + sin t z)
+  ///     torus     P = origin + (R + r cos t) (cos s x + sin s y) + r sin t z
+  ///     NURBS     P = the net of GetNurbsSurfaceData() at (s, t)
+  ///
+  /// A surface of any other kind has for (s, t) the parameters of the surface under all the wrappers. s of a plane,
+  /// a cylinder and a cone, and t of a plane, are lengths, so the numbers that give them are scaled as lengths are.
+  /// `sense` is true when the wrapper's normal is that of dP/ds x dP/dt, false when it is the opposite: it takes in
+  /// every wrapper's face sense and the orientation of its map. Fails without a document, and for a wrapper whose map
+  /// cannot be inverted.
   VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
                                         double& b2, double& c2, bool& sense) override;
   VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],
@@ -110,7 +135,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
                                     VELMToroidalSurfaceType& type, double origin[3], double xAxis[3],
                                     double zAxis[3]) override;
-  /// A surface of another kind is asked for its whole B-spline form, once for each exporter. The kinds of this library
+  /// A surface of another kind is asked for its whole B-spline form, once for each exporter; the surface under the
+  /// wrappers is asked, so the net is in its parameters, as every data query's numbers are. The kinds of this library
   /// have none: they report an assertion, and the query FAILS.
   VELMResult GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree, int& uCount, int& vCount,
                                  double*& points, double*& weights, int& uKnotCount, double*& uKnots,
@@ -128,11 +154,13 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3],
                                                                       double end[3]) override;
 
-  /// Fails for a null point, and for an identifier that is tagged as a curve or surface.
+  /// Reads only an identifier tagged as a point, and fails for a null point, a point that is not finite, and every
+  /// other tag.
   VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
-  /// Forgets a surface's B-spline form. Call it when the surface changes or dies, since a later surface may get the
-  /// same key. Fails only for an identifier that is not valid.
+  /// Forgets a surface's B-spline form. Call it when the surface changes. A cached form keeps its surface alive until
+  /// it is forgotten or the exporter dies, and is never given for another surface, even one that takes its key. Fails
+  /// only for an identifier that is not valid.
   VELMResult RemoveSurfaceFromApproxCache(const VELMIdentifier& id);
 
  protected:
@@ -148,6 +176,10 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetToroidalSurfaceDef(const VELMIdentifier& id, Gk_Torus3Def& def);
   VELMResult GetExtrudedSurfaceDef(const VELMIdentifier& id, Gk_SweptSurface3Def& def);
   VELMResult GetNurbsSurfaceDef(const VELMIdentifier& id, VELMBSplineNetDef3D& def);
+
+  /// GetSurfaceParameterization() with the lengths among the numbers in `unit` per model unit.
+  VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double unit, double& a1, double& b1, double& c1,
+                                        double& a2, double& b2, double& c2, bool& sense);
 
   // ...and from the definition to the numbers.
   static VELMResult GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius, double& minorRadius,
@@ -174,10 +206,15 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
 
  private:
   VELMResult GetSurfaceCallback(const VELMIdentifier& id, VELMGkSurfCallBack* keeper) const;
-  bool GetCachedApproximation(const VELMIdentifier& id, VELMBSplineNetDef3D& net) const;
-  void UpdateCache(const VELMIdentifier& id, const VELMBSplineNetDef3D& net);
+  bool GetCachedApproximation(const VELMIdentifier& id, const Gk_BaseSurface3& surface, VELMBSplineNetDef3D& net) const;
+  void UpdateCache(const VELMIdentifier& id, const Gk_BaseSurface3Handle& surface, const VELMBSplineNetDef3D& net);
   VELMBSplineNetDef3D approximation(const VELMIdentifier& id, const Gk_Surface3& surface);
   VELMSurfaceType surfaceType(const VELMIdentifier& id, VELMSurfaceType fallback);
 
-  VELMHashMap<std::uint64_t, VELMBSplineNetDef3D> m_approximations;
+  /// A B-spline form, and the surface that it was made from, which the entry keeps alive.
+  struct Approximation {
+    VELMBSplineNetDef3D net;
+    Gk_BaseSurface3Handle surface;
+  };
+  VELMHashMap<std::uint64_t, Approximation> m_approximations;
 };

@@ -7,9 +7,10 @@
 /// unit, nothing is scaled.
 ///
 /// ONLY the queries below are scaled: GetCurveLimits(), GetSurfaceEvalAtParam(), and all parameters and domains stay in
-/// the model's unit. The directions of a line and of an extrusion are scaled like lengths, so they are NOT unit
-/// vectors. The tolerances of an intersection curve are scaled even when negative, which means that there is none.
-/// Translators rely on exactly this choice of what is scaled, and how.
+/// the model's unit. Of a surface's parameterisation, the numbers that give a length (see the base class) are scaled.
+/// The directions of a line and of an extrusion are scaled like lengths, so they are NOT unit vectors. The tolerances
+/// of an intersection curve are scaled, but a negative one, which means that there is none, stays as it is. Translators
+/// rely on exactly this choice of what is scaled, and how.
 class VELM_GEOMETRY_API VELMGkScaledGeometryExporter : public VELMGkGeometryExporter {
  public:
   explicit VELMGkScaledGeometryExporter(VELMDocument* document);
@@ -26,6 +27,8 @@ class VELM_GEOMETRY_API VELMGkScaledGeometryExporter : public VELMGkGeometryExpo
                                       double*& points, double**& parameters, double**& tangents, bool& startIsT,
                                       bool& endIsT, double& startTolerance, double& endTolerance) override;
   VELMResult GetCurveEvalAtParam(const VELMIdentifier& id, double t, double point[3], double unitTangent[3]) override;
+  VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
+                                        double& b2, double& c2, bool& sense) override;
   VELMResult GetPlanarSurfaceData(const VELMIdentifier& id, double origin[3], double xAxis[3],
                                   double zAxis[3]) override;
   VELMResult GetSphericalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
