@@ -104,6 +104,15 @@ VELMCurve3D::~VELMCurve3D() {
   if (m_shared) _mapIdToCurve.remove(m_base->GetPersistentIdentifier(), this);
 }
 
+void VELMCurve3D::RaiseReference() { _mapIdToCurve.raise(this); }
+
+void VELMCurve3D::LowerReference() {
+  if (m_shared)
+    _mapIdToCurve.lower(this);
+  else
+    velm::detail::lowerUnregistered(this);
+}
+
 VELMCurve3DHandle VELMCurve3D::Copy() const {
   const VELMBaseCurve3DHandle base = m_base->clone();
   return base.IsValid() ? Create(base, &m_map) : nullptr;
@@ -156,6 +165,10 @@ VELMCurve2D* VELMCurve2D::Get(std::uint64_t key) { return _mapIdToPCurve.find(ke
 void VELMCurve2D::ReleaseIdToPCurveMap() { _mapIdToPCurve.clear(); }
 
 VELMCurve2D::~VELMCurve2D() { _mapIdToPCurve.remove(m_base->GetPersistentIdentifier(), this); }
+
+void VELMCurve2D::RaiseReference() { _mapIdToPCurve.raise(this); }
+
+void VELMCurve2D::LowerReference() { _mapIdToPCurve.lower(this); }
 
 VELMCurve2DHandle VELMCurve2D::Copy() const {
   const VELMBaseCurve2DHandle base = m_base->clone();
