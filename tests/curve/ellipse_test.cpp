@@ -101,6 +101,27 @@ TEST(Ellipse, InvertsToTheNearestPointFromAfarAndFromItsAxes) {
   }
 }
 
+TEST(Ellipse, IsACircleOnlyWithAxesAtRightAnglesAndOfOneLength) {
+  const VELMPoint3D x(1, 0, 0), y(0, 1, 0);
+  const struct {
+    const char* name;
+    VELMEllipseDef3D def;
+    bool circle;
+  } cases[] = {
+      {"unit", {{}, x, y}, true},
+      {"tilted, scale 1e4", {{}, VELMPoint3D(1, 1, 0) * 1e4, VELMPoint3D(-1, 1, 1e-12) * 1e4}, true},
+      {"radius 1e-6", {{}, x * 1e-6, y * 1e-6}, true},
+      {"radii 1e-6 and 1.9e-6", {{}, x * 1e-6, y * 1.9e-6}, false},
+      {"one length, skewed",
+       {{}, VELMPoint3D(std::sqrt(2), 1 / std::sqrt(2), 0), VELMPoint3D(-std::sqrt(2), 1 / std::sqrt(2), 0)},
+       false},
+      {"one length, slightly skewed", {{}, x, VELMPoint3D(1e-5, 1, 0).Normalize()}, false},
+      {"radii 1 and 1 + 1e-5", {{}, x, y * (1 + 1e-5)}, false},
+      {"radius 1e4, 1e-3 apart", {{}, x * 1e4, y * (1e4 + 1e-3)}, false},
+  };
+  for (const auto& [name, def, circle] : cases) EXPECT_EQ(def.isCircle(), circle) << name;
+}
+
 TEST(Ellipse, DefinitionsMeasureAndDump) {
   const VELMEllipseDef2D def({1, 2}, {4, 0}, {0, 1});
   EXPECT_EQ(def.radiusRatio(), 0.25);

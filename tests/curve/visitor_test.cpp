@@ -97,4 +97,29 @@ TEST(LengthApproximator, MeasuresOnlyCircles) {
   EXPECT_EQ(measure.length(), 6);
 }
 
+// A morph that turns and scales keeps a circle, one that stretches makes an ellipse even where the axes keep one
+// length.
+TEST(LengthApproximator, MeasuresACircleAfterAnyMorphThatKeepsIt) {
+  const VELMPoint3D diagonal = VELMPoint3D(1, 1, 0) / std::sqrt(2), across(-diagonal[0], diagonal[1], 0);
+  const VELMAffine3D stretchX = VELMAffine3D::FromColumns({VELMPoint3D(2, 0, 0), {0, 1, 0}, {0, 0, 1}});
+  const struct {
+    const char* name;
+    VELMMorph3D morph;
+    double radius;  // 0 for none
+  } cases[] = {
+      {"turned", VELMMorph3D({1, 2, 3}, 0.7), 1},
+      {"turned, scale 1e4", VELMMorph3D({1, 2, 3}, 0.7).multiply(VELMMorph3D(1e4)), 1e4},
+      {"scale 1e-3", VELMMorph3D(1e-3), 1e-3},
+      {"stretched in x", {stretchX, {}, 1}, 0},
+      {"stretched in x, scale 1e-3", {stretchX, {}, 1e-3}, 0},
+  };
+  for (const auto& [name, morph, radius] : cases) {
+    VELMEllipse3D circle({1, 2, 3}, diagonal, across);
+    circle.apply(morph);
+    VELMLengthApproximator measure({0, 2});
+    circle.traverse(&measure);
+    EXPECT_NEAR(measure.length(), 2 * radius, 1e-12 * radius) << name;
+  }
+}
+
 }  // namespace
