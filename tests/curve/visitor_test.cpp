@@ -59,6 +59,35 @@ TEST(CurveVisit, ReachesTheDefinitionOfEachKindThroughAWrapper) {
   }
 }
 
+// However deep the wrappers lie, the kept definition at the visitor's map of t is the outermost wrapper's point at t.
+TEST(CurveVisit, ComposesTheMapsOfNestedWrappers) {
+  const VELMBSplineDef3D def = sampleCurves()[0].def;
+  const Gk_LinMap maps[] = {{2, 1}, {3, -4}, {-0.5, 7}, {1e3, -2e3}, {-1e-3, 0.25}};
+  const VELMBSplineDef2D flat = flattened(def);
+  for (int depth = 1; depth <= 5; ++depth) {
+    SCOPED_TRACE(depth);
+    VELMBaseCurve3DHandle curve = new VELMBSCurve3D(def);
+    VELMBaseCurve2DHandle pcurve = new VELMBSCurve2D(flat);
+    for (int k = 0; k < depth; ++k) {
+      curve = VELMCurve3D::CreateNotShared(curve, &maps[k]);
+      pcurve = VELMCurve2DHandle(VELMCurve2D::Create(pcurve, maps[k]))->clone();
+    }
+    VELMGkCurveCallBack3D keeper;
+    curve->traverse(&keeper);
+    ASSERT_NE(keeper.getBSplineDef(), nullptr);
+    VELMGkCurveCallBack2D keeper2D;
+    pcurve->traverse(&keeper2D);
+    ASSERT_NE(keeper2D.getBSplineDef(), nullptr);
+    for (const double f : {0.0, 0.3, 1.0}) {
+      const double u = def.domain().locate(f), t = keeper.getMap().invert(u);
+      EXPECT_TRUE(
+          Near(keeper.getBSplineDef()->eval(keeper.getMap().apply(t)).GetCoords(), curve->eval(t, nullptr), 1e-9));
+      EXPECT_TRUE(
+          Near(keeper2D.getBSplineDef()->eval(u).GetCoords(), pcurve->eval(keeper2D.getMap().apply(u), nullptr), 1e-9));
+    }
+  }
+}
+
 TEST(CurveVisit, ReportsWhatAClassDoesNotProvide) {
   const ForeignCurve curve{VELMSPCurveDef3D()};
   VELMCurveCallback3D visitor;
