@@ -1,6 +1,7 @@
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMCurve.h>
 
+#include "curve/parameter_change.h"
 #include "curve/registry.h"
 
 namespace {
@@ -139,12 +140,7 @@ bool VELMCurve3D::GetParamShift(double& shift) const {
 
 void VELMCurve3D::apply(const VELMMorph3D& morph) {
   if (!m_base.IsValid()) return;
-  const Gk_LinMap before = m_base->GetParamMap();
-  m_base->apply(morph);
-  // A wrapper underneath keeps its own parameter, and a line without a direction had none.
-  if (dynamic_cast<const VELMCurve3D*>(m_base.get()) || before.scale() == 0) return;
-  const Gk_LinMap after = m_base->GetParamMap();
-  m_map = {after.scale() * (m_map.scale() / before.scale()), after.apply(before.invert(m_map.shift()))};
+  m_map.compose(velm::detail::applyFollowingParameter(*m_base, morph, m_map.apply(0)), /*after=*/true);
 }
 
 VELMBSplineDef3D VELMCurve3D::bspline(double tolerance, double* error) const {

@@ -105,7 +105,7 @@ class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
   bool GetParamShift(double& shift) const override;
   VELMResult GetLimits(VELMPoint& start, VELMPoint3D& end) const override { return m_base->GetLimits(start, end); }
   /// Transforms the base curve, for all its holders. The point at t becomes the image of the former point at t: the
-  /// map follows the change in the base curve's GetParamMap().
+  /// map follows whatever change the morph makes to the base curve's parameter (that of a line measures length).
   void apply(const VELMMorph3D& morph) override;
   using MappedCurve::bspline;
   VELMBSplineDef3D bspline(double tolerance, double* error) const override;
