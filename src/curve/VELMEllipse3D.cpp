@@ -36,6 +36,15 @@ double multiplesAlong(const VELMPoint3D& axis, const VELMPoint3D& offset) {
   return square == 0 ? 0 : offset * axis / square;
 }
 
+// The angle of the ellipse's point that `offset` from the center points at, in the plane of the axes: exact for a
+// point of the ellipse, even where the axes are not quite at right angles.
+double angleAlong(const VELMPoint3D& x, const VELMPoint3D& y, const VELMPoint3D& offset) {
+  const double xx = x * x, xy = x * y, yy = y * y, along = offset * x, across = offset * y;
+  const double determinant = xx * yy - xy * xy;
+  if (!(determinant > 0)) return Gk_Func::atan2(multiplesAlong(y, offset), multiplesAlong(x, offset));
+  return Gk_Func::atan2(across * xx - along * xy, along * yy - across * xy);
+}
+
 // The ellipse as center + major cos(t - phase) + minor sin(t - phase), with axes at right angles: those of its
 // definition need not be. They are the ellipse's points, and its derivatives, at `phase`, where the distance from the
 // center has a minimum or a maximum.
@@ -118,7 +127,7 @@ double VELMEllipse3D::invert(const VELMPoint3D& point, VELMCurveDerivatives3D* d
     VELMCurveDerivatives3D own;
     return nearestAngle(*this, point, derivatives ? *derivatives : own, axes, axes.angleOf(offset));
   }
-  const double t = Gk_Func::atan2(multiplesAlong(m_def.minorAxis(), offset), multiplesAlong(m_def.majorAxis(), offset));
+  const double t = angleAlong(m_def.majorAxis(), m_def.minorAxis(), offset);
   if (derivatives) eval(t, derivatives);
   return t;
 }

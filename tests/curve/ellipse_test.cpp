@@ -44,6 +44,8 @@ std::vector<NamedEllipse> morphedEllipses() {
       {"2:1 turned 30 degrees, x stretched 2", morphed(turned2to1, stretch({2, 1, 1}))},
       {"tilted circle, x stretched 2", morphed(tiltedCircle, stretch({2, 1, 1}))},
       {"tilted circle, x stretched 2, scale 1e-3", morphed(tiltedCircle, stretch({2, 1, 1}, 1e-3))},
+      {"all but a circle", morphed(tiltedCircle, stretch({1, 1 + 1e-6, 1}))},
+      {"all but a circle, scale 1e4", morphed(tiltedCircle, stretch({1 + 1e-9, 1, 1}, 1e4))},
   };
   std::mt19937 random(12);
   std::uniform_real_distribution<double> entry(-1, 1);
