@@ -46,6 +46,8 @@ std::vector<NamedEllipse> morphedEllipses() {
       {"tilted circle, x stretched 2, scale 1e-3", morphed(tiltedCircle, stretch({2, 1, 1}, 1e-3))},
       {"all but a circle", morphed(tiltedCircle, stretch({1, 1 + 1e-6, 1}))},
       {"all but a circle, scale 1e4", morphed(tiltedCircle, stretch({1 + 1e-9, 1, 1}, 1e4))},
+      {"slender 1000:1, skewed", {{1, 2, 3}, {1000, 0, 0}, {100, 1, 0}}},
+      {"flattened onto a line", {{}, {2, 1, 0}, {-4, -2, 0}}},
   };
   std::mt19937 random(12);
   std::uniform_real_distribution<double> entry(-1, 1);
