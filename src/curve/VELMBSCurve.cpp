@@ -14,7 +14,17 @@
 namespace velm::detail {
 namespace {
 
+// The farthest a snap moves a curve: this share of the curve's size, and never more than kSnapReach.
+constexpr double kSnapShare = 0.1;
 constexpr double kSnapReach = 0.1;
+
+// The diagonal of the box of the control points.
+template <int Dim>
+double sizeOf(const BSplineDef<Dim>& def) {
+  VELMBox<Dim> box;
+  for (const auto& point : def.controlPoints()) box.ExtendTo(point.GetCoords());
+  return box.isEmpty() ? 0 : box.low().DistanceTo(box.high());
+}
 
 // As adjustError(), with the control points that repeat across the seam moving as one.
 template <int Dim>
@@ -79,7 +89,8 @@ bool BSCurve<Dim>::snapToPoint(const Point& point, double t) {
   t = principalParam(t);
   const WeightPointOf<Dim> present = m_def.eval(t);
   const WeightPointOf<Dim> shift = WeightPointOf<Dim>(point, present.GetWeight(), true) - present;
-  if (!(shift.Length() <= kSnapReach)) return false;
+  const double reach = std::min(kSnapShare * sizeOf(m_def), kSnapReach);
+  if (!(shift.Length() <= kSnapReach && present.GetCoords().DistanceTo(point) <= reach)) return false;
   if (m_def.isPeriodic())
     adjustPeriodic(m_def, t, shift);
   else

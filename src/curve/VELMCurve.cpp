@@ -1,6 +1,7 @@
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMCurve.h>
 
+#include "curve/parameter_change.h"
 #include "curve/registry.h"
 
 namespace {
@@ -104,6 +105,15 @@ VELMCurve3D::~VELMCurve3D() {
   if (m_shared) _mapIdToCurve.remove(m_base->GetPersistentIdentifier(), this);
 }
 
+void VELMCurve3D::RaiseReference() { _mapIdToCurve.raise(this); }
+
+void VELMCurve3D::LowerReference() {
+  if (m_shared)
+    _mapIdToCurve.lower(this);
+  else
+    velm::detail::lowerUnregistered(this);
+}
+
 VELMCurve3DHandle VELMCurve3D::Copy() const {
   const VELMBaseCurve3DHandle base = m_base->clone();
   return base.IsValid() ? Create(base, &m_map) : nullptr;
@@ -130,12 +140,7 @@ bool VELMCurve3D::GetParamShift(double& shift) const {
 
 void VELMCurve3D::apply(const VELMMorph3D& morph) {
   if (!m_base.IsValid()) return;
-  const Gk_LinMap before = m_base->GetParamMap();
-  m_base->apply(morph);
-  // A wrapper underneath keeps its own parameter, and a line without a direction had none.
-  if (dynamic_cast<const VELMCurve3D*>(m_base.get()) || before.scale() == 0) return;
-  const Gk_LinMap after = m_base->GetParamMap();
-  m_map = {after.scale() * (m_map.scale() / before.scale()), after.apply(before.invert(m_map.shift()))};
+  m_map.compose(velm::detail::applyFollowingParameter(*m_base, morph, m_map.apply(0)), /*after=*/true);
 }
 
 VELMBSplineDef3D VELMCurve3D::bspline(double tolerance, double* error) const {
@@ -156,6 +161,10 @@ VELMCurve2D* VELMCurve2D::Get(std::uint64_t key) { return _mapIdToPCurve.find(ke
 void VELMCurve2D::ReleaseIdToPCurveMap() { _mapIdToPCurve.clear(); }
 
 VELMCurve2D::~VELMCurve2D() { _mapIdToPCurve.remove(m_base->GetPersistentIdentifier(), this); }
+
+void VELMCurve2D::RaiseReference() { _mapIdToPCurve.raise(this); }
+
+void VELMCurve2D::LowerReference() { _mapIdToPCurve.lower(this); }
 
 VELMCurve2DHandle VELMCurve2D::Copy() const {
   const VELMBaseCurve2DHandle base = m_base->clone();

@@ -36,11 +36,46 @@ double multiplesAlong(const VELMPoint3D& axis, const VELMPoint3D& offset) {
   return square == 0 ? 0 : offset * axis / square;
 }
 
-// The quarter between the ends of two axes that holds `angle`.
-Gk_Domain quadrantOf(double angle) {
+// The angle of the ellipse's point that `offset` from the center points at, in the plane of the axes: exact for a
+// point of the ellipse, even where the axes are not quite at right angles.
+double angleAlong(const VELMPoint3D& x, const VELMPoint3D& y, const VELMPoint3D& offset) {
+  const double xx = x * x, xy = x * y, yy = y * y, along = offset * x, across = offset * y;
+  const double determinant = xx * yy - xy * xy;
+  if (!(determinant > 0)) return Gk_Func::atan2(multiplesAlong(y, offset), multiplesAlong(x, offset));
+  return Gk_Func::atan2(across * xx - along * xy, along * yy - across * xy);
+}
+
+// The ellipse as center + major cos(t - phase) + minor sin(t - phase), with axes at right angles: those of its
+// definition need not be. They are the ellipse's points, and its derivatives, at `phase`, where the distance from the
+// center has a minimum or a maximum.
+struct PrincipalAxes {
+  explicit PrincipalAxes(const VELMEllipseDef3D& def)
+      : phase(0.5 * std::atan2(2 * (def.majorAxis() * def.minorAxis()),
+                               def.majorAxis().LengthSquared() - def.minorAxis().LengthSquared())),
+        major(velm::detail::Turn(phase).along(def.majorAxis(), def.minorAxis(), 0)),
+        minor(velm::detail::Turn(phase).along(def.majorAxis(), def.minorAxis(), 1)) {}
+
+  // The angle of `offset` from the center, less the phase.
+  double angleOf(const VELMPoint3D& offset) const {
+    return Gk_Func::atan2(multiplesAlong(minor, offset), multiplesAlong(major, offset));
+  }
+
+  double phase;
+  VELMPoint3D major;
+  VELMPoint3D minor;
+};
+
+// The quarter between the ends of two principal axes that holds `angle`, as angles of the ellipse.
+Gk_Domain quadrantOf(double angle, double phase) {
   constexpr double kQuarter = Gk_Def::VELMPI / 2;
-  const double low = std::min(std::floor(angle / kQuarter), 1.0) * kQuarter;
+  const double low = std::min(std::floor(angle / kQuarter), 1.0) * kQuarter + phase;
   return {low, low + kQuarter};
+}
+
+// `angle` by whole turns into (-pi, pi], where the angle of a circle's point lies.
+double principalAngle(double angle) {
+  const double turned = std::remainder(angle, Gk_Def::VELM2PI);
+  return turned <= -Gk_Def::VELMPI ? turned + Gk_Def::VELM2PI : turned;
 }
 
 // Whether the distance from `point` has a minimum at the record's place, to within the steps that end invertNewton().
@@ -49,16 +84,19 @@ bool isFoot(const VELMCurveDerivatives3D& at, const VELMPoint3D& point) {
   return std::abs(offset * at[1]) < 100 * Gk_Def::FuzzReal * (at[1] * at[1] + offset * at[2]);
 }
 
-// The nearest point of an ellipse is the only foot in the quadrant of the given one, which `start` lies in. Far from a
-// slender ellipse the iteration may leave that quadrant or stall; the search of the quadrant cannot.
-double nearestAngle(const VELMEllipse3D& ellipse, const VELMPoint3D& point, VELMCurveDerivatives3D& at, double start) {
+// The nearest point of an ellipse is the only foot in the quadrant of the principal axes that holds the point's
+// shadow on the ellipse's plane. Far from a slender ellipse the iteration may leave that quadrant or stall; the search
+// of the quadrant cannot.
+double nearestAngle(const VELMEllipse3D& ellipse, const VELMPoint3D& point, VELMCurveDerivatives3D& at,
+                    const PrincipalAxes& axes, double angle) {
+  const double start = angle + axes.phase;
+  const Gk_Domain quadrant = quadrantOf(angle, axes.phase);
   const double iterated = ellipse.invertNewton(point, &at, start);
-  const Gk_Domain quadrant = quadrantOf(start);
-  if (quadrant.isContained(iterated) && isFoot(at, point)) return iterated;
+  if (quadrant.isContained(iterated) && isFoot(at, point)) return principalAngle(iterated);
 
   const double searched = velm::detail::footBetween<3>(ellipse, point, quadrant.low(), quadrant.high());
   const auto gap = [&](double t) { return ellipse.eval(t, nullptr).DistanceTo(point); };
-  const double nearest = gap(searched) < gap(iterated) ? searched : iterated;  // skewed axes have other quadrants
+  const double nearest = principalAngle(gap(searched) < gap(iterated) ? searched : iterated);
   ellipse.eval(nearest, &at);
   return nearest;
 }
@@ -84,11 +122,12 @@ VELMPoint3D VELMEllipse3D::eval(double t, VELMCurveDerivatives3D* derivatives) c
 
 double VELMEllipse3D::invert(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives) const {
   const VELMPoint3D offset = point - m_def.center();
-  const double t = Gk_Func::atan2(multiplesAlong(m_def.minorAxis(), offset), multiplesAlong(m_def.majorAxis(), offset));
   if (!m_def.isCircle()) {
+    const PrincipalAxes axes(m_def);
     VELMCurveDerivatives3D own;
-    return nearestAngle(*this, point, derivatives ? *derivatives : own, t);
+    return nearestAngle(*this, point, derivatives ? *derivatives : own, axes, axes.angleOf(offset));
   }
+  const double t = angleAlong(m_def.majorAxis(), m_def.minorAxis(), offset);
   if (derivatives) eval(t, derivatives);
   return t;
 }

@@ -1,3 +1,4 @@
+#include <velm/base/gk_error.h>
 #include <velm/curve/VELMLine.h>
 #include <velm/curve/VELMSnapper.h>
 
@@ -86,10 +87,14 @@ VELMResult LineCurve<Dim>::GetBoundingBox(const Gk_Domain& range, VELMBox<Dim>& 
 template <int Dim>
 BSplineDefOf<Dim> LineCurve<Dim>::bspline(const Gk_Domain& range, double /*tolerance*/, double* error) const {
   if (error) *error = 0;
+  // A range without two finite bounds farther apart than the knots' tolerance gives no line.
+  if (!VELM_CHECK(range.isFinite(), "VELMLine")) return {};
   const Gk_Partition knots = partition(range);
   // By the knots, which are in order even where the bounds of the range are not.
   const auto pointAtKnot = [&](int k) { return WeightPointOf<Dim>(eval(knots.knot(k), nullptr), 1, true); };
-  return {knots, {pointAtKnot(0), pointAtKnot(1)}, /*periodic=*/false};
+  BSplineDefOf<Dim> form(knots, {pointAtKnot(0), pointAtKnot(1)}, /*periodic=*/false);
+  if (!VELM_CHECK(form.isWellFormed(), "VELMLine")) return {};
+  return form;
 }
 
 template <int Dim>

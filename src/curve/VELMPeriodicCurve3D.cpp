@@ -1,5 +1,11 @@
 #include <velm/curve/VELMPeriodicCurve3D.h>
 
+#include "curve/parameter_change.h"
+
+void VELMPeriodicCurve3D::apply(const VELMMorph3D& morph) {
+  m_period.apply(velm::detail::applyFollowingParameter(*m_base, morph, m_period.low()));
+}
+
 VELMPoint3D VELMPeriodicCurve3D::eval(double t, VELMCurveDerivatives3D* derivatives) const {
   return m_base->eval(principalParam(t), derivatives);
 }

@@ -25,6 +25,10 @@ void Gk_Surface3::ReleaseIdToSurfaceMap() { _mapIdToSurface.clear(); }
 
 Gk_Surface3::~Gk_Surface3() { _mapIdToSurface.remove(m_base->GetPersistentIdentifier(), this); }
 
+void Gk_Surface3::RaiseReference() { _mapIdToSurface.raise(this); }
+
+void Gk_Surface3::LowerReference() { _mapIdToSurface.lower(this); }
+
 Gk_Surface3Handle Gk_Surface3::Copy() const {
   const Gk_BaseSurface3Handle base = m_base->clone();
   return base.IsValid() ? Create(base, m_forward, m_map) : nullptr;

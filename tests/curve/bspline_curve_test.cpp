@@ -163,6 +163,29 @@ TEST(BSplineCurve, SnapsToANearPointAndStaysClosed) {
   }
 }
 
+// However small or large the curve, a snap reaches a tenth of its size at most, and never more than 0.1.
+TEST(BSplineCurve, SnapsNoFartherThanATenthOfItsSize) {
+  const VELMPoint3D away = VELMPoint3D(1, -2, 2) / 3;
+  for (const auto& [name, def] : sampleCurves())
+    for (const double scale : {1e-3, 0.01, 1.0, 1e4})
+      for (const double t : {def.domain().low(), def.domain().locate(0.6)}) {
+        SCOPED_TRACE(testing::Message() << name << " at scale " << scale << ", t " << t);
+        VELMBSCurve3D curve(def);
+        curve.apply(VELMMorph3D(scale));
+        const VELMBSplineDef3D before = curve.bspline(def.domain());
+        VELMBox3D box;
+        curve.GetBoundingBox({}, box);
+        const double size = box.low().DistanceTo(box.high());
+        const VELMPoint3D point = curve.eval(t, nullptr);
+        EXPECT_FALSE(curve.snapToPoint(point + away * (0.11 * size), t));
+        EXPECT_FALSE(curve.snapToPoint(point + away * 0.11, t));
+        EXPECT_TRUE(SameCurve(curve.bspline(def.domain()), before, 0));
+        const double reach = std::min({0.1 * size, 0.1, 0.1 / before.eval(t).GetWeight()});
+        EXPECT_TRUE(curve.snapToPoint(point + away * (0.9 * reach), t));
+        EXPECT_TRUE(Near(curve.eval(t, nullptr), point + away * (0.9 * reach), 1e-9 * size));
+      }
+}
+
 TEST(BSplineCurve, MeasuresTwoChords) {
   const VELMBSCurve3D thereAndBack(curveAlongX(2, {{0, 2}, {1, 2}}, {0, 4, 0}));
   EXPECT_DOUBLE_EQ(thereAndBack.length({0, 1}), 4);

@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <memory>
+#include <random>
 
 #include "support/sample_curves.h"
 
@@ -14,6 +15,72 @@ const Gk_NurbsConic kQuarters(kPi / 2);
 const Gk_Domain kRanges[] = {{0, 2 * kPi}, {0, kPi / 2}, {0.3, 0.31}, {-2, 2.5}, {5, 9}, {-20, -3}};
 
 VELMEllipse3D tiltedEllipse() { return {{1, -2, 3}, {2, 2, 1}, {-1, 0.5, 1}}; }
+
+struct NamedEllipse {
+  std::string name;
+  VELMEllipseDef3D def;
+};
+
+VELMEllipseDef3D morphed(VELMEllipseDef3D def, const VELMMorph3D& morph) {
+  def.apply(morph);
+  return def;
+}
+
+VELMMorph3D stretch(const VELMPoint3D& factors, double scale = 1) {
+  return {VELMAffine3D::FromColumns(
+              {VELMPoint3D(factors[0], 0, 0), VELMPoint3D(0, factors[1], 0), VELMPoint3D(0, 0, factors[2])}),
+          {},
+          scale};
+}
+
+/// Ellipses as translators leave them: skewed by general affine morphs, at scales far from 1, from circles and from
+/// ellipses, among them some whose skewed axes have one length.
+std::vector<NamedEllipse> morphedEllipses() {
+  const double degrees20 = 20 * kPi / 180;
+  const VELMEllipseDef3D turned2to1 = morphed({{}, {2, 0, 0}, {0, 1, 0}}, VELMMorph3D({0, 0, 1}, kPi / 6));
+  const VELMEllipseDef3D tiltedCircle({}, VELMPoint3D(1, 1, 0) / std::sqrt(2), VELMPoint3D(-1, 1, 0) / std::sqrt(2));
+  std::vector<NamedEllipse> ellipses = {
+      {"X 3, Y at 20 degrees", {{}, {3, 0, 0}, {std::cos(degrees20), std::sin(degrees20), 0}}},
+      {"2:1 turned 30 degrees, x stretched 2", morphed(turned2to1, stretch({2, 1, 1}))},
+      {"tilted circle, x stretched 2", morphed(tiltedCircle, stretch({2, 1, 1}))},
+      {"tilted circle, x stretched 2, scale 1e-3", morphed(tiltedCircle, stretch({2, 1, 1}, 1e-3))},
+      {"all but a circle", morphed(tiltedCircle, stretch({1, 1 + 1e-6, 1}))},
+      {"all but a circle, scale 1e4", morphed(tiltedCircle, stretch({1 + 1e-9, 1, 1}, 1e4))},
+      {"slender 1000:1, skewed", {{1, 2, 3}, {1000, 0, 0}, {100, 1, 0}}},
+      {"flattened onto a line", {{}, {2, 1, 0}, {-4, -2, 0}}},
+  };
+  std::mt19937 random(12);
+  std::uniform_real_distribution<double> entry(-1, 1);
+  const VELMEllipseDef3D sources[] = {
+      {{}, {1, 0, 0}, {0, 1, 0}}, {{}, {3, 0, 0}, {0, 1, 0}}, {{1, -2, 3}, {2, 2, 1}, {-1, 0.5, 1}}};
+  for (int k = 0; k < 24; ++k) {
+    std::array<VELMPoint3D, 3> columns;
+    for (VELMPoint3D& column : columns) column = VELMPoint3D(entry(random), entry(random), entry(random));
+    const VELMAffine3D affine = VELMAffine3D::FromColumns(columns);
+    if (std::abs(affine.determinant()) < 0.05) continue;
+    const double scale = std::array{1e-3, 1.0, 1e4}[k % 3];
+    const VELMPoint3D shift(entry(random), entry(random), entry(random));
+    ellipses.push_back({"morph " + std::to_string(k), morphed(sources[k % 3], {affine, shift * scale, scale})});
+  }
+  return ellipses;
+}
+
+double sizeOf(const VELMEllipseDef3D& def) { return std::max(def.majorRadius(), def.minorRadius()); }
+
+/// The least distance from `point` to the ellipse, by sampling and then closing in on the best sample.
+double nearestByBruteForce(const VELMEllipse3D& ellipse, const VELMPoint3D& point) {
+  constexpr int kSamples = 3600;
+  const auto gap = [&](double t) { return ellipse.eval(t, nullptr).DistanceTo(point); };
+  int best = 0;
+  for (int i = 1; i < kSamples; ++i)
+    if (gap(2 * kPi * i / kSamples) < gap(2 * kPi * best / kSamples)) best = i;
+  double low = 2 * kPi * (best - 1) / kSamples, high = 2 * kPi * (best + 1) / kSamples;
+  for (int step = 0; step < 100; ++step) {
+    const double left = low + (high - low) / 3, right = high - (high - low) / 3;
+    (gap(left) < gap(right) ? high : low) = gap(left) < gap(right) ? right : left;
+  }
+  return gap((low + high) / 2);
+}
 
 TEST(NurbsConic, CutsARangeIntoEqualArcs) {
   const std::pair<Gk_Domain, int> counts[] = {{{0, 2 * kPi}, 4}, {{0, kPi / 2}, 1},    {{0, kPi / 2 + 1e-9}, 2},
@@ -99,6 +166,64 @@ TEST(Ellipse, InvertsToTheNearestPointFromAfarAndFromItsAxes) {
         EXPECT_TRUE(Near(record.location(), foot, 1e-8));
       }
   }
+}
+
+TEST(Ellipse, EveryMorphedEllipseInvertsItsOwnPointsToThemselves) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> angle(-kPi, kPi);
+  for (const auto& [name, def] : morphedEllipses()) {
+    SCOPED_TRACE(name);
+    const VELMEllipse3D ellipse(def);
+    int misses = 0;
+    for (int i = 0; i < 1000; ++i) {
+      const VELMPoint3D point = ellipse.eval(angle(random), nullptr);
+      misses += !ellipse.eval(ellipse.invert(point, nullptr), nullptr).IsWithinTolerance(point, 1e-10 * sizeOf(def));
+    }
+    EXPECT_EQ(misses, 0);
+  }
+}
+
+TEST(Ellipse, EveryMorphedEllipseInvertsPointsOffItToTheNearestFoot) {
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const auto& [name, def] : morphedEllipses()) {
+    SCOPED_TRACE(name);
+    const VELMEllipse3D ellipse(def);
+    const double size = sizeOf(def);
+    for (int i = 0; i < 60; ++i) {
+      // Near the curve, inside and outside, off its plane, about the center and far away.
+      const double reach = std::array{0.01, 0.3, 1.0, 3.0}[i % 4] * size;
+      const VELMPoint3D base = i % 5 == 0 ? def.center() : ellipse.eval(kPi * unit(random), nullptr);
+      const VELMPoint3D point = base + VELMPoint3D(unit(random), unit(random), unit(random)) * reach;
+      VELMCurveDerivatives3D record(3);
+      const double t = ellipse.invert(point, &record);
+      const VELMPoint3D foot = ellipse.eval(t, nullptr);
+      EXPECT_LE(foot.DistanceTo(point), nearestByBruteForce(ellipse, point) + 1e-9 * size) << i;
+      EXPECT_TRUE(Near(record.location(), foot, 1e-8 * size));
+      EXPECT_TRUE(-kPi < t && t <= kPi) << t;
+    }
+  }
+}
+
+TEST(Ellipse, IsACircleOnlyWithAxesAtRightAnglesAndOfOneLength) {
+  const VELMPoint3D x(1, 0, 0), y(0, 1, 0);
+  const struct {
+    const char* name;
+    VELMEllipseDef3D def;
+    bool circle;
+  } cases[] = {
+      {"unit", {{}, x, y}, true},
+      {"tilted, scale 1e4", {{}, VELMPoint3D(1, 1, 0) * 1e4, VELMPoint3D(-1, 1, 1e-12) * 1e4}, true},
+      {"radius 1e-6", {{}, x * 1e-6, y * 1e-6}, true},
+      {"radii 1e-6 and 1.9e-6", {{}, x * 1e-6, y * 1.9e-6}, false},
+      {"one length, skewed",
+       {{}, VELMPoint3D(std::sqrt(2), 1 / std::sqrt(2), 0), VELMPoint3D(-std::sqrt(2), 1 / std::sqrt(2), 0)},
+       false},
+      {"one length, slightly skewed", {{}, x, VELMPoint3D(1e-5, 1, 0).Normalize()}, false},
+      {"radii 1 and 1 + 1e-5", {{}, x, y * (1 + 1e-5)}, false},
+      {"radius 1e4, 1e-3 apart", {{}, x * 1e4, y * (1e4 + 1e-3)}, false},
+  };
+  for (const auto& [name, def, circle] : cases) EXPECT_EQ(def.isCircle(), circle) << name;
 }
 
 TEST(Ellipse, DefinitionsMeasureAndDump) {

@@ -1,5 +1,7 @@
 #include <velm/curve/VELMLineUtil.h>
 
+#include <cmath>
+
 #include "support/support.h"
 
 namespace {
@@ -34,6 +36,23 @@ TEST(Line, ConvertsWithItsOwnParameterWhicheverWayTheRangeRuns) {
     EXPECT_TRUE(form.domain().isSame({1, 3}));
     EXPECT_TRUE(Near(form.eval(1.5).GetCoords(), VELMPoint2D(1, 3)));
   }
+}
+
+// As the ellipse does: a report and an empty definition, never one that cannot be evaluated.
+TEST(Line, RefusesToConvertOverARangeWithoutLength) {
+  const double nan = std::nan(""), inf = INFINITY;
+  const Gk_Domain ranges[] = {{},         {1, 1},   {1, 1 + 1e-12}, {0, nan},  {nan, 1},
+                              {nan, nan}, {0, inf}, {-inf, 0},      {1e4, 1e4}};
+  const VELMLine3D inSpace({1, 2, 3}, {0, 0, 2});
+  const VELMLine2D inPlane({1, 0}, {0, 2});
+  for (const Gk_Domain& range : ranges) {
+    SCOPED_TRACE(testing::Message() << range.low() << " to " << range.high());
+    EXPECT_TRUE(Reports("VELMLine", [&] { EXPECT_EQ(inSpace.bspline(range).controlPoints().size(), 0); }));
+    EXPECT_TRUE(
+        Reports("VELMLine", [&] { EXPECT_EQ(inPlane.bspline(range, 1e-3, nullptr).controlPoints().size(), 0); }));
+  }
+  EXPECT_TRUE(inSpace.bspline({-1e300, 1e300}).isWellFormed());
+  EXPECT_TRUE(Near(inSpace.bspline({1e4, 1e4 + 1e-6}).eval(1e4).GetCoords(), VELMPoint3D(1, 2, 1e4 + 3), 1e-9));
 }
 
 TEST(Line, ExtendsTheBoxAndDumps) {

@@ -59,6 +59,35 @@ TEST(CurveVisit, ReachesTheDefinitionOfEachKindThroughAWrapper) {
   }
 }
 
+// However deep the wrappers lie, the kept definition at the visitor's map of t is the outermost wrapper's point at t.
+TEST(CurveVisit, ComposesTheMapsOfNestedWrappers) {
+  const VELMBSplineDef3D def = sampleCurves()[0].def;
+  const Gk_LinMap maps[] = {{2, 1}, {3, -4}, {-0.5, 7}, {1e3, -2e3}, {-1e-3, 0.25}};
+  const VELMBSplineDef2D flat = flattened(def);
+  for (int depth = 1; depth <= 5; ++depth) {
+    SCOPED_TRACE(depth);
+    VELMBaseCurve3DHandle curve = new VELMBSCurve3D(def);
+    VELMBaseCurve2DHandle pcurve = new VELMBSCurve2D(flat);
+    for (int k = 0; k < depth; ++k) {
+      curve = VELMCurve3D::CreateNotShared(curve, &maps[k]);
+      pcurve = VELMCurve2DHandle(VELMCurve2D::Create(pcurve, maps[k]))->clone();
+    }
+    VELMGkCurveCallBack3D keeper;
+    curve->traverse(&keeper);
+    ASSERT_NE(keeper.getBSplineDef(), nullptr);
+    VELMGkCurveCallBack2D keeper2D;
+    pcurve->traverse(&keeper2D);
+    ASSERT_NE(keeper2D.getBSplineDef(), nullptr);
+    for (const double f : {0.0, 0.3, 1.0}) {
+      const double u = def.domain().locate(f), t = keeper.getMap().invert(u);
+      EXPECT_TRUE(
+          Near(keeper.getBSplineDef()->eval(keeper.getMap().apply(t)).GetCoords(), curve->eval(t, nullptr), 1e-9));
+      EXPECT_TRUE(
+          Near(keeper2D.getBSplineDef()->eval(u).GetCoords(), pcurve->eval(keeper2D.getMap().apply(u), nullptr), 1e-9));
+    }
+  }
+}
+
 TEST(CurveVisit, ReportsWhatAClassDoesNotProvide) {
   const ForeignCurve curve{VELMSPCurveDef3D()};
   VELMCurveCallback3D visitor;
@@ -95,6 +124,31 @@ TEST(LengthApproximator, MeasuresOnlyCircles) {
   EXPECT_EQ(measure.length(), 0);
   VELMEllipse3D({}, {2, 0, 0}, {0, 2, 0}).traverse(&measure);
   EXPECT_EQ(measure.length(), 6);
+}
+
+// A morph that turns and scales keeps a circle, one that stretches makes an ellipse even where the axes keep one
+// length.
+TEST(LengthApproximator, MeasuresACircleAfterAnyMorphThatKeepsIt) {
+  const VELMPoint3D diagonal = VELMPoint3D(1, 1, 0) / std::sqrt(2), across(-diagonal[0], diagonal[1], 0);
+  const VELMAffine3D stretchX = VELMAffine3D::FromColumns({VELMPoint3D(2, 0, 0), {0, 1, 0}, {0, 0, 1}});
+  const struct {
+    const char* name;
+    VELMMorph3D morph;
+    double radius;  // 0 for none
+  } cases[] = {
+      {"turned", VELMMorph3D({1, 2, 3}, 0.7), 1},
+      {"turned, scale 1e4", VELMMorph3D({1, 2, 3}, 0.7).multiply(VELMMorph3D(1e4)), 1e4},
+      {"scale 1e-3", VELMMorph3D(1e-3), 1e-3},
+      {"stretched in x", {stretchX, {}, 1}, 0},
+      {"stretched in x, scale 1e-3", {stretchX, {}, 1e-3}, 0},
+  };
+  for (const auto& [name, morph, radius] : cases) {
+    VELMEllipse3D circle({1, 2, 3}, diagonal, across);
+    circle.apply(morph);
+    VELMLengthApproximator measure({0, 2});
+    circle.traverse(&measure);
+    EXPECT_NEAR(measure.length(), 2 * radius, 1e-12 * radius) << name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <velm/curve/VELMBSCurve.h>
 #include <velm/curve/VELMCurve.h>
+#include <velm/curve/VELMEllipse.h>
 #include <velm/curve/VELMLine.h>
 #include <velm/curve/VELMPeriodicCurve3D.h>
+
+#include <functional>
 
 #include "support/sample_curves.h"
 
@@ -82,6 +85,57 @@ TEST(CurveWrapper, KeepsItsParameterThroughApplyAlsoOverAnotherWrapper) {
   outer->apply(VELMMorph3D(5.0));
   EXPECT_EQ(inner->getMap().scale(), 10);
   EXPECT_TRUE(Near(outer->eval(1, nullptr), VELMPoint3D(5, -20, 0)));
+}
+
+// Whatever lies under the wrapper, and however the morph changes lengths, the point at t becomes the image of the
+// former point at t.
+TEST(CurveWrapper, KeepsItsPointsThroughApplyOverEveryKindOfBase) {
+  const Gk_LinMap map(-3, 1), other(0.5, -2);
+  const std::pair<const char*, std::function<VELMBaseCurve3DHandle()>> bases[] = {
+      {"line", [] { return newLine(); }},
+      {"line without a direction",
+       [] {
+         return new VELMLine3D({1, 2, 3}, {0, 0, 0});
+       }},
+      {"ellipse",
+       [] {
+         return new VELMEllipse3D({1, 2, 3}, {2, 0, 1}, {0, 1, 0});
+       }},
+      {"B-spline", [] { return new VELMBSCurve3D(sampleCurves()[0].def); }},
+      {"periodic view of a line",
+       [] {
+         return new VELMPeriodicCurve3D(newLine(), {1, 4});
+       }},
+      {"periodic view of an ellipse",
+       [] {
+         return new VELMPeriodicCurve3D(new VELMEllipse3D({}, {2, 0, 0}, {0, 1, 0}), {-1, 1});
+       }},
+      {"wrapper of a line", [&] { return VELMCurve3D::CreateNotShared(newLine(), &other); }},
+      {"wrapper of a periodic view of a line",
+       [&] {
+         return VELMCurve3D::CreateNotShared(new VELMPeriodicCurve3D(newLine(), {1, 4}), &other);
+       }},
+  };
+  const VELMAffine3D skew = VELMAffine3D::FromColumns({VELMPoint3D(1, 0.3, 0), {0.2, 2, 0}, {0, 0.5, 1}});
+  const std::pair<const char*, VELMMorph3D> morphs[] = {
+      {"scale 5", VELMMorph3D(5.0)},
+      {"turn, scale 1e-3", VELMMorph3D({1, 2, 3}, 0.7).multiply(VELMMorph3D(1e-3))},
+      {"mirror, scale 1e4", VELMMorph3D({}, {1, -2, 3}, -1e4)},
+      {"skew", VELMMorph3D(skew, {1, 1, 1}, 1)},
+  };
+  for (const auto& [baseName, makeBase] : bases)
+    for (const auto& [morphName, morph] : morphs) {
+      SCOPED_TRACE(testing::Message() << baseName << ", " << morphName);
+      VELMCurve3DHandle curve = VELMCurve3D::CreateNotShared(makeBase(), &map);
+      const double ts[] = {-2.5, 0, 0.4, 1, 3.7};
+      std::vector<VELMPoint3D> images;
+      for (const double t : ts) images.push_back(morph.mapPosition(curve->eval(t, nullptr)));
+      curve->apply(morph);
+      for (int i = 0; i < 5; ++i) {
+        const double size = std::max(1.0, images[i].Length());
+        EXPECT_TRUE(Near(curve->eval(ts[i], nullptr), images[i], 1e-12 * size)) << "at " << ts[i];
+      }
+    }
 }
 
 TEST(CurveWrapper, SnapsAtItsOwnParameter) {

@@ -380,7 +380,10 @@ TEST_P(CurveQueries, FailWithoutWritingForWhatIsNotThere) {
     EXPECT_EQ(exporter->GetEllipticalCurveData(id, number, number, origin, xAxis, zAxis), kFailure);
     EXPECT_EQ(exporter->GetPCurveDomain(id, origin), kFailure);
   }
-  EXPECT_EQ(arrays.ask(*exporter, curveId(new VELMLine3D({1, 2, 3}, {0, 0, 0}))), kFailure);
+  // A line without a direction has no range to convert over.
+  EXPECT_TRUE(Reports("VELMLine", [&] {
+    EXPECT_EQ(arrays.ask(*exporter, curveId(new VELMLine3D({1, 2, 3}, {0, 0, 0}))), kFailure);
+  }));
   EXPECT_EQ(exporter->GetCurveEvalAtParam(unknown, 0, origin, zAxis), kFailure);
   EXPECT_EQ(exporter->GetCurveLimits(unknown, origin, zAxis), kFailure);
   EXPECT_TRUE(arrays.isEmpty() && arrays.degree == -1 && origin.isUnwritten() && zAxis.isUnwritten());

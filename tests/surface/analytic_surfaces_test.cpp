@@ -2,6 +2,7 @@
 #include <velm/geometry.h>
 
 #include <memory>
+#include <random>
 
 #include "support/support.h"
 
@@ -56,6 +57,58 @@ TEST(Cone, FindsTheNearestFootInsideAnEllipse) {
   for (const double x : {0.0, 1.0, -3.0}) {
     const VELMPoint3D point = kCenter + kX * x + kZ;
     EXPECT_NEAR(cylinder.eval(cylinder.invert(point)).DistanceTo(point), 2 * std::sqrt(1 - x * x / 21), 1e-12);
+  }
+}
+
+/// The least distance from `point` to the cone, over its rulings: sampled, then closed in on the best sample.
+double nearestByBruteForce(const Gk_Cone3& cone, const VELMPoint3D& point) {
+  constexpr int kSamples = 3600;
+  const auto gap = [&](double v) {
+    const VELMPoint3D base = cone.eval({0, v}), along = cone.eval({1, v}) - base;
+    return point.DistanceTo(base + along * ((point - base) * along / along.LengthSquared()));
+  };
+  int best = 0;
+  for (int i = 1; i < kSamples; ++i)
+    if (gap(2 * kPi * i / kSamples) < gap(2 * kPi * best / kSamples)) best = i;
+  double low = 2 * kPi * (best - 1) / kSamples, high = 2 * kPi * (best + 1) / kSamples;
+  for (int step = 0; step < 100; ++step) {
+    const double left = low + (high - low) / 3, right = high - (high - low) / 3;
+    if (gap(left) < gap(right))
+      high = right;
+    else
+      low = left;
+  }
+  return gap((low + high) / 2);
+}
+
+// Bases as an affine morph leaves them: their axes need not be at right angles, even where they have one length.
+TEST(Cone, OverASkewedBaseInvertsToTheNearestFoot) {
+  const VELMPoint3D diagonal = VELMPoint3D(1, 1, 0) / std::sqrt(2), across(-diagonal[0], diagonal[1], 0);
+  const VELMMorph3D stretch(VELMAffine3D::FromColumns({kX * 2, kY, kZ}), {}, 1);
+  std::vector<VELMEllipseDef3D> bases = {{{}, diagonal, across}, {kCenter, kX * 3, VELMPoint3D(0.94, 0.34, 0)}};
+  bases[0].apply(stretch);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const double scale : {1e-3, 1.0, 1e4}) {
+    const VELMAffine3D skew = VELMAffine3D::FromColumns(
+        {VELMPoint3D(1, unit(random), unit(random)), VELMPoint3D(unit(random), 1, unit(random)), kZ});
+    VELMEllipseDef3D base(kCenter, kX, kY);
+    base.apply({skew, {}, scale});
+    bases.push_back(base);
+  }
+  for (const VELMEllipseDef3D& base : bases) {
+    const double size = std::max(base.majorRadius(), base.minorRadius());
+    for (const Gk_Cone3& cone : {Gk_Cone3(base, 1, 0, 1, true), Gk_Cone3(base, std::sqrt(0.75), 0.5, size, false)}) {
+      SCOPED_TRACE(testing::Message() << "radii " << base.majorRadius() << ", " << base.minorRadius()
+                                      << (cone.isCylinder() ? ", cylinder" : ", cone"));
+      EXPECT_FALSE(cone.isCircle());
+      for (int i = 0; i < 40; ++i) {
+        const VELMPoint3D on = cone.eval({size * unit(random) / 2, kPi * unit(random)});
+        const VELMPoint3D point = on + VELMPoint3D(unit(random), unit(random), unit(random)) * (size * (i % 4) / 4);
+        const VELMPoint3D foot = cone.eval(cone.invert(point));
+        EXPECT_LE(foot.DistanceTo(point), nearestByBruteForce(cone, point) + 1e-9 * size) << i;
+      }
+    }
   }
 }
 

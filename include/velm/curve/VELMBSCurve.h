@@ -35,8 +35,9 @@ class VELM_GEOMETRY_API BSCurve : public BaseCurveOf<Dim> {
   /// open curve and `point` lies beyond it may the result be a nearer foot on the extrapolated curve. The record comes
   /// back with three entries.
   double invert(const Point& point, Derivatives* derivatives) const override;
-  /// Moves the control points around t; a periodic curve stays closed. Refuses when the distance, times the curve's
-  /// weight at t, exceeds 0.1.
+  /// Moves the control points around t; a periodic curve stays closed. Refuses, changing nothing, a point farther
+  /// than a tenth of the curve's size (the diagonal of its control points' box) or than 0.1, and one whose distance,
+  /// times the curve's weight at t, exceeds 0.1.
   bool snapToPoint(const Point& point, double t) override;
   /// A ROUGH ESTIMATE: the two chords from the middle of the range to its ends.
   double length(const Gk_Domain& range) const override;

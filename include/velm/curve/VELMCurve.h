@@ -9,6 +9,8 @@ namespace velm::detail {
 
 template <class Wrapper>
 class Registry;
+template <class Wrapper>
+void lowerUnregistered(Wrapper* wrapper);
 
 /// A base curve, shared and never copied, behind a linear change of parameter. Parameters, ranges, derivatives and
 /// B-spline forms are all in the wrapper's own parameter; only getDomain() and SetDomain() speak in the base curve's.
@@ -68,8 +70,12 @@ class VELM_GEOMETRY_API MappedCurve : public BaseCurveOf<Dim> {
 /// The unit in which 3D curves are shared and named: a process-wide registry holds at most one wrapper for each base
 /// curve, under that curve's persistent identifier, until the wrapper dies.
 ///
-/// The registry may be used from any thread, but it hands out plain pointers and keeps nothing alive: a wrapper that
-/// threads share needs a handle that outlives their use of it.
+/// Threads may share a base curve: each may Create() or Get() its wrapper, put it into a handle of its own, use it and
+/// let it go, while the others do the same. A lookup never hands out a wrapper whose last handle is gone, and what it
+/// hands out stays alive until the calling thread has put it into a handle, provided the thread does so before its next
+/// Create() or Get() (from one thread, or in one thread before another takes it, a plain pointer is as safe as ever).
+/// A wrapper whose last handle goes while another thread is still to take it leaves the registry at once and dies
+/// with that thread's next lookup, or lives on, registered again, in the handle that the thread takes.
 class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER MAP is
@@ -82,6 +88,8 @@ class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
   /// Empties the registry; the wrappers live on.
   static void ReleaseIdToCurveMap();
   ~VELMCurve3D() override;
+  void RaiseReference() override;
+  void LowerReference() override;
 
   /// The name under which an exporter finds this wrapper, while it is registered. A null word stands for "VELMCurve3D".
   void GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id, const char* classWord = nullptr) const;
@@ -97,7 +105,7 @@ class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
   bool GetParamShift(double& shift) const override;
   VELMResult GetLimits(VELMPoint& start, VELMPoint3D& end) const override { return m_base->GetLimits(start, end); }
   /// Transforms the base curve, for all its holders. The point at t becomes the image of the former point at t: the
-  /// map follows the change in the base curve's GetParamMap().
+  /// map follows whatever change the morph makes to the base curve's parameter (that of a line measures length).
   void apply(const VELMMorph3D& morph) override;
   using MappedCurve::bspline;
   VELMBSplineDef3D bspline(double tolerance, double* error) const override;
@@ -107,18 +115,23 @@ class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
   VELMCurve3D(const VELMBaseCurve3DHandle& base, const Gk_LinMap& map, bool shared)
       : MappedCurve(base, map), m_shared(shared) {}
 
+  friend class velm::detail::Registry<VELMCurve3D>;
+  friend void velm::detail::lowerUnregistered<VELMCurve3D>(VELMCurve3D*);
   static velm::detail::Registry<VELMCurve3D> _mapIdToCurve;
 
+  velm::detail::SharedCount m_count;
   bool m_shared;
 };
 
-/// The 2D twin of VELMCurve3D, with a registry of its own.
+/// The 2D twin of VELMCurve3D, with a registry of its own, which threads may share in the same way.
 class VELM_GEOMETRY_API VELMCurve2D : public velm::detail::MappedCurve<2> {
  public:
   static VELMCurve2D* Create(const VELMBaseCurve2DHandle& base, Gk_LinMap map);
   static VELMCurve2D* Get(std::uint64_t key);
   static void ReleaseIdToPCurveMap();
   ~VELMCurve2D() override;
+  void RaiseReference() override;
+  void LowerReference() override;
 
   void GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id) const;
   VELMCurve2DHandle Copy() const;
@@ -129,5 +142,8 @@ class VELM_GEOMETRY_API VELMCurve2D : public velm::detail::MappedCurve<2> {
  private:
   VELMCurve2D(const VELMBaseCurve2DHandle& base, const Gk_LinMap& map) : MappedCurve(base, map) {}
 
+  friend class velm::detail::Registry<VELMCurve2D>;
   static velm::detail::Registry<VELMCurve2D> _mapIdToPCurve;
+
+  velm::detail::SharedCount m_count;
 };

@@ -47,8 +47,12 @@ class CurveVisit {
   CurveVisit& operator=(const CurveVisit&) = default;
   virtual ~CurveVisit() = default;
 
-  /// Each wrapper on the way hands in its map, and the visitor's becomes t -> getMap()(map(t)).
-  void apply(const Gk_LinMap& map) { m_map.compose(map, false); }
+  /// Each wrapper on the way hands in its map, from the outermost in, and the visitor's map follows it to the
+  /// definition. In 3D a wrapper's map runs from its own parameter to its base curve's, so the visitor's becomes
+  /// t -> map(getMap()(t)): the outermost wrapper's point at t is the definition's at getMap()(t). In 2D the maps run
+  /// the other way, and the visitor's becomes t -> getMap()(map(t)): the definition's point at u is the outermost
+  /// wrapper's at getMap()(u).
+  void apply(const Gk_LinMap& map) { m_map.compose(map, /*after=*/Dim == 3); }
   const Gk_LinMap& getMap() const { return m_map; }
   const Gk_Domain& getDomain() const { return m_domain; }
 

@@ -6,7 +6,8 @@
 namespace velm::detail {
 
 /// The ellipse center + majorAxis cos t + minorAxis sin t. The lengths of the axes are the radii, of which either may
-/// be the greater. The axes are expected to be orthogonal; nothing makes them so.
+/// be the greater. The axes need not be at right angles (an affine morph skews them), and nothing makes them so; the
+/// radii are then those of the axes, not of the ellipse.
 template <int Dim>
 class VELM_GEOMETRY_API EllipseDef {
  public:
@@ -21,7 +22,13 @@ class VELM_GEOMETRY_API EllipseDef {
   const Point& minorAxis() const { return m_minorAxis; }
   double majorRadius() const { return m_majorAxis.Length(); }
   double minorRadius() const { return m_minorAxis.Length(); }
-  bool isCircle() const { return Gk_Func::equal(majorRadius(), minorRadius(), Gk_Def::FuzzPos); }
+  /// Whether the axes are at right angles and of one length, each to Gk_Def::FuzzPos times the larger radius, or to
+  /// Gk_Def::FuzzPos itself for a radius above 1: then a point of the circle is nowhere farther than that from the
+  /// ellipse's point at the same angle.
+  bool isCircle() const {
+    const double radius = std::max(majorRadius(), minorRadius()), tol = Gk_Def::FuzzPos * std::min(radius, 1.0);
+    return Gk_Func::equal(majorRadius(), minorRadius(), tol) && std::abs(m_majorAxis * m_minorAxis) <= tol * radius;
+  }
   double radiusRatio() const { return isCircle() ? 1 : minorRadius() / majorRadius(); }
 
   /// Reverses the sense of the parameter.

@@ -2,6 +2,7 @@
 
 #include <velm/base/VELMReference.h>
 
+#include <atomic>
 #include <functional>
 
 /// A counted reference to a T, or none. Copies share the object, which dies with its last handle.
@@ -24,6 +25,24 @@ class VELMHandle : public VELMReferenceHandle {
   bool operator==(T* other) const { return get() == other; }
   bool operator<(const VELMHandle& other) const { return std::less<>()(object(), other.object()); }
 };
+
+namespace velm::detail {
+
+/// The count of a wrapper that a registry hands out. The registry keeps it, under its lock where the wrapper may be
+/// found: see curve/registry.h. A copy starts again from nothing, as a VELMReferenceCount does.
+struct SharedCount {
+  SharedCount() = default;
+  SharedCount(const SharedCount&) {}
+  SharedCount& operator=(const SharedCount&) { return *this; }
+
+  std::atomic<int> handles = 0;
+  /// Threads that a lookup has handed the wrapper to, and that hold no handle of their own yet.
+  std::atomic<int> handedOut = 0;
+  /// Its last handle is gone and it is no longer registered, but a thread it was handed to may still take it.
+  bool orphaned = false;
+};
+
+}  // namespace velm::detail
 
 using VELMBaseCurve2DHandle = VELMHandle<class VELMBaseCurve2D>;
 using VELMBaseCurve3DHandle = VELMHandle<class VELMBaseCurve3D>;

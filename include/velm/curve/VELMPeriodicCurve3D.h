@@ -17,7 +17,9 @@ class VELM_GEOMETRY_API VELMPeriodicCurve3D : public VELMBaseCurve3D {
   double invertNewton(const VELMPoint3D& point, VELMCurveDerivatives3D* derivatives, double start) const override;
   double length(const Gk_Domain& range) const override { return m_base->length(range); }
   Gk_Domain principalRange() const override { return m_period; }
-  void apply(const VELMMorph3D& morph) override { m_base->apply(morph); }
+  /// Transforms the base curve, for all its holders; the period follows any change that this makes to the base
+  /// curve's parameter (that of a line measures length).
+  void apply(const VELMMorph3D& morph) override;
   VELMResult GetBoundingBox(const Gk_Domain& range, VELMBox3D& box) const override;
   using VELMBaseCurve3D::bspline;
   VELMBSplineDef3D bspline(const Gk_Domain& range, double tolerance, double* error) const override;

@@ -18,9 +18,14 @@ class Registry;
 /// A process-wide registry holds at most one wrapper for each surface, under that surface's persistent identifier,
 /// until the wrapper dies. A dying wrapper removes its own entry only, never that of another wrapper of the same key
 /// (one registered after ReleaseIdToSurfaceMap(), say). Create() makes a new wrapper under the registry's lock, so
-/// threads that ask for one surface at once all get the same wrapper. The registry may be used from any thread, but
-/// it hands out plain pointers and keeps nothing alive: a wrapper that threads share needs a handle that outlives
-/// their use of it.
+/// threads that ask for one surface at once all get the same wrapper.
+///
+/// Threads may share a surface: each may Create() or Get() its wrapper, put it into a handle of its own, use it and
+/// let it go, while the others do the same. A lookup never hands out a wrapper whose last handle is gone, and what it
+/// hands out stays alive until the calling thread has put it into a handle, provided the thread does so before its next
+/// Create() or Get() (from one thread, or in one thread before another takes it, a plain pointer is as safe as ever).
+/// A wrapper whose last handle goes while another thread is still to take it leaves the registry at once and dies
+/// with that thread's next lookup, or lives on, registered again, in the handle that the thread takes.
 class VELM_GEOMETRY_API Gk_Surface3 : public velm::detail::BoxedSurface {
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER SENSE
@@ -32,6 +37,8 @@ class VELM_GEOMETRY_API Gk_Surface3 : public velm::detail::BoxedSurface {
   static void ReleaseIdToSurfaceMap();
   Gk_Surface3& operator=(const Gk_Surface3&) = delete;
   ~Gk_Surface3() override;
+  void RaiseReference() override;
+  void LowerReference() override;
 
   /// The name under which an exporter finds this wrapper, while it is registered.
   void GetIdentifier(const VELMGeometryExporter* exporter, VELMIdentifier& id) const;
@@ -89,7 +96,10 @@ class VELM_GEOMETRY_API Gk_Surface3 : public velm::detail::BoxedSurface {
   Gk_Span principalSpan() const;
   void carryOut(Gk_Flat3* flat) const;
 
+  friend class velm::detail::Registry<Gk_Surface3>;
   static velm::detail::Registry<Gk_Surface3> _mapIdToSurface;
+
+  velm::detail::SharedCount m_count;
 
   Gk_BaseSurface3Handle m_base;
   Gk_BiLinMap m_map;
