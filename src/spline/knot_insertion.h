@@ -108,6 +108,12 @@ Spline<List> clamped(const Spline<List>& spline, bool atStart = true, bool atEnd
   return pieceOf(refined(spline, plan), first, last);
 }
 
+/// The one rule that decides whether an insertion planned for the knots of `spline` is carried out; see Insertion.
+template <class List>
+bool isCarriedOut(const Insertion& insertion, const Spline<List>& /*spline*/, bool /*periodic*/) {
+  return insertion.addsKnots();
+}
+
 /// Carries out an insertion that was planned for the knots of `spline`.
 template <class List>
 Spline<List> inserted(const Spline<List>& spline, const Insertion& insertion) {

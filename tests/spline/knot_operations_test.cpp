@@ -93,6 +93,60 @@ TEST(KnotInsertion, RefinesByAWholePartition) {
   }
 }
 
+// Whether the knots, the flag and every control point are those of `before`, to the last bit.
+testing::AssertionResult Unchanged(const VELMBSplineDef3D& after, const VELMBSplineDef3D& before) {
+  if (breaksOf(after.knots()) != breaksOf(before.knots()) || after.isPeriodic() != before.isPeriodic() ||
+      !after.controlPoints().IsWithinTolerance(before.controlPoints(), 0))
+    return testing::AssertionFailure() << "the definition changed";
+  return testing::AssertionSuccess();
+}
+
+// Applies one insertion to copies of the curve in 3D, in 2D and as a column of a net, checks that they give one answer
+// and one result, and returns that answer and the 3D curve.
+template <class Edit>
+std::pair<bool, VELMBSpline3D> insertedEverywhere(const VELMBSplineDef3D& def, Edit edit) {
+  VELMBSpline3D curve(def.Copy());
+  VELMBSpline2D flat(flattened(def));
+  VELMBSplinePolygon3D rows = rowsAlong(def);
+  const bool answer = edit(curve);
+  EXPECT_EQ(edit(flat), answer);
+  EXPECT_EQ(edit(rows), answer);
+  EXPECT_TRUE(Identical(columnOf(rows, 1), curve));
+  EXPECT_EQ(breaksOf(flat.knots()), breaksOf(curve.knots()));
+  return {answer, curve};
+}
+
+// The sample curves at the scales of the tolerance: domains of length 1e-3, and far from 0 with a length of 1e4.
+std::vector<SampleCurve> curvesAtEveryScale() {
+  std::vector<SampleCurve> curves;
+  for (const auto& [scale, shift] : {std::pair{1.0, 0.0}, {1e-3 / 4, 0.0}, {1e3, 1e4}}) {
+    for (auto [name, def] : sampleCurves()) {
+      def.apply(Gk_LinMap(scale, shift));
+      def.knots().setKnotTol(Gk_Def::FuzzKnot);
+      curves.push_back({name + " scaled by " + std::to_string(scale), def});
+    }
+  }
+  return curves;
+}
+
+TEST(KnotInsertion, AnswersFalseOnlyWhenNothingChangesAndNeverMovesTheDomain) {
+  for (const auto& [name, def] : curvesAtEveryScale()) {
+    const Gk_Partition& knots = def.knots();
+    std::vector<double> places;
+    for (int i = knots.begin(); i <= knots.end(); ++i)
+      for (const double offset : {-0.9e-10, -0.4e-10, 0.0, 0.4e-10, 0.9e-10}) places.push_back(knots.brk(i) + offset);
+    for (const double t : places) {
+      for (const int m : {-1, 0, 1, 2, def.degree()}) {
+        SCOPED_TRACE(name + " at " + std::to_string(t) + " times " + std::to_string(m));
+        const auto [answer, curve] = insertedEverywhere(def, [&](auto& s) { return s.insertKnot(t, m); });
+        EXPECT_TRUE(answer ? curve.domain().isSame(def.domain(), 0) : Unchanged(curve, def));
+        EXPECT_TRUE(m >= 1 || !answer);
+        EXPECT_TRUE(!answer || multiplicityAt(curve, t) > multiplicityAt(def, t));
+      }
+    }
+  }
+}
+
 TEST(KnotOperations, RefuseAndChangeNothing) {
   const VELMBSplineDef3D def = curveAlongX(2, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}, {0, 2, 6, 7, 9});
   const VELMBSpline3D curve = keptByEdit(def, [](auto& s) {
@@ -199,11 +253,11 @@ TEST(PeriodicKnots, ReachEveryPeriodThatTheKnotsOverhang) {
   EXPECT_TRUE(Repeats(keptByEdit(def, [](auto& s) { EXPECT_TRUE(s.insertKnot(0.5, 1)); })));
 }
 
-TEST(PeriodicKnots, FlagTheCurveAlsoWhenNoKnotIsMissing) {
-  VELMBSpline3D curve = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 2, 6, 0});
-  EXPECT_FALSE(curve.insertPeriodicKnots(1, 1));
-  EXPECT_TRUE(curve.isPeriodic());
-  EXPECT_FALSE(curve.insertKnot(0.5, 0));
+TEST(PeriodicKnots, LeaveTheFlagAloneWhenNoKnotIsMissing) {
+  const VELMBSplineDef3D def = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 2, 6, 0});
+  const auto [answer, curve] = insertedEverywhere(def, [](auto& s) { return s.insertPeriodicKnots(1, 1); });
+  EXPECT_FALSE(answer);
+  EXPECT_TRUE(Unchanged(curve, def));
 }
 
 TEST(WrappedForm, ContinuesThePeriodAndComesBack) {

@@ -33,14 +33,17 @@ class VELM_GEOMETRY_API VELMBSplineDef {
   // The knot operations keep the shape and the domain. They act on VELMBSpline2D and VELMBSpline3D only: any other
   // definition gives the same answers and stays as it is. They refuse a definition that is not well formed, and build
   // new storage, so a copy that shared the old one is left alone. No multiplicity is raised above the degree.
+  //
+  // An insertion answers true exactly when it adds a knot. One that answers false leaves the definition exactly as it
+  // was, and none moves an end of the domain.
 
   /// Raises break i to that multiplicity. False when it lies outside the domain or needs no raising.
   bool addKnot(int i, int multiplicity);
-  /// Makes t a knot of that multiplicity, and of 1 at least unless periodic. A break within the knot tolerance MOVES
-  /// onto t, unless it is the seam of a periodic definition. False when t lies outside the domain or no knot is added.
+  /// Makes t a knot of that multiplicity. A break within the knot tolerance MOVES onto t, unless it is an end of the
+  /// domain, which t then takes. False when t lies outside the domain, the multiplicity is below 1 or no knot is added.
   bool insertKnot(double t, int multiplicity);
-  /// insertKnot() for every break of `refinement`, in one sweep; the result is that for the LAST break. Refused when
-  /// the domain of `refinement` starts before this one and does not end beyond it.
+  /// insertKnot() for every break of `refinement`, in one sweep: true when that adds a knot, and for a refinement
+  /// without breaks. Refused when the domain of `refinement` starts before this one and does not end beyond it.
   bool refineKnotVector(const Gk_Partition& refinement);
   /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on.
   bool insertPeriodicKnots(double t, int multiplicity);
