@@ -123,9 +123,9 @@ Insertion planRefineKnotVector(const Gk_Partition& knots, bool periodic, const G
     insertion.nothingAsked = true;
     return insertion;
   }
-  const Gk_Domain domain = knots.domain(), range = refinement.domain();
-  if (domain.isBelow(range.low(), Gk_Def::FuzzReal) && !domain.isAbove(range.high(), Gk_Def::FuzzReal))
-    return insertion;
+  const Gk_Domain domain = knots.domain();
+  const double first = refinement.brk(0), last = refinement.brk(refinement.n_brk() - 1);
+  if (domain.isBelow(first, Gk_Def::FuzzReal) && !domain.isAbove(last, Gk_Def::FuzzReal)) return insertion;
 
   Targets targets;
   for (const Gk_BreakPt& point : refinement.breaks())

@@ -71,6 +71,7 @@ struct Insertion {
 Insertion planAddKnot(const Gk_Partition& knots, bool periodic, int i, int multiplicity);
 Insertion planInsertKnot(const Gk_Partition& knots, bool periodic, double t, int multiplicity);
 Insertion planInsertPeriodicKnots(const Gk_Partition& knots, double t, int multiplicity);
+/// Compares the break values of `refinement`, whatever its degree.
 Insertion planRefineKnotVector(const Gk_Partition& knots, bool periodic, const Gk_Partition& refinement);
 
 /// How far rounding may put a parameter off that is taken from t by whole periods. It exceeds the usual knot tolerance

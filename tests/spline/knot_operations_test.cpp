@@ -147,6 +147,23 @@ TEST(KnotInsertion, AnswersFalseOnlyWhenNothingChangesAndNeverMovesTheDomain) {
   }
 }
 
+TEST(KnotInsertion, RefinesWhateverTheDegreeOfTheRefinement) {
+  for (const auto& [name, def] : curvesAtEveryScale()) {
+    const Gk_Domain d = def.domain();
+    const Breaks wanted = {{d.locate(0.21), 1}, {d.locate(0.5), 2}, {d.locate(0.77), 1}};
+    VELMBSpline3D oneByOne(def.Copy());
+    for (const auto& [t, m] : wanted) oneByOne.insertKnot(t, m);
+    for (const int degree : {0, 1, 3, 7}) {
+      SCOPED_TRACE(name + ", a refinement of degree " + std::to_string(degree));
+      const auto [answer, curve] =
+          insertedEverywhere(def, [&](auto& s) { return s.refineKnotVector(partitionOf(degree, wanted)); });
+      EXPECT_TRUE(answer);
+      EXPECT_EQ(breaksOf(curve.knots()), breaksOf(oneByOne.knots()));
+      EXPECT_TRUE(SameCurve(curve, def, 1e-12 * (1 + d.high())));
+    }
+  }
+}
+
 TEST(KnotOperations, RefuseAndChangeNothing) {
   const VELMBSplineDef3D def = curveAlongX(2, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}, {0, 2, 6, 7, 9});
   const VELMBSpline3D curve = keptByEdit(def, [](auto& s) {

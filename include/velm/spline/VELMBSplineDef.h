@@ -43,7 +43,8 @@ class VELM_GEOMETRY_API VELMBSplineDef {
   /// domain, which t then takes. False when t lies outside the domain, the multiplicity is below 1 or no knot is added.
   bool insertKnot(double t, int multiplicity);
   /// insertKnot() for every break of `refinement`, in one sweep: true when that adds a knot, and for a refinement
-  /// without breaks. Refused when the domain of `refinement` starts before this one and does not end beyond it.
+  /// without breaks. Refused when the first break of `refinement` lies before this domain and its last one does not
+  /// lie beyond it; its degree plays no part.
   bool refineKnotVector(const Gk_Partition& refinement);
   /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on.
   bool insertPeriodicKnots(double t, int multiplicity);
