@@ -55,7 +55,8 @@ struct Insertion {
   /// An empty refinement asks for nothing, and is answered true.
   bool nothingAsked = false;
   /// A periodic insertion flags the spline, and puts knots outside the domain too. Afterwards the spline is cut back
-  /// to the domain, which then lies between these two breaks of the plan.
+  /// to the domain, which then lies between these two breaks of the plan. On a spline not yet flagged periodic it
+  /// asks for one that closes on itself.
   bool periodic = false;
   int first = 0;
   int last = 0;

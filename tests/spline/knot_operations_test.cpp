@@ -270,11 +270,36 @@ TEST(PeriodicKnots, ReachEveryPeriodThatTheKnotsOverhang) {
   EXPECT_TRUE(Repeats(keptByEdit(def, [](auto& s) { EXPECT_TRUE(s.insertKnot(0.5, 1)); })));
 }
 
-TEST(PeriodicKnots, LeaveTheFlagAloneWhenNoKnotIsMissing) {
-  const VELMBSplineDef3D def = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 2, 6, 0});
-  const auto [answer, curve] = insertedEverywhere(def, [](auto& s) { return s.insertPeriodicKnots(1, 1); });
-  EXPECT_FALSE(answer);
-  EXPECT_TRUE(Unchanged(curve, def));
+TEST(PeriodicKnots, AreRefusedOnAnOpenCurve) {
+  for (const auto& [name, def] : sampleCurves()) {
+    if (def.isPeriodic()) continue;
+    for (const double f : {0.0, 0.37, 1.0}) {
+      SCOPED_TRACE(name + " at " + std::to_string(f));
+      const auto [answer, curve] =
+          insertedEverywhere(def, [&](auto& s) { return s.insertPeriodicKnots(def.domain().locate(f), 1); });
+      EXPECT_FALSE(answer);
+      EXPECT_TRUE(Unchanged(curve, def));
+    }
+  }
+}
+
+TEST(PeriodicKnots, FlagAClosedCurveThatIsNotFlaggedYet) {
+  for (auto [name, def] : closedCurves()) {
+    SCOPED_TRACE(name);
+    const VELMBSplineDef3D closed = def.Copy();
+    def.setPeriodicFlag(false);
+    const double t = def.domain().locate(0.37);
+    const auto [answer, curve] = insertedEverywhere(def, [&](auto& s) { return s.insertPeriodicKnots(t, 1); });
+    EXPECT_TRUE(answer && curve.isPeriodic());
+    EXPECT_TRUE(SameCurve(curve, closed, 1e-12));
+    VELMBSpline3D cut = curve;
+    EXPECT_TRUE(FollowsAround(cut.splitOpen(t), closed, {t, t + def.domain().length()}));
+
+    const auto [again, same] = insertedEverywhere(
+        def, [&](auto& s) { return s.insertPeriodicKnots(def.knots().brk(def.knots().begin() + 1), 1); });
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(Unchanged(same, def));
+  }
 }
 
 TEST(WrappedForm, ContinuesThePeriodAndComesBack) {

@@ -46,7 +46,8 @@ class VELM_GEOMETRY_API VELMBSplineDef {
   /// without breaks. Refused when the first break of `refinement` lies before this domain and its last one does not
   /// lie beyond it; its degree plays no part.
   bool refineKnotVector(const Gk_Partition& refinement);
-  /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on.
+  /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on. A
+  /// definition not flagged periodic must end where it starts, within Gk_Def::FuzzPos; an open curve is refused.
   bool insertPeriodicKnots(double t, int multiplicity);
   /// Raises the degree by n, and clamps both ends. False for an n below 1 or a new degree above 256.
   bool degreeElevate(int n);
