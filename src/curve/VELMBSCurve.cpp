@@ -9,20 +9,11 @@
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
 #include "spline/basis_kernel.h"
-#include "spline/least_movement.h"
 
 namespace velm::detail {
 namespace {
 
 constexpr double kSnapReach = 0.1;
-
-// As adjustError(), with the control points that repeat across the seam moving as one.
-template <int Dim>
-void adjustPeriodic(BSplineDef<Dim>& def, double t, const WeightPointOf<Dim>& shift) {
-  const int count = def.controlPoints().size();
-  const std::vector<double> shares = leastMovement(def.knots(), count, /*periodic=*/true, t);
-  for (int i = 0; i < count; ++i) def.controlPoint(i) += shift * shares[i];
-}
 
 }  // namespace
 
@@ -80,10 +71,7 @@ bool BSCurve<Dim>::snapToPoint(const Point& point, double t) {
   const WeightPointOf<Dim> present = m_def.eval(t);
   const WeightPointOf<Dim> shift = WeightPointOf<Dim>(point, present.GetWeight(), true) - present;
   if (!(shift.Length() <= kSnapReach)) return false;
-  if (m_def.isPeriodic())
-    adjustPeriodic(m_def, t, shift);
-  else
-    m_def.adjustError(t, shift);
+  m_def.adjustError(t, shift);
   return true;
 }
 

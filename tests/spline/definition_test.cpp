@@ -2,8 +2,9 @@
 
 #include <velm/spline/VELMBSplineNetDef.h>
 
+#include "support/edited_splines.h"
 #include "support/exact_spline.h"
-#include "support/sample_curves.h"
+#include "support/sample_nets.h"
 
 namespace {
 
@@ -125,6 +126,61 @@ TEST(NetDefinition, EvaluatesBesideBreaksCloserThanTheTolerance) {
         const exact::Point4 expected = exact::curve(uKnots, def.uDegree(), across, s, 0);
         EXPECT_TRUE(Near(def.eval(VELMPoint2D(s, t)).GetCoords(), exact::position(expected), 1e-8 * 100))
             << s << ", " << t;
+      }
+    }
+  }
+}
+
+// The gap between the two ends of a closed curve, in the point and in the first two derivatives.
+std::vector<double> seamGaps(const VELMBSplineDef3D& def) {
+  const auto low = def.evalDeriv(def.domain().low(), 2), high = def.evalDeriv(def.domain().high(), 2);
+  return {low[0].DistanceTo(high[0]), low[1].DistanceTo(high[1]), low[2].DistanceTo(high[2])};
+}
+
+TEST(Definition, AnAdjustmentKeepsAPeriodicSeamAsItWas) {
+  std::mt19937 random(6);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const auto& [name, def] : closedCurves()) {
+    for (const double f : {0.0, 1e-3, 0.37, 0.999, 1.0}) {
+      SCOPED_TRACE(name + " at " + std::to_string(f));
+      const double t = def.domain().locate(f);
+      const VELMWeightPoint3D shift({unit(random), unit(random), unit(random)}, 0, false);
+      VELMBSplineDef3D adjusted = def.Copy();
+      adjusted.adjustError(t, shift);
+      EXPECT_TRUE(Near(adjusted.eval(t), def.eval(t) + shift, 1e-12 * (1 + def.eval(t).Length())));
+      const std::vector<double> before = seamGaps(def), after = seamGaps(adjusted);
+      // The ends still meet, and where the curve was smooth across the seam it still is.
+      EXPECT_NEAR(after[0], before[0], 1e-12);
+      for (int k = 1; k < 3; ++k) EXPECT_TRUE(before[k] > 1e-9 || after[k] < 1e-9) << "derivative " << k;
+    }
+  }
+}
+
+TEST(NetDefinition, AnAdjustmentKeepsAPeriodicSeamAsItWas) {
+  for (const auto& [name, def] : sampleNets()) {
+    if (!def.isUPeriodic() && !def.isVPeriodic()) continue;
+    const Gk_Span span = def.span();
+    for (const auto& [u, v] : {std::pair{0.0, 0.0}, {0.37, 0.61}, {1.0, 0.999}}) {
+      SCOPED_TRACE(name + " at " + std::to_string(u) + ", " + std::to_string(v));
+      const VELMPoint2D uv(span.uDomain().locate(u), span.vDomain().locate(v));
+      const VELMWeightPoint3D shift({0.3, -0.2, 0.1}, 0, false);
+      VELMBSplineNetDef3D adjusted = def.Copy();
+      adjusted.adjustError(uv, shift);
+      EXPECT_TRUE(Near(adjusted.eval(uv), def.eval(uv) + shift, 1e-12 * (1 + def.eval(uv).Length())));
+      for (const double f : {0.0, 0.3, 0.8, 1.0}) {
+        const auto gap = [](const VELMBSplineNetDef3D& net, const VELMPoint2D& a, const VELMPoint2D& b) {
+          return net.eval(a).DistanceTo(net.eval(b));
+        };
+        const Gk_Domain& du = span.uDomain();
+        const Gk_Domain& dv = span.vDomain();
+        if (def.isUPeriodic()) {
+          const VELMPoint2D a(du.low(), dv.locate(f)), b(du.high(), dv.locate(f));
+          EXPECT_NEAR(gap(adjusted, a, b), gap(def, a, b), 1e-12) << "across u at " << f;
+        }
+        if (def.isVPeriodic()) {
+          const VELMPoint2D a(du.locate(f), dv.low()), b(du.locate(f), dv.high());
+          EXPECT_NEAR(gap(adjusted, a, b), gap(def, a, b), 1e-12) << "across v at " << f;
+        }
       }
     }
   }

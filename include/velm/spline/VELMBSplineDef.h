@@ -129,7 +129,8 @@ class VELM_GEOMETRY_API BSplineDef : public VELMBSplineDef {
   /// The point and its first n derivatives. An interval of no length throws Gk_Exception "Bad data".
   VELMDynamicArray<WeightPoint> evalDeriv(double t, int n) const;
 
-  /// Moves the point at t by `shift`, with the least movement of the control points.
+  /// Moves the point at t by `shift`, with the least movement of the control points. The points that repeat across a
+  /// periodic seam move as one, so a periodic definition stays closed.
   void adjustError(double t, const WeightPoint& shift);
   void Transform(const VELMMorph<Dim>& morph, bool asDirections) { m_points.Transform(morph, asDirections); }
   void reverse() override;
