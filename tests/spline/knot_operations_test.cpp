@@ -216,6 +216,24 @@ TEST(DegreeElevation, KeepsTheCurveAndItsSmoothness) {
   }
 }
 
+TEST(DegreeElevation, ClosesAPeriodicCurveAtAnyParameterOffset) {
+  for (const auto& [scale, offset] : {std::pair{1.0, 0.0}, {1.0, -3e3}, {1e-2, 1e4}, {1e-3, 2e2}, {10.0, 2e6}}) {
+    for (auto [name, def] : closedCurves()) {
+      def.apply(Gk_LinMap(scale, offset));
+      for (const int n : {1, 2}) {
+        SCOPED_TRACE(name + " from " + std::to_string(offset) + " by " + std::to_string(scale) + ", raised by " +
+                     std::to_string(n));
+        const VELMBSpline3D curve = insertedEverywhere(def, [n](auto& s) { return s.degreeElevate(n); }).second;
+        EXPECT_TRUE(curve.isPeriodic() && curve.domain().isSame(def.domain(), 0));
+        const VELMPoint3D first = curve.controlPoint(0).GetCoords();
+        EXPECT_TRUE(Near(curve.controlPoints().end()[-1].GetCoords(), first, 1e-15 * (1 + first.Length())));
+        // Knots mapped far from 0 carry a rounding of offset / scale in units of the knot steps.
+        EXPECT_TRUE(SameCurve(curve, def, 1e-13 + 1e-14 * std::abs(offset) / scale));
+      }
+    }
+  }
+}
+
 TEST(SplitOpen, RunsOnceAroundFromAnyParameter) {
   for (const auto& [name, def] : closedCurves()) {
     const Gk_Domain d = def.domain();
