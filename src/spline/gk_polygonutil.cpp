@@ -74,15 +74,16 @@ void Gk_PolygonUtil::checkPlanarity(VELMPoint3D& normal, bool& planar, const VEL
   const int count = openLength(polygon, tol);
   planar = count < 3;
   if (planar) return;
-  const VELMPoint3D& middle = polygon[count / 2];
-  const VELMPoint3D across = (middle - polygon[0]).VectorProduct(polygon[count - 1] - middle);
-  if (across.Length() < tol) {
+  const VELMPoint3D &first = polygon[0], &middle = polygon[count / 2], &last = polygon[count - 1];
+  const VELMPoint3D across = (middle - first).VectorProduct(last - middle);
+  // The cross product is an area: over the chord it is the middle point's distance from the chord's line.
+  if (across.Length() < tol * first.DistanceTo(last)) {
     normal = across;
     return;
   }
   const VELMPoint3D unit = across.Normalize();
   for (int i = 1; i < polygon.size(); ++i)
-    if (std::abs(unit * (polygon[i] - polygon[i - 1])) > tol) return;
+    if (std::abs(unit * (polygon[i] - first)) > tol) return;
   normal = unit;
   planar = true;
 }

@@ -1,4 +1,7 @@
+#include <velm/base/gk_def.h>
 #include <velm/spline/gk_polygonutil.h>
+
+#include <random>
 
 #include "support/support.h"
 
@@ -115,6 +118,40 @@ TEST(PolygonUtil, PlanarityHoldsOnBothSidesOfThePlane) {
   const VELMPolygon3D dipping{{0, 0, 0}, {3, 0, -0.2}, {6, 0, -0.1}, {9, 0, 0}, {9, 3, 0}, {9, 6, 0}, {9, 9, 0}};
   Gk_PolygonUtil::checkPlanarity(normal, planar, dipping, 0.15);
   EXPECT_FALSE(planar);
+}
+
+// Regular polygons in a skewed frame, open and closed, of sizes from 1e-4 to 1e4.
+TEST(PolygonUtil, AFlatPolygonIsPlanarAtEveryScaleAndAPointOffThePlaneIsNot) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double kTol = Gk_Def::FuzzPos;
+  for (const double scale : {1e-4, 1e-2, 1.0, 1e2, 1e4}) {
+    for (int round = 0; round < 20; ++round) {
+      const VELMPoint3D a(1 + 0.3 * unit(random), unit(random), unit(random)), b(unit(random), 1.5, unit(random));
+      const VELMPoint3D origin = VELMPoint3D(unit(random), unit(random), unit(random)) * (3 * scale);
+      const int count = 4 + static_cast<int>(random() % 8);  // three points are always planar
+      const bool closed = round % 2 == 1;
+      VELMPolygon3D flat;
+      for (int i = 0; i < count + (closed ? 1 : 0); ++i) {
+        const double angle = Gk_Def::VELM2PI * (i % count) / count;
+        flat.add(origin + (a * std::cos(angle) + b * std::sin(angle)) * scale);
+      }
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << count << " points" << (closed ? ", closed" : ""));
+      VELMPoint3D normal;
+      bool planar = false;
+      Gk_PolygonUtil::checkPlanarity(normal, planar, flat, kTol);
+      EXPECT_TRUE(planar);
+      EXPECT_NEAR(std::abs(normal * a.VectorProduct(b).Normalize()), 1, 1e-9);
+
+      const VELMPoint3D lift = a.VectorProduct(b).Normalize() * (10 * kTol);
+      for (int i = 1; i < count; ++i) {
+        VELMPolygon3D raised = flat.Copy();
+        raised[i] = raised[i] + lift;
+        Gk_PolygonUtil::checkPlanarity(normal, planar, raised, kTol);
+        EXPECT_FALSE(planar) << "point " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

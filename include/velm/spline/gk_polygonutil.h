@@ -40,9 +40,10 @@ class VELMTPolygonUtil3D : public velm::detail::PolygonLocator<3> {
 /// Tests on polygons and nets. Weights compare within `Gk_Def::FuzzReal`, and what has no points counts as rational.
 class VELM_GEOMETRY_API Gk_PolygonUtil {
  public:
-  /// Whether no edge leaves, by more than `tol`, the plane through the first, the middle and a last point. `normal` is
-  /// that plane's unit normal, and zero when an edge leaves it. Fewer than three points that lie apart are planar with
-  /// a zero normal; three in line are not planar and give their short cross product.
+  /// Whether no point lies further than `tol` from the plane through the first, the middle and a last point, at any
+  /// scale. `normal` is that plane's unit normal, and zero when a point leaves it. Fewer than three points that lie
+  /// apart are planar with a zero normal; three in line, the middle one within `tol` of the line through the others,
+  /// are not planar and give their short cross product.
   static void checkPlanarity(VELMPoint3D& normal, bool& planar, const VELMPolygon3D& polygon, double tol);
 
   /// Whether each point is within `tol` of the next, as stored: a weight counts as a coordinate.
