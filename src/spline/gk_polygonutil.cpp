@@ -89,6 +89,12 @@ void Gk_PolygonUtil::checkPlanarity(VELMPoint3D& normal, bool& planar, const VEL
 }
 
 bool Gk_PolygonUtil::isCollapsed(const VELMPolygon& polygon, double tol) {
+  using velm::detail::PolygonLocator;
+  // Weighted points are measured by their Cartesian positions, as the locator does.
+  if (const auto* weighted = dynamic_cast<const VELMPolygonWeight3D*>(&polygon))
+    return PolygonLocator<3>::isCollapsed(*weighted, tol);
+  if (const auto* weighted = dynamic_cast<const VELMPolygonWeight2D*>(&polygon))
+    return PolygonLocator<2>::isCollapsed(*weighted, tol);
   for (int i = 0; i + 1 < polygon.size(); ++i)
     if (!polygon.GetPoint(i).IsWithinTolerance(polygon.GetPoint(i + 1), tol)) return false;
   return true;

@@ -120,6 +120,34 @@ TEST(PolygonUtil, PlanarityHoldsOnBothSidesOfThePlane) {
   EXPECT_FALSE(planar);
 }
 
+TEST(PolygonUtil, BothCollapseTestsMeasureCartesianPositions) {
+  const VELMPoint3D place(3, -1, 2);
+  const struct {
+    const char* name;
+    std::vector<std::pair<VELMPoint3D, double>> points;  // Cartesian positions with weights
+    bool collapsed;
+  } cases[] = {
+      {"one place, weights 1 and 2", {{place, 1}, {place, 2}}, true},
+      {"one place, weights far apart", {{place, 1e-7}, {place, 1e3}, {place, 4}}, true},
+      {"within the tolerance", {{place, 1}, {place + VELMPoint3D(4e-7, 0, 0), 5}}, true},
+      {"3 apart, tiny weights", {{place, 1e-7}, {place + VELMPoint3D(0, 3, 0), 1e-7}}, false},
+      {"apart after a collapsed pair", {{place, 2}, {place, 1}, {place + VELMPoint3D(0, 0, 1e-5), 1}}, false},
+  };
+  for (const auto& [name, points, collapsed] : cases) {
+    SCOPED_TRACE(name);
+    VELMPolygonWeight3D polygon;
+    VELMPolygonWeight2D flat;
+    for (const auto& [point, weight] : points) {
+      polygon.add(VELMWeightPoint3D(point, weight, true));
+      flat.add(VELMWeightPoint2D({point[0], point[1] + point[2]}, weight, true));
+    }
+    EXPECT_EQ(VELMTPolygonUtil3D::isCollapsed(polygon, Gk_Def::FuzzPos), collapsed);
+    EXPECT_EQ(Gk_PolygonUtil::isCollapsed(polygon, Gk_Def::FuzzPos), collapsed);
+    EXPECT_EQ(VELMTPolygonUtil2D::isCollapsed(flat, Gk_Def::FuzzPos), collapsed);
+    EXPECT_EQ(Gk_PolygonUtil::isCollapsed(flat, Gk_Def::FuzzPos), collapsed);
+  }
+}
+
 // Regular polygons in a skewed frame, open and closed, of sizes from 1e-4 to 1e4.
 TEST(PolygonUtil, AFlatPolygonIsPlanarAtEveryScaleAndAPointOffThePlaneIsNot) {
   std::mt19937 random(9);

@@ -46,7 +46,8 @@ class VELM_GEOMETRY_API Gk_PolygonUtil {
   /// are not planar and give their short cross product.
   static void checkPlanarity(VELMPoint3D& normal, bool& planar, const VELMPolygon3D& polygon, double tol);
 
-  /// Whether each point is within `tol` of the next, as stored: a weight counts as a coordinate.
+  /// Whether each point is within `tol` of the next. Weighted points are measured by their Cartesian positions, as
+  /// PolygonLocator::isCollapsed() measures them.
   static bool isCollapsed(const VELMPolygon& polygon, double tol);
 
   /// Whether some weight is not 1.
