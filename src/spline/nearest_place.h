@@ -16,7 +16,8 @@ struct PolygonPlace {
 };
 
 /// Searches the polygon of the weighted points `vertex(0)` to `vertex(count - 1)`, so that a row or a column of a net
-/// needs no copy. The earliest of equally near places wins, and a vertex must be nearer by more than FuzzReal.
+/// needs no copy. The earliest of equally near places wins, and a vertex must be nearer by more than FuzzReal. A
+/// segment counts when it is longer than FuzzReal, and a point projects onto it within FuzzReal of its ends.
 template <class Point, class Vertex>
 PolygonPlace nearestPlace(const Point& point, int count, Vertex vertex) {
   PolygonPlace best;
@@ -32,11 +33,12 @@ PolygonPlace nearestPlace(const Point& point, int count, Vertex vertex) {
     const Point from = to;
     to = vertex(i + 1).GetCoords();
     const Point segment = to - from, offset = point - from;
-    const double lengthSquared = segment.LengthSquared(), along = segment * offset;
-    if (lengthSquared <= fuzz) continue;
-    if (along < -fuzz)
+    // Lengths are compared with the tolerance, never their squares: a short segment of some length counts.
+    const double lengthSquared = segment.LengthSquared(), length = std::sqrt(lengthSquared), along = segment * offset;
+    if (!(length > fuzz)) continue;
+    if (along < -fuzz * length)
       offer(i, 0, offset.LengthSquared(), fuzz);
-    else if (along > lengthSquared + fuzz)
+    else if (along > (length + fuzz) * length)
       offer(i + 1, 0, (point - to).LengthSquared(), fuzz);
     else
       offer(i, std::abs(along) / lengthSquared, offset.LengthSquared() - along * along / lengthSquared, 0);

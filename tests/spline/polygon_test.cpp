@@ -1,6 +1,8 @@
 #include <velm/base/gk_def.h>
 #include <velm/spline/gk_polygonutil.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 
 #include "support/support.h"
@@ -118,6 +120,38 @@ TEST(PolygonUtil, PlanarityHoldsOnBothSidesOfThePlane) {
   const VELMPolygon3D dipping{{0, 0, 0}, {3, 0, -0.2}, {6, 0, -0.1}, {9, 0, 0}, {9, 3, 0}, {9, 6, 0}, {9, 9, 0}};
   Gk_PolygonUtil::checkPlanarity(normal, planar, dipping, 0.15);
   EXPECT_FALSE(planar);
+}
+
+// Polygons of every scale, with segments down to 1e-9 long, against the nearest place on each segment by projection.
+TEST(PolygonUtil, LocatesOnSegmentsOfEveryLength) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const double scale : {1e-8, 1e-6, 1e-3, 1.0, 1e4}) {
+    for (int round = 0; round < 50; ++round) {
+      VELMPolygonWeight3D polygon;
+      VELMPoint3D at(unit(random), unit(random), unit(random));
+      for (int i = 0, n = 2 + static_cast<int>(random() % 6); i < n; ++i) {
+        polygon.add(VELMWeightPoint3D(at * scale, 1, true));
+        at = at + VELMPoint3D(unit(random), unit(random), unit(random));
+      }
+      const VELMPoint3D query = VELMPoint3D(unit(random), unit(random), unit(random)) * (2 * scale);
+      long double nearest = std::numeric_limits<double>::infinity();
+      for (int i = 0; i + 1 < polygon.size(); ++i) {
+        const VELMPoint3D from = polygon[i].GetCoords(), segment = polygon[i + 1].GetCoords() - from;
+        const double along = std::clamp((query - from) * segment / segment.LengthSquared(), 0.0, 1.0);
+        nearest = std::min<long double>(nearest, (from + segment * along).DistanceTo(query));
+      }
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", round " << round);
+      double ratio = -1, distance = -1;
+      const int index = VELMTPolygonUtil3D(polygon).findLocation(query, &ratio, &distance);
+      ASSERT_TRUE(index >= 0 && index < polygon.size());
+      EXPECT_NEAR(distance, static_cast<double>(nearest), 1e-12 * scale);
+      const VELMPoint3D from = polygon[index].GetCoords();
+      const VELMPoint3D place =
+          index + 1 < polygon.size() ? from + (polygon[index + 1].GetCoords() - from) * ratio : from;
+      EXPECT_NEAR(place.DistanceTo(query), distance, 1e-12 * scale);
+    }
+  }
 }
 
 TEST(PolygonUtil, BothCollapseTestsMeasureCartesianPositions) {
