@@ -1,5 +1,8 @@
 #include <velm/spline/gk_polygonutil.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "spline/nearest_place.h"
 
 namespace velm::detail {
@@ -71,6 +74,8 @@ int openLength(const VELMPolygon3D& polygon, double tol) {
 
 void Gk_PolygonUtil::checkPlanarity(VELMPoint3D& normal, bool& planar, const VELMPolygon3D& polygon, double tol) {
   normal = VELMPoint3D();
+  planar = false;
+  if (!std::all_of(polygon.begin(), polygon.end(), [](const VELMPoint3D& point) { return point.IsFinite(); })) return;
   const int count = openLength(polygon, tol);
   planar = count < 3;
   if (planar) return;
@@ -83,7 +88,7 @@ void Gk_PolygonUtil::checkPlanarity(VELMPoint3D& normal, bool& planar, const VEL
   }
   const VELMPoint3D unit = across.Normalize();
   for (int i = 1; i < polygon.size(); ++i)
-    if (std::abs(unit * (polygon[i] - first)) > tol) return;
+    if (!(std::abs(unit * (polygon[i] - first)) <= tol)) return;
   normal = unit;
   planar = true;
 }

@@ -10,7 +10,7 @@
 namespace velm::detail {
 
 struct PolygonPlace {
-  int index = -1;    ///< a segment, or with a ratio of 0 a vertex; -1 when no segment has a length
+  int index = -1;    ///< a segment, or with a ratio of 0 a vertex; -1 when no segment has a length, or for NaN
   double ratio = 0;  ///< the parameter of the rational segment
   double distance = std::numeric_limits<double>::infinity();
 };
@@ -24,6 +24,7 @@ PolygonPlace nearestPlace(const Point& point, int count, Vertex vertex) {
   if (count < 2) return best;
   const double fuzz = Gk_Def::FuzzReal;
   const auto offer = [&best](int index, double ratio, double distanceSquared, double margin) {
+    if (std::isnan(distanceSquared)) return;  // a point that is not a number is nowhere
     if (best.index >= 0 && distanceSquared >= best.distance * best.distance) return;
     const double distance = std::sqrt(std::max(distanceSquared, 0.0));
     if (best.index < 0 || distance + margin < best.distance) best = {index, ratio, distance};

@@ -154,6 +154,29 @@ TEST(PolygonUtil, LocatesOnSegmentsOfEveryLength) {
   }
 }
 
+TEST(PolygonUtil, NaNIsNowhereAndNotPlanar) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const VELMPolygon3D square{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 1, 0}};
+  VELMPolygonWeight3D weighted;
+  for (const VELMPoint3D& point : square) weighted.add(VELMWeightPoint3D(point, 1, true));
+  for (const VELMPoint3D& query : {VELMPoint3D(kNaN, 0, 0), VELMPoint3D(1, kNaN, 1), VELMPoint3D(0, 0, kNaN)}) {
+    double ratio = -1, distance = -1;
+    EXPECT_EQ(VELMTPolygonUtil3D(weighted).findLocation(query, &ratio, &distance), -1);
+    EXPECT_TRUE(ratio == -1 && distance == -1);
+  }
+  for (int i = 0; i < square.size(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      VELMPolygon3D spoilt = square.Copy();
+      spoilt[i][c] = kNaN;
+      VELMPoint3D normal;
+      bool planar = true;
+      Gk_PolygonUtil::checkPlanarity(normal, planar, spoilt, 1e-6);
+      EXPECT_FALSE(planar) << "point " << i << ", coordinate " << c;
+      EXPECT_TRUE(Near(normal, VELMPoint3D(), 0));
+    }
+  }
+}
+
 TEST(PolygonUtil, BothCollapseTestsMeasureCartesianPositions) {
   const VELMPoint3D place(3, -1, 2);
   const struct {
