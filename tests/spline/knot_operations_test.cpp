@@ -294,7 +294,7 @@ TEST(PeriodicKnots, AreRefusedOnAnOpenCurve) {
     for (const double f : {0.0, 0.37, 1.0}) {
       SCOPED_TRACE(name + " at " + std::to_string(f));
       const auto [answer, curve] =
-          insertedEverywhere(def, [&](auto& s) { return s.insertPeriodicKnots(def.domain().locate(f), 1); });
+          insertedEverywhere(def, [t = def.domain().locate(f)](auto& s) { return s.insertPeriodicKnots(t, 1); });
       EXPECT_FALSE(answer);
       EXPECT_TRUE(Unchanged(curve, def));
     }
@@ -314,7 +314,7 @@ TEST(PeriodicKnots, FlagAClosedCurveThatIsNotFlaggedYet) {
     EXPECT_TRUE(FollowsAround(cut.splitOpen(t), closed, {t, t + def.domain().length()}));
 
     const auto [again, same] = insertedEverywhere(
-        def, [&](auto& s) { return s.insertPeriodicKnots(def.knots().brk(def.knots().begin() + 1), 1); });
+        def, [inner = def.knots().brk(def.knots().begin() + 1)](auto& s) { return s.insertPeriodicKnots(inner, 1); });
     EXPECT_FALSE(again);
     EXPECT_TRUE(Unchanged(same, def));
   }
