@@ -4,12 +4,10 @@
 #include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 
-#include <vector>
 
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
 #include "spline/basis_kernel.h"
-#include "spline/least_movement.h"
 
 namespace velm::detail {
 namespace {
@@ -24,14 +22,6 @@ double sizeOf(const BSplineDef<Dim>& def) {
   VELMBox<Dim> box;
   for (const auto& point : def.controlPoints()) box.ExtendTo(point.GetCoords());
   return box.isEmpty() ? 0 : box.low().DistanceTo(box.high());
-}
-
-// As adjustError(), with the control points that repeat across the seam moving as one.
-template <int Dim>
-void adjustPeriodic(BSplineDef<Dim>& def, double t, const WeightPointOf<Dim>& shift) {
-  const int count = def.controlPoints().size();
-  const std::vector<double> shares = leastMovement(def.knots(), count, /*periodic=*/true, t);
-  for (int i = 0; i < count; ++i) def.controlPoint(i) += shift * shares[i];
 }
 
 }  // namespace
@@ -91,10 +81,7 @@ bool BSCurve<Dim>::snapToPoint(const Point& point, double t) {
   const WeightPointOf<Dim> shift = WeightPointOf<Dim>(point, present.GetWeight(), true) - present;
   const double reach = std::min(kSnapShare * sizeOf(m_def), kSnapReach);
   if (!(shift.Length() <= kSnapReach && present.GetCoords().DistanceTo(point) <= reach)) return false;
-  if (m_def.isPeriodic())
-    adjustPeriodic(m_def, t, shift);
-  else
-    m_def.adjustError(t, shift);
+  m_def.adjustError(t, shift);
   return true;
 }
 

@@ -61,14 +61,17 @@ bool VELMBSplineDef::editSpline(Edit edit) {
   return true;
 }
 
+// Without typed control points nothing changes, and the answer is that of the plan alone.
 bool VELMBSplineDef::carryOut(const Insertion& insertion) {
+  bool carriedOut = insertion.addsKnots();
   const bool wellFormed = editSpline([&](auto& spline) {
+    carriedOut = isCarriedOut(insertion, spline, m_periodic);
+    if (!carriedOut) return false;
     m_periodic |= insertion.periodic;
-    if (insertion.plan.breaks.empty()) return false;
     spline = inserted(spline, insertion);
     return true;
   });
-  return wellFormed && insertion.succeeds;
+  return insertion.nothingAsked || (wellFormed && carriedOut);
 }
 
 bool VELMBSplineDef::addKnot(int i, int multiplicity) {
@@ -176,10 +179,10 @@ VELMBSpline3D::VELMBSpline3D(const VELMPolygonWeight3D& points, const VELMPolygo
 }
 
 bool VELMBSplinePolygon3D::carryOut(const Insertion& insertion) {
-  if (!isWellFormed()) return false;
-  if (insertion.periodic) setPeriodicFlag(true);
-  if (!insertion.plan.breaks.empty()) store(*this, inserted(splineOf(*this), insertion), isPeriodic());
-  return insertion.succeeds;
+  if (insertion.nothingAsked) return true;
+  if (!isWellFormed() || !isCarriedOut(insertion, splineOf(*this), isPeriodic())) return false;
+  store(*this, inserted(splineOf(*this), insertion), isPeriodic() || insertion.periodic);
+  return true;
 }
 
 bool VELMBSplinePolygon3D::addKnot(int i, int multiplicity) {

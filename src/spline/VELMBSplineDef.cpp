@@ -2,6 +2,7 @@
 #include <velm/spline/gk_polygonutil.h>
 
 #include "spline/basis_kernel.h"
+#include "spline/least_movement.h"
 #include "spline/raw_points.h"
 
 void VELMBSplineDef::apply(Gk_LinMap map) {
@@ -56,9 +57,9 @@ auto BSplineDef<Dim>::evalDeriv(double t, int n) const -> VELMDynamicArray<Weigh
 
 template <int Dim>
 void BSplineDef<Dim>::adjustError(double t, const WeightPoint& shift) {
-  const Basis basis(carrying(knots(), m_points.size()), t);
-  const WeightPoint unit = shift / basis.sumOfSquares();
-  for (int j = 0; j <= degree(); ++j) m_points[basis.firstEntry() + j] += unit * basis.row(0)[j];
+  const std::vector<double> shares = leastMovement(knots(), m_points.size(), isPeriodic(), t);
+  for (int i = 0; i < m_points.size(); ++i)
+    if (shares[i] != 0) m_points[i] += shift * shares[i];
 }
 
 template <int Dim>

@@ -2,6 +2,7 @@
 #include <velm/spline/VELMPolynetUtil.h>
 #include <velm/spline/gk_polygonutil.h>
 
+#include "spline/least_movement.h"
 #include "spline/net_kernel.h"
 #include "spline/net_map.h"
 #include "spline/raw_points.h"
@@ -81,12 +82,11 @@ VELMMatrixOfVELMWeightPoint3D VELMBSplineNetDef3D::evalDeriv(const VELMPoint2D& 
 
 void VELMBSplineNetDef3D::adjustError(const VELMPoint2D& uv, const VELMWeightPoint3D& shift) {
   if (!controlNet().isRectangular()) velm::detail::throwBadData();
-  const velm::detail::NetPatch patch(*this, uv);
-  const velm::detail::Basis &u = patch.u(), &v = patch.v();
-  const VELMWeightPoint3D unit = shift / (u.sumOfSquares() * v.sumOfSquares());
-  for (int r = 0; r <= u.degree(); ++r)
-    for (int c = 0; c <= v.degree(); ++c)
-      controlPoint(u.firstEntry() + r, v.firstEntry() + c) += unit * (u.row(0)[r] * v.row(0)[c]);
+  const std::vector<double> ofRow = velm::detail::leastMovement(uKnots(), uSize(), isUPeriodic(), uv[0]);
+  const std::vector<double> ofColumn = velm::detail::leastMovement(vKnots(), vSize(), isVPeriodic(), uv[1]);
+  for (int i = 0; i < uSize(); ++i)
+    for (int j = 0; j < vSize(); ++j)
+      if (ofRow[i] != 0 && ofColumn[j] != 0) controlPoint(i, j) += shift * (ofRow[i] * ofColumn[j]);
 }
 
 void VELMBSplineNetDef3D::reverse() {

@@ -69,4 +69,15 @@ bool agreeToRounding(const Entry& a, const Entry& b) {
   }
 }
 
+/// Whether two entries, of equal length if they are rows, have their Cartesian points within `tol`.
+template <class Entry>
+bool coincide(const Entry& a, const Entry& b, double tol) {
+  if constexpr (RowEntry<Entry>) {
+    return a.size() == b.size() &&
+           std::ranges::equal(a, b, [tol](const auto& x, const auto& y) { return coincide(x, y, tol); });
+  } else {
+    return a.GetCoords().DistanceTo(b.GetCoords()) <= tol;
+  }
+}
+
 }  // namespace velm::detail

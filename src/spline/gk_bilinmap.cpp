@@ -2,6 +2,8 @@
 #include <velm/base/gk_error.h>
 #include <velm/spline/gk_bilinmap.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kSource = "src/gk_bilinmap";
@@ -9,6 +11,10 @@ constexpr const char* kSource = "src/gk_bilinmap";
 bool isZero(double x) { return Gk_Func::equal(x, 0, Gk_Def::FuzzReal); }
 
 double snapped(double x) { return isZero(x) ? 0 : x; }
+
+// x, or 0 where it is lost beside `other`, the other slope of its row: slopes are compared with each other, since a
+// steep or a flat map has all its slopes far from 1.
+double snappedBeside(double x, double other) { return std::abs(x) <= Gk_Def::FuzzReal * std::abs(other) ? 0 : x; }
 
 Gk_LinMapExt rowAfter(const Gk_LinMapExt& row, const Gk_BiLinMap& first) {
   const Gk_LinMapExt &u = first.getUMap(), &v = first.getVMap();
@@ -31,9 +37,14 @@ double Gk_BiLinMap::determinant() const {
   return m_uRow.uSlope() * m_vRow.vSlope() - m_vRow.uSlope() * m_uRow.vSlope();
 }
 
+bool Gk_BiLinMap::isSingular() const {
+  const double scale = std::abs(m_uRow.uSlope() * m_vRow.vSlope()) + std::abs(m_vRow.uSlope() * m_uRow.vSlope());
+  return !(std::abs(determinant()) > Gk_Def::FuzzReal * scale);
+}
+
 VELMPoint2D Gk_BiLinMap::invert(const VELMPoint2D& uv) const {
   const double det = determinant();
-  VELM_CHECK(!isZero(det), kSource, 80);
+  VELM_CHECK(!isSingular(), kSource, 80);
   if (det == 0) return uv;
   const double x = uv[0] - m_uRow.abscissa(), y = uv[1] - m_vRow.abscissa();
   const auto solved = [det](double numerator) {
@@ -44,12 +55,12 @@ VELMPoint2D Gk_BiLinMap::invert(const VELMPoint2D& uv) const {
 
 Gk_BiLinMap Gk_BiLinMap::inverse() const {
   const double det = determinant();
-  VELM_CHECK(!isZero(det), kSource);
+  VELM_CHECK(!isSingular(), kSource);
   if (det == 0) return {};
   const double a = m_uRow.uSlope(), b = m_uRow.vSlope(), c = m_uRow.abscissa();
   const double d = m_vRow.uSlope(), e = m_vRow.vSlope(), f = m_vRow.abscissa();
-  return {Gk_LinMapExt(snapped(e / det), snapped(-b / det), (f * b - c * e) / det),
-          Gk_LinMapExt(snapped(-d / det), snapped(a / det), (c * d - f * a) / det)};
+  return {Gk_LinMapExt(snappedBeside(e / det, b / det), snappedBeside(-b / det, e / det), (f * b - c * e) / det),
+          Gk_LinMapExt(snappedBeside(-d / det, a / det), snappedBeside(a / det, d / det), (c * d - f * a) / det)};
 }
 
 Gk_BiLinMap& Gk_BiLinMap::compose(const Gk_BiLinMap& other, bool after) {
@@ -59,7 +70,7 @@ Gk_BiLinMap& Gk_BiLinMap::compose(const Gk_BiLinMap& other, bool after) {
 }
 
 bool Gk_BiLinMap::isForward() const {
-  VELM_CHECK(!isZero(determinant()), kSource, 292);
+  VELM_CHECK(!isSingular(), kSource, 292);
   return determinant() > 0;
 }
 

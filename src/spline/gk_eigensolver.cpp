@@ -2,6 +2,7 @@
 #include <velm/spline/gk_eigensolver.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -13,6 +14,14 @@ constexpr int kSweepsWithThreshold = 3;
 constexpr int kFirstDroppingSweep = 4;
 
 bool isLostBeside(double element, double value) { return std::abs(value) + 100 * std::abs(element) == std::abs(value); }
+
+// Whether the diagonal and the upper triangle, which are all that is read, are finite.
+bool readsFinite(const VELMMatrixOfdouble& a) {
+  for (int p = 0; p < a.rows(); ++p)
+    for (int q = p; q < a.rows(); ++q)
+      if (!std::isfinite(a.elem(p, q))) return false;
+  return true;
+}
 
 double upperTriangleSum(const VELMMatrixOfdouble& a) {
   double sum = 0;
@@ -41,6 +50,14 @@ void Gk_EigenSolver::solve() {
   VELMMatrixOfdouble a = m_matrix;
   m_vectors = VELMMatrixOfdouble(n, n);
   m_values = VELMDynamicArray<double>(n);
+  if (!VELM_CHECK(readsFinite(a), "gk_eigensolver")) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    for (int p = 0; p < n; ++p) {
+      m_values[p] = kNaN;
+      for (int q = 0; q < n; ++q) m_vectors.elem(p, q) = kNaN;
+    }
+    return;
+  }
   for (int p = 0; p < n; ++p) {
     m_vectors.elem(p, p) = 1;
     m_values[p] = a.elem(p, p);

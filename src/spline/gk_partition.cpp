@@ -148,7 +148,10 @@ bool Gk_Partition::find(double x, int* index) const {
       beyond = middle;
   }
   const bool found = has(i) && Gk_Func::equal(brk(i), x, m_knotTol);
-  if (found && i > 0 && has(i + 1) && std::abs(brk(i + 1) - x) < std::abs(brk(i) - x)) ++i;
+  // Breaks closer than the tolerance may all lie within it of x: the nearest one is found, so that moving it onto x
+  // passes no other.
+  for (int j = i + 1; found && has(j) && Gk_Func::lesseq(brk(j), x, m_knotTol); ++j)
+    if (std::abs(brk(j) - x) < std::abs(brk(i) - x)) i = j;
   if (index) *index = i;
   return found;
 }
@@ -156,7 +159,8 @@ bool Gk_Partition::find(double x, int* index) const {
 bool Gk_Partition::bsearch(double x, int* index) {
   int i = 0;
   const bool found = find(x, &i);
-  if (found) m_breaks[i].m_value = x;
+  // The values stay strictly increasing, even where the breaks were not sorted.
+  if (found && (i == 0 || brk(i - 1) < x) && (i + 1 == n_brk() || x < brk(i + 1))) m_breaks[i].m_value = x;
   if (index) *index = i;
   return found;
 }

@@ -1,5 +1,8 @@
 #include <velm/spline/gk_polygonutil.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "spline/nearest_place.h"
 
 namespace velm::detail {
@@ -71,23 +74,32 @@ int openLength(const VELMPolygon3D& polygon, double tol) {
 
 void Gk_PolygonUtil::checkPlanarity(VELMPoint3D& normal, bool& planar, const VELMPolygon3D& polygon, double tol) {
   normal = VELMPoint3D();
+  planar = false;
+  if (!std::all_of(polygon.begin(), polygon.end(), [](const VELMPoint3D& point) { return point.IsFinite(); })) return;
   const int count = openLength(polygon, tol);
   planar = count < 3;
   if (planar) return;
-  const VELMPoint3D& middle = polygon[count / 2];
-  const VELMPoint3D across = (middle - polygon[0]).VectorProduct(polygon[count - 1] - middle);
-  if (across.Length() < tol) {
+  const VELMPoint3D &first = polygon[0], &middle = polygon[count / 2], &last = polygon[count - 1];
+  const VELMPoint3D across = (middle - first).VectorProduct(last - middle);
+  // The cross product is an area: over the chord it is the middle point's distance from the chord's line.
+  if (across.Length() < tol * first.DistanceTo(last)) {
     normal = across;
     return;
   }
   const VELMPoint3D unit = across.Normalize();
   for (int i = 1; i < polygon.size(); ++i)
-    if (std::abs(unit * (polygon[i] - polygon[i - 1])) > tol) return;
+    if (!(std::abs(unit * (polygon[i] - first)) <= tol)) return;
   normal = unit;
   planar = true;
 }
 
 bool Gk_PolygonUtil::isCollapsed(const VELMPolygon& polygon, double tol) {
+  using velm::detail::PolygonLocator;
+  // Weighted points are measured by their Cartesian positions, as the locator does.
+  if (const auto* weighted = dynamic_cast<const VELMPolygonWeight3D*>(&polygon))
+    return PolygonLocator<3>::isCollapsed(*weighted, tol);
+  if (const auto* weighted = dynamic_cast<const VELMPolygonWeight2D*>(&polygon))
+    return PolygonLocator<2>::isCollapsed(*weighted, tol);
   for (int i = 0; i + 1 < polygon.size(); ++i)
     if (!polygon.GetPoint(i).IsWithinTolerance(polygon.GetPoint(i + 1), tol)) return false;
   return true;

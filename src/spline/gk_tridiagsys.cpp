@@ -57,11 +57,24 @@ Gk_TriDiagSys::Gk_TriDiagSys(const Gk_Partition& knots, bool periodic) {
       addEquation(c * c / ((a + b + c) * (b + c)), (b * (c + d) / (b + c + d) + c * (a + b) / (a + b + c)) / (b + c),
                   b * b / ((b + c + d) * (b + c)));
   }
+  if (!periodic) return;
+  // The domain's first point passes through its row, which for a triple break is the one before its last copy.
+  const int first = knots.begin(), last = knots.end();
+  m_periodStart = knots.knotIndex(first) - 1 - (knots.mltp(first) == 3 ? 1 : 0);
+  m_period = knots.knotIndex(last) - knots.knotIndex(first);
+  if (m_periodStart < 0 || m_period < 1 || m_periodStart + m_period > nRow()) m_periodStart = m_period = 0;
+}
+
+int Gk_TriDiagSys::wrapped(int row, int n) const {
+  const int period = m_period > 0 && m_period <= n ? m_period : n;
+  return row < 0 ? row + period : row >= n ? row - period : row;
 }
 
 Gk_TriDiagSys Gk_TriDiagSys::Copy() const {
   Gk_TriDiagSys copy;
   for (int r = 0; r < nRow(); ++r) copy.addEquation(m_lower[r], m_diagonal[r], m_upper[r]);
+  copy.m_periodStart = m_periodStart;
+  copy.m_period = m_period;
   return copy;
 }
 
@@ -74,12 +87,15 @@ void Gk_TriDiagSys::addEquation(double lower, double diagonal, double upper) {
 bool Gk_TriDiagSys::remove(int row) {
   if (!VELM_CHECK(row >= 0 && row < nRow(), kSource)) return false;
   for (auto* coefficients : {&m_upper, &m_diagonal, &m_lower}) coefficients->removeAt(row);
+  m_periodStart = m_period = 0;
   return true;
 }
 
 void Gk_TriDiagSys::reverse() {
   for (auto* coefficients : {&m_upper, &m_diagonal, &m_lower}) std::ranges::reverse(*coefficients);
   std::ranges::swap_ranges(m_lower, m_upper);
+  // The first point of the reversed domain is the last one of the period.
+  if (m_period > 0) m_periodStart = nRow() - 1 - (m_periodStart + m_period);
 }
 
 bool Gk_TriDiagSys::debug(VELMStreamFormatter& out) const {
@@ -97,14 +113,15 @@ Values Gk_TriDiagSys::multiply(const Gk_TriDiagSys& system, const Values& x, boo
   Values b = x.Copy();
   for (int i = 0; i < n; ++i) {
     velm::detail::scaleEntry(b[i], system.m_diagonal[i]);
-    if (periodic || i < n - 1) addScaled(b[i], system.m_upper[i], x[(i + 1) % n]);
-    if (periodic || i > 0) addScaled(b[i], system.m_lower[i], x[(i + n - 1) % n]);
+    if (periodic || i < n - 1) addScaled(b[i], system.m_upper[i], x[system.wrapped(i + 1, n)]);
+    if (periodic || i > 0) addScaled(b[i], system.m_lower[i], x[system.wrapped(i - 1, n)]);
   }
   return b;
 }
 
 template <class Values>
 Values Gk_TriDiagSys::solve(const Gk_TriDiagSys& system, const Values& b, bool periodic) {
+  if (periodic && system.m_period > 0 && b.size() == system.nRow()) return solveOnePeriod(system, b);
   if (periodic) return solveCyclic(system, b);
   const int last = system.nRow() - 1;
   if (!VELM_CHECK(b.size() == last + 1, kSource)) return {};
@@ -114,6 +131,22 @@ Values Gk_TriDiagSys::solve(const Gk_TriDiagSys& system, const Values& b, bool p
     if (i < last) addScaled(x[i], -system.m_upper[i], x[i + 1]);
     band.divideByPivot(i, x[i]);
   }
+  return x;
+}
+
+template <class Values>
+Values Gk_TriDiagSys::solveOnePeriod(const Gk_TriDiagSys& system, const Values& b) {
+  const int start = system.m_periodStart, period = system.m_period;
+  Gk_TriDiagSys cycle;
+  Values values;
+  for (int r = start; r < start + period; ++r) {
+    cycle.addEquation(system.m_lower[r], system.m_diagonal[r], system.m_upper[r]);
+    values.add(velm::detail::independentCopy(b[r]));
+  }
+  const Values solution = solveCyclic(cycle, values);
+  Values x;
+  for (int i = 0; i < b.size(); ++i)
+    x.add(velm::detail::independentCopy(solution[((i - start) % period + period) % period]));
   return x;
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "spline/basis_kernel.h"
 #include "spline/control_entry.h"
 #include "spline/knot_plan.h"
 
@@ -106,6 +107,27 @@ Spline<List> clamped(const Spline<List>& spline, bool atStart = true, bool atEnd
   if (atStart) plan.raise(first, spline.degree());
   if (atEnd) plan.raise(last, spline.degree());
   return pieceOf(refined(spline, plan), first, last);
+}
+
+/// Whether the spline ends where it starts, to within Gk_Def::FuzzPos; a row ends where it starts when every point
+/// of it does. The spline must be well formed.
+template <class List>
+bool closesOnItself(const Spline<List>& spline) {
+  const Gk_Domain domain = spline.knots.domain();
+  const auto pointAt = [&spline](double t) {
+    const Basis basis(spline.knots, t);
+    auto point = scaled(basis.row(0)[0], spline.entries[basis.firstEntry()]);
+    for (int j = 1; j <= spline.degree(); ++j)
+      addScaled(point, basis.row(0)[j], spline.entries[basis.firstEntry() + j]);
+    return point;
+  };
+  return coincide(pointAt(domain.low()), pointAt(domain.high()), Gk_Def::FuzzPos);
+}
+
+/// The one rule that decides whether an insertion planned for the knots of `spline` is carried out; see Insertion.
+template <class List>
+bool isCarriedOut(const Insertion& insertion, const Spline<List>& spline, bool periodic) {
+  return insertion.addsKnots() && (periodic || !insertion.periodic || closesOnItself(spline));
 }
 
 /// Carries out an insertion that was planned for the knots of `spline`.

@@ -35,10 +35,12 @@ Targets withPeriodicImages(const Gk_Partition& knots, const Targets& targets) {
   return all;
 }
 
-// Each target takes over the nearest break within the tolerance, or else becomes a new one.
+// Each target takes over the nearest break within the tolerance, or else becomes a new one. A break that is taken over
+// moves onto its target, unless it bounds the domain.
 KnotPlan merged(const Gk_Partition& knots, Targets targets) {
   constexpr double kFar = std::numeric_limits<double>::infinity();
   if (!std::ranges::is_sorted(targets, {}, &Gk_BreakPt::value)) std::ranges::sort(targets, {}, &Gk_BreakPt::value);
+  const Gk_Domain domain = knots.domain();
   KnotPlan plan(knots);
   std::vector<PlannedBreak> old;
   old.swap(plan.breaks);
@@ -52,7 +54,8 @@ KnotPlan merged(const Gk_Partition& knots, Targets targets) {
       plan.breaks.push_back({t, 0, 1});
     else if (above < below)
       plan.breaks.push_back(*next++);
-    plan.breaks.back().value = t;
+    PlannedBreak& taken = plan.breaks.back();
+    if (taken.present == 0 || !domain.isBoundary(taken.value, 0)) taken.value = t;
     plan.raise(static_cast<int>(plan.breaks.size()) - 1, target.multiplicity());
   }
   plan.breaks.insert(plan.breaks.end(), next, old.end());
@@ -72,15 +75,9 @@ bool changesAnything(const KnotPlan& plan, const Gk_Partition& knots) {
   });
 }
 
-bool addsKnot(const Gk_Partition& knots, const Gk_BreakPt& target) {
-  int i = 0;
-  return !knots.find(target.value(), &i) || knots.mltp(i) < std::min(target.multiplicity(), knots.degree());
-}
-
-// The targets lie in the domain, and there is one at least. It succeeds when the last one adds a knot.
+// The targets lie in the domain, and there is one at least.
 Insertion planTargets(const Gk_Partition& knots, bool periodic, const Targets& targets) {
   Insertion insertion;
-  insertion.succeeds = addsKnot(knots, targets.back());
   insertion.periodic = periodic;
   KnotPlan plan = merged(knots, periodic ? withPeriodicImages(knots, targets) : targets);
   if (!changesAnything(plan, knots)) return insertion;
@@ -110,7 +107,7 @@ Insertion planAddKnot(const Gk_Partition& knots, bool periodic, int i, int multi
 }
 
 Insertion planInsertKnot(const Gk_Partition& knots, bool periodic, double t, int multiplicity) {
-  if (!areWellFormed(knots) || !accepts(knots.domain(), t) || (periodic && multiplicity < 1)) return {};
+  if (!areWellFormed(knots) || !accepts(knots.domain(), t) || multiplicity < 1) return {};
   return planTargets(knots, periodic, {{knots.domain().stick(t), multiplicity}});
 }
 
@@ -122,18 +119,19 @@ Insertion planInsertPeriodicKnots(const Gk_Partition& knots, double t, int multi
 Insertion planRefineKnotVector(const Gk_Partition& knots, bool periodic, const Gk_Partition& refinement) {
   if (!areWellFormed(knots)) return {};
   Insertion insertion;
-  insertion.succeeds = refinement.n_brk() == 0;
-  const Gk_Domain domain = knots.domain(), range = refinement.domain();
-  if (domain.isBelow(range.low(), Gk_Def::FuzzReal) && !domain.isAbove(range.high(), Gk_Def::FuzzReal))
+  if (refinement.n_brk() == 0) {
+    insertion.nothingAsked = true;
     return insertion;
+  }
+  const Gk_Domain domain = knots.domain();
+  const double first = refinement.brk(0), last = refinement.brk(refinement.n_brk() - 1);
+  if (domain.isBelow(first, Gk_Def::FuzzReal) && !domain.isAbove(last, Gk_Def::FuzzReal)) return insertion;
 
   Targets targets;
   for (const Gk_BreakPt& point : refinement.breaks())
-    if (accepts(domain, point.value())) targets.emplace_back(domain.stick(point.value()), point.multiplicity());
-  if (targets.empty()) return insertion;
-  insertion = planTargets(knots, periodic, targets);
-  insertion.succeeds = insertion.succeeds && accepts(domain, refinement.breaks().back().value());
-  return insertion;
+    if (accepts(domain, point.value()) && point.multiplicity() >= 1)
+      targets.emplace_back(domain.stick(point.value()), point.multiplicity());
+  return targets.empty() ? insertion : planTargets(knots, periodic, targets);
 }
 
 }  // namespace velm::detail

@@ -46,22 +46,33 @@ struct KnotPlan {
 };
 
 /// One call of a knot insertion. The default one is refused.
+///
+/// The one rule of every insertion: it is carried out, and answers true, exactly when its plan adds a knot. One that
+/// adds none is refused and touches nothing, not even a break within the tolerance or the periodic flag.
 struct Insertion {
   /// Without breaks when there is nothing to do.
   KnotPlan plan;
-  /// What the caller is told.
-  bool succeeds = false;
+  /// An empty refinement asks for nothing, and is answered true.
+  bool nothingAsked = false;
   /// A periodic insertion flags the spline, and puts knots outside the domain too. Afterwards the spline is cut back
-  /// to the domain, which then lies between these two breaks of the plan.
+  /// to the domain, which then lies between these two breaks of the plan. On a spline not yet flagged periodic it
+  /// asks for one that closes on itself.
   bool periodic = false;
   int first = 0;
   int last = 0;
+
+  bool addsKnots() const {
+    return std::ranges::any_of(plan.breaks, [](const PlannedBreak& point) { return point.wanted > point.present; });
+  }
 };
 
-/// The operations of the same names of VELMBSplineDef. Knots that are not well formed are refused.
+/// The operations of the same names of VELMBSplineDef. Knots that are not well formed are refused, and so is a
+/// multiplicity below 1. No plan moves a break at either end of the domain: a target within the tolerance of one
+/// takes its value.
 Insertion planAddKnot(const Gk_Partition& knots, bool periodic, int i, int multiplicity);
 Insertion planInsertKnot(const Gk_Partition& knots, bool periodic, double t, int multiplicity);
 Insertion planInsertPeriodicKnots(const Gk_Partition& knots, double t, int multiplicity);
+/// Compares the break values of `refinement`, whatever its degree.
 Insertion planRefineKnotVector(const Gk_Partition& knots, bool periodic, const Gk_Partition& refinement);
 
 /// How far rounding may put a parameter off that is taken from t by whole periods. It exceeds the usual knot tolerance

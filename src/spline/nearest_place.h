@@ -10,19 +10,21 @@
 namespace velm::detail {
 
 struct PolygonPlace {
-  int index = -1;    ///< a segment, or with a ratio of 0 a vertex; -1 when no segment has a length
+  int index = -1;    ///< a segment, or with a ratio of 0 a vertex; -1 when no segment has a length, or for NaN
   double ratio = 0;  ///< the parameter of the rational segment
   double distance = std::numeric_limits<double>::infinity();
 };
 
 /// Searches the polygon of the weighted points `vertex(0)` to `vertex(count - 1)`, so that a row or a column of a net
-/// needs no copy. The earliest of equally near places wins, and a vertex must be nearer by more than FuzzReal.
+/// needs no copy. The earliest of equally near places wins, and a vertex must be nearer by more than FuzzReal. A
+/// segment counts when it is longer than FuzzReal, and a point projects onto it within FuzzReal of its ends.
 template <class Point, class Vertex>
 PolygonPlace nearestPlace(const Point& point, int count, Vertex vertex) {
   PolygonPlace best;
   if (count < 2) return best;
   const double fuzz = Gk_Def::FuzzReal;
   const auto offer = [&best](int index, double ratio, double distanceSquared, double margin) {
+    if (std::isnan(distanceSquared)) return;  // a point that is not a number is nowhere
     if (best.index >= 0 && distanceSquared >= best.distance * best.distance) return;
     const double distance = std::sqrt(std::max(distanceSquared, 0.0));
     if (best.index < 0 || distance + margin < best.distance) best = {index, ratio, distance};
@@ -32,11 +34,12 @@ PolygonPlace nearestPlace(const Point& point, int count, Vertex vertex) {
     const Point from = to;
     to = vertex(i + 1).GetCoords();
     const Point segment = to - from, offset = point - from;
-    const double lengthSquared = segment.LengthSquared(), along = segment * offset;
-    if (lengthSquared <= fuzz) continue;
-    if (along < -fuzz)
+    // Lengths are compared with the tolerance, never their squares: a short segment of some length counts.
+    const double lengthSquared = segment.LengthSquared(), length = std::sqrt(lengthSquared), along = segment * offset;
+    if (!(length > fuzz)) continue;
+    if (along < -fuzz * length)
       offer(i, 0, offset.LengthSquared(), fuzz);
-    else if (along > lengthSquared + fuzz)
+    else if (along > (length + fuzz) * length)
       offer(i + 1, 0, (point - to).LengthSquared(), fuzz);
     else
       offer(i, std::abs(along) / lengthSquared, offset.LengthSquared() - along * along / lengthSquared, 0);

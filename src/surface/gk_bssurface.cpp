@@ -1,7 +1,6 @@
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_surfacecallback.h>
 
-#include "spline/least_movement.h"
 #include "surface/net_flat.h"
 #include "surface/net_inversion.h"
 #include "surface/newton.h"
@@ -9,19 +8,6 @@
 
 using namespace velm::detail;
 using Net = VELMBSplineNetDef3D;
-
-namespace {
-
-// As adjustError(), with the control points that repeat across a seam moving as one.
-void adjustPeriodic(Net& net, const VELMPoint2D& uv, const VELMWeightPoint3D& shift) {
-  if (!net.controlNet().isRectangular()) throwBadData();
-  const std::vector<double> ofRow = leastMovement(net.uKnots(), net.uSize(), net.isUPeriodic(), uv[0]);
-  const std::vector<double> ofColumn = leastMovement(net.vKnots(), net.vSize(), net.isVPeriodic(), uv[1]);
-  for (int i = 0; i < net.uSize(); ++i)
-    for (int j = 0; j < net.vSize(); ++j) net.controlPoint(i, j) += shift * (ofRow[i] * ofColumn[j]);
-}
-
-}  // namespace
 
 Gk_BSSurface3Def::Gk_BSSurface3Def(const Gk_Partition& uKnots, const Gk_Partition& vKnots,
                                    const VELMPolynetWeightPoint3D& net, bool uPeriodic, bool vPeriodic)
@@ -105,10 +91,7 @@ bool Gk_BSSurface3::snapToPoint(const VELMPoint3D& point, const VELMPoint2D& uv)
   const VELMPoint2D at = wrapped(uv);
   const VELMWeightPoint3D present = net.eval(at);
   const VELMWeightPoint3D shift = VELMWeightPoint3D(point, present.GetWeight(), /*multiply=*/true) - present;
-  if (net.isUPeriodic() || net.isVPeriodic())
-    adjustPeriodic(net, at, shift);
-  else
-    net.adjustError(at, shift);
+  net.adjustError(at, shift);
   net.setPoles(/*collapse=*/false, Gk_Def::FuzzPos);
   adopt(net);
   return true;

@@ -1,6 +1,7 @@
 #include <velm/spline/gk_eigensolver.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "support/support.h"
@@ -71,6 +72,21 @@ TEST(EigenSolver, RefusesAMatrixThatIsNotSquare) {
     solver.solve();
     EXPECT_EQ(solver.eigenValues()[0], 0);
   }));
+}
+
+TEST(EigenSolver, ReportsAMatrixThatIsNotFinite) {
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (const auto& [i, j] : {std::pair{0, 0}, {1, 2}, {2, 1}, {3, 3}}) {
+      SCOPED_TRACE(testing::Message() << bad << " at " << i << ", " << j);
+      VELMMatrixOfdouble a = matrixOf(4, [](int r, int c) { return 1.0 / (r + c + 1); });
+      a.elem(i, j) = bad;
+      a.elem(j, i) = bad;
+      Gk_EigenSolver solver(a);
+      EXPECT_TRUE(Reports("gk_eigensolver", [&] { solver.solve(); }));
+      for (const double value : solver.eigenValues()) EXPECT_TRUE(std::isnan(value));
+      EXPECT_TRUE(std::isnan(solver.eigenVectors().elem(0, 0)));
+    }
+  }
 }
 
 }  // namespace

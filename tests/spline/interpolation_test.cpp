@@ -1,5 +1,6 @@
 #include <velm/spline/VELMBInterpNet.h>
 
+#include "support/edited_splines.h"
 #include "support/sample_nets.h"
 
 namespace {
@@ -94,6 +95,81 @@ TEST(Interpolation, GivesADefinitionBackAlsoWhenReversed) {
     EXPECT_TRUE(SameCurve(interp.Copy().bspline(), mapped, 1e-12));
     EXPECT_TRUE(SameCurve(back, original, 1e-12));
     EXPECT_TRUE(SameCurve(def, original, 0));
+  }
+}
+
+// The gaps across the seam of a periodic direction, in the point and in the first two derivatives.
+std::vector<double> seamGaps(const VELMBSplineDef3D& def) {
+  const auto low = def.evalDeriv(def.domain().low(), 2), high = def.evalDeriv(def.domain().high(), 2);
+  return {low[0].DistanceTo(high[0]), low[1].DistanceTo(high[1]), low[2].DistanceTo(high[2])};
+}
+
+// Whether `edited` meets itself at the seam as well as `original` does: always in the point, and where `original` is
+// smooth there in the first two derivatives too.
+testing::AssertionResult KeepsTheSeam(const VELMBSplineDef3D& edited, const VELMBSplineDef3D& original) {
+  if (!edited.isPeriodic()) return testing::AssertionFailure() << "not periodic";
+  const std::vector<double> before = seamGaps(original), after = seamGaps(edited);
+  for (int k = 0; k < 3; ++k)
+    if ((k == 0 || before[k] < 1e-9) && !(after[k] < 1e-9))
+      return testing::AssertionFailure() << "derivative " << k << " parts by " << after[k];
+  return testing::AssertionSuccess();
+}
+
+TEST(Interpolation, AnEditedPeriodicCurveStaysPeriodic) {
+  std::vector<SampleCurve> curves = closedCurves();
+  Breaks uniform;
+  for (int t = -3; t <= 7; ++t) uniform.emplace_back(t, 1);
+  curves.push_back({"uniform", curveAlongX(3, uniform, {0, 5, 1, 4, 2, 6, 0, 5, 1}, true)});
+  curves.back().def.controlPoint(2) += VELMWeightPoint3D({0, 3, 1}, 0, false);
+  curves.back().def.controlPoint(8) += VELMWeightPoint3D({0, 3, 1}, 0, false);
+  for (const auto& [name, def] : curves) {
+    if (def.degree() != 3) continue;
+    const VELMBInterpWeightPoint3D original(def);
+    const int count = original.knots().pointCount();
+    for (int k = 0; k + 1 < count; ++k) {
+      SCOPED_TRACE(name + ", point " + std::to_string(k));
+      VELMBInterpWeightPoint3D interp = original.Copy();
+      interp.iPoint(k) += VELMWeightPoint3D({0.5, -0.25, 0.75}, 0, false);
+      const VELMBSplineDef3D edited = interp.bspline();
+      EXPECT_TRUE(KeepsTheSeam(edited, def));
+      for (int i = 0; i + 1 < count; ++i) EXPECT_TRUE(Near(edited.eval(interp.paramValue(i)), interp.iPoint(i))) << i;
+    }
+  }
+}
+
+TEST(NetInterpolation, AnEditedPeriodicNetStaysPeriodic) {
+  for (const auto& [name, def] : sampleNets()) {
+    if (def.uDegree() != 3 || def.vDegree() != 3 || !(def.isUPeriodic() || def.isVPeriodic())) continue;
+    const VELMBInterpNetWeightPoint3D original(def);
+    for (const auto& [i, j] : {std::pair{0, 0}, {1, 2}, {2, 1}}) {
+      SCOPED_TRACE(name + ", point " + std::to_string(i) + ", " + std::to_string(j));
+      VELMBInterpNetWeightPoint3D interp = original.Copy();
+      interp.iPoint(i, j) += VELMWeightPoint3D({0.5, -0.25, 0.75}, 0, false);
+      const VELMBSplineNetDef3D edited = interp.bsplineNet();
+      ASSERT_TRUE(edited.isWellFormed());
+      EXPECT_TRUE(Near(edited.eval({interp.uKnots().paramValue(i), interp.vKnots().paramValue(j)}), interp.iPoint(i, j),
+                       1e-12));
+      // Each curve across the periodic direction keeps its seam, and so does each along it.
+      for (const double f : {0.0, 0.35, 1.0}) {
+        const double u = def.span().uDomain().locate(f), v = def.span().vDomain().locate(f);
+        if (def.isUPeriodic()) {
+          VELMPolygonWeight3D column, originalColumn;
+          for (int r = 0; r < edited.uSize(); ++r) {
+            column.add(VELMBSplineDef3D(edited.vKnots(), edited.controlNet()[r], false).eval(v));
+            originalColumn.add(VELMBSplineDef3D(def.vKnots(), def.controlNet()[r], false).eval(v));
+          }
+          EXPECT_TRUE(KeepsTheSeam({edited.uKnots(), column, true}, {def.uKnots(), originalColumn, true})) << "u";
+        }
+        if (def.isVPeriodic()) {
+          VELMPolygonWeight3D row, originalRow;
+          for (int c = 0; c < edited.vSize(); ++c) {
+            row.add(VELMBSplineDef3D(edited.uKnots(), edited.controlNet().column(c), false).eval(u));
+            originalRow.add(VELMBSplineDef3D(def.uKnots(), def.controlNet().column(c), false).eval(u));
+          }
+          EXPECT_TRUE(KeepsTheSeam({edited.vKnots(), row, true}, {def.vKnots(), originalRow, true})) << "v";
+        }
+      }
+    }
   }
 }
 

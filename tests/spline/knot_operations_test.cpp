@@ -93,6 +93,77 @@ TEST(KnotInsertion, RefinesByAWholePartition) {
   }
 }
 
+// Whether the knots, the flag and every control point are those of `before`, to the last bit.
+testing::AssertionResult Unchanged(const VELMBSplineDef3D& after, const VELMBSplineDef3D& before) {
+  if (breaksOf(after.knots()) != breaksOf(before.knots()) || after.isPeriodic() != before.isPeriodic() ||
+      !after.controlPoints().IsWithinTolerance(before.controlPoints(), 0))
+    return testing::AssertionFailure() << "the definition changed";
+  return testing::AssertionSuccess();
+}
+
+// Applies one insertion to copies of the curve in 3D, in 2D and as a column of a net, checks that they give one answer
+// and one result, and returns that answer and the 3D curve.
+template <class Edit>
+std::pair<bool, VELMBSpline3D> insertedEverywhere(const VELMBSplineDef3D& def, Edit edit) {
+  VELMBSpline3D curve(def.Copy());
+  VELMBSpline2D flat(flattened(def));
+  VELMBSplinePolygon3D rows = rowsAlong(def);
+  const bool answer = edit(curve);
+  EXPECT_EQ(edit(flat), answer);
+  EXPECT_EQ(edit(rows), answer);
+  EXPECT_TRUE(Identical(columnOf(rows, 1), curve));
+  EXPECT_EQ(breaksOf(flat.knots()), breaksOf(curve.knots()));
+  return {answer, curve};
+}
+
+// The sample curves at the scales of the tolerance: domains of length 1e-3, and far from 0 with a length of 1e4.
+std::vector<SampleCurve> curvesAtEveryScale() {
+  std::vector<SampleCurve> curves;
+  for (const auto& [scale, shift] : {std::pair{1.0, 0.0}, {1e-3 / 4, 0.0}, {1e3, 1e4}}) {
+    for (auto [name, def] : sampleCurves()) {
+      def.apply(Gk_LinMap(scale, shift));
+      def.knots().setKnotTol(Gk_Def::FuzzKnot);
+      curves.push_back({name + " scaled by " + std::to_string(scale), def});
+    }
+  }
+  return curves;
+}
+
+TEST(KnotInsertion, AnswersFalseOnlyWhenNothingChangesAndNeverMovesTheDomain) {
+  for (const auto& [name, def] : curvesAtEveryScale()) {
+    const Gk_Partition& knots = def.knots();
+    std::vector<double> places;
+    for (int i = knots.begin(); i <= knots.end(); ++i)
+      for (const double offset : {-0.9e-10, -0.4e-10, 0.0, 0.4e-10, 0.9e-10}) places.push_back(knots.brk(i) + offset);
+    for (const double t : places) {
+      for (const int m : {-1, 0, 1, 2, def.degree()}) {
+        SCOPED_TRACE(name + " at " + std::to_string(t) + " times " + std::to_string(m));
+        const auto [answer, curve] = insertedEverywhere(def, [&](auto& s) { return s.insertKnot(t, m); });
+        EXPECT_TRUE(answer ? curve.domain().isSame(def.domain(), 0) : Unchanged(curve, def));
+        EXPECT_TRUE(m >= 1 || !answer);
+        EXPECT_TRUE(!answer || multiplicityAt(curve, t) > multiplicityAt(def, t));
+      }
+    }
+  }
+}
+
+TEST(KnotInsertion, RefinesWhateverTheDegreeOfTheRefinement) {
+  for (const auto& [name, def] : curvesAtEveryScale()) {
+    const Gk_Domain d = def.domain();
+    const Breaks wanted = {{d.locate(0.21), 1}, {d.locate(0.5), 2}, {d.locate(0.77), 1}};
+    VELMBSpline3D oneByOne(def.Copy());
+    for (const auto& [t, m] : wanted) oneByOne.insertKnot(t, m);
+    for (const int degree : {0, 1, 3, 7}) {
+      SCOPED_TRACE(name + ", a refinement of degree " + std::to_string(degree));
+      const auto [answer, curve] =
+          insertedEverywhere(def, [&](auto& s) { return s.refineKnotVector(partitionOf(degree, wanted)); });
+      EXPECT_TRUE(answer);
+      EXPECT_EQ(breaksOf(curve.knots()), breaksOf(oneByOne.knots()));
+      EXPECT_TRUE(SameCurve(curve, def, 1e-12 * (1 + d.high())));
+    }
+  }
+}
+
 TEST(KnotOperations, RefuseAndChangeNothing) {
   const VELMBSplineDef3D def = curveAlongX(2, {{0, 1}, {1, 1}, {2, 2}, {3, 2}}, {0, 2, 6, 7, 9});
   const VELMBSpline3D curve = keptByEdit(def, [](auto& s) {
@@ -141,6 +212,24 @@ TEST(DegreeElevation, KeepsTheCurveAndItsSmoothness) {
       for (int i = def.knots().begin() + 1; i < def.knots().end(); ++i)
         EXPECT_EQ(multiplicityAt(curve, def.knots().brk(i)), def.knots().mltp(i) + n);
       EXPECT_TRUE(!def.isPeriodic() || Near(curve.controlPoint(0), curve.controlPoints().end()[-1], 0));
+    }
+  }
+}
+
+TEST(DegreeElevation, ClosesAPeriodicCurveAtAnyParameterOffset) {
+  for (const auto& [scale, offset] : {std::pair{1.0, 0.0}, {1.0, -3e3}, {1e-2, 1e4}, {1e-3, 2e2}, {10.0, 2e6}}) {
+    for (auto [name, def] : closedCurves()) {
+      def.apply(Gk_LinMap(scale, offset));
+      for (const int n : {1, 2}) {
+        SCOPED_TRACE(name + " from " + std::to_string(offset) + " by " + std::to_string(scale) + ", raised by " +
+                     std::to_string(n));
+        const VELMBSpline3D curve = insertedEverywhere(def, [n](auto& s) { return s.degreeElevate(n); }).second;
+        EXPECT_TRUE(curve.isPeriodic() && curve.domain().isSame(def.domain(), 0));
+        const VELMPoint3D first = curve.controlPoint(0).GetCoords();
+        EXPECT_TRUE(Near(curve.controlPoints().end()[-1].GetCoords(), first, 1e-15 * (1 + first.Length())));
+        // Knots mapped far from 0 carry a rounding of offset / scale in units of the knot steps.
+        EXPECT_TRUE(SameCurve(curve, def, 1e-13 + 1e-14 * std::abs(offset) / scale));
+      }
     }
   }
 }
@@ -199,11 +288,36 @@ TEST(PeriodicKnots, ReachEveryPeriodThatTheKnotsOverhang) {
   EXPECT_TRUE(Repeats(keptByEdit(def, [](auto& s) { EXPECT_TRUE(s.insertKnot(0.5, 1)); })));
 }
 
-TEST(PeriodicKnots, FlagTheCurveAlsoWhenNoKnotIsMissing) {
-  VELMBSpline3D curve = curveAlongX(2, {{0, 2}, {1, 1}, {2, 2}}, {0, 2, 6, 0});
-  EXPECT_FALSE(curve.insertPeriodicKnots(1, 1));
-  EXPECT_TRUE(curve.isPeriodic());
-  EXPECT_FALSE(curve.insertKnot(0.5, 0));
+TEST(PeriodicKnots, AreRefusedOnAnOpenCurve) {
+  for (const auto& [name, def] : sampleCurves()) {
+    if (def.isPeriodic()) continue;
+    for (const double f : {0.0, 0.37, 1.0}) {
+      SCOPED_TRACE(name + " at " + std::to_string(f));
+      const auto [answer, curve] =
+          insertedEverywhere(def, [t = def.domain().locate(f)](auto& s) { return s.insertPeriodicKnots(t, 1); });
+      EXPECT_FALSE(answer);
+      EXPECT_TRUE(Unchanged(curve, def));
+    }
+  }
+}
+
+TEST(PeriodicKnots, FlagAClosedCurveThatIsNotFlaggedYet) {
+  for (auto [name, def] : closedCurves()) {
+    SCOPED_TRACE(name);
+    const VELMBSplineDef3D closed = def.Copy();
+    def.setPeriodicFlag(false);
+    const double t = def.domain().locate(0.37);
+    const auto [answer, curve] = insertedEverywhere(def, [&](auto& s) { return s.insertPeriodicKnots(t, 1); });
+    EXPECT_TRUE(answer && curve.isPeriodic());
+    EXPECT_TRUE(SameCurve(curve, closed, 1e-12));
+    VELMBSpline3D cut = curve;
+    EXPECT_TRUE(FollowsAround(cut.splitOpen(t), closed, {t, t + def.domain().length()}));
+
+    const auto [again, same] = insertedEverywhere(
+        def, [inner = def.knots().brk(def.knots().begin() + 1)](auto& s) { return s.insertPeriodicKnots(inner, 1); });
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(Unchanged(same, def));
+  }
 }
 
 TEST(WrappedForm, ContinuesThePeriodAndComesBack) {

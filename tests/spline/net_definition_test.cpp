@@ -154,4 +154,56 @@ TEST(PolynetUtil, LocatesAPointAgainstAColumn) {
   EXPECT_EQ(distance, 0);
 }
 
+// Every utility on nets whose rows differ in length, or at a line outside the net: a report, and no point touched.
+TEST(PolynetUtil, RefusesARaggedNetAndLinesOutsideIt) {
+  const auto gridOf = [](int rows, int columns) {
+    VELMPolynetWeightPoint3D net(rows, columns);
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) net[i][j] = {{1.0 * i, 2.0 * j, 0}, 1, true};
+    return net;
+  };
+  std::vector<std::pair<std::string, VELMPolynetWeightPoint3D>> nets;
+  for (const auto& [name, change] :
+       std::vector<std::pair<std::string, int>>{{"short last row", 2}, {"long last row", 1}}) {
+    VELMPolynetWeightPoint3D net = gridOf(4, 3);
+    net[3] = change == 2 ? VELMPolygonWeight3D(1) : VELMPolygonWeight3D(5);
+    nets.emplace_back(name, net);
+  }
+  {
+    VELMPolynetWeightPoint3D net = gridOf(4, 3);
+    net[0] = VELMPolygonWeight3D(1);
+    nets.emplace_back("short first row", net);
+  }
+  const auto refuses = [](VELMPolynetWeightPoint3D& net, auto operation) {
+    const VELMPolynetWeightPoint3D before = net.Copy();
+    EXPECT_TRUE(Reports("VELMPolynetUtil", [&] { operation(net); }));
+    for (int i = 0; i < net.size(); ++i) EXPECT_TRUE(net[i].IsWithinTolerance(before[i], 0)) << "row " << i;
+  };
+  double ratio = -1, distance = -1;
+  for (auto& [name, net] : nets) {
+    SCOPED_TRACE(name);
+    for (const int line : {0, 2}) {
+      refuses(net, [=](auto& n) { EXPECT_FALSE(VELMPolynetUtil::collapseUPlgn(n, line)); });
+      refuses(net, [=](auto& n) { EXPECT_FALSE(VELMPolynetUtil::collapseVPlgn(n, line)); });
+      refuses(net, [=](auto& n) { EXPECT_FALSE(VELMPolynetUtil::isUPlgnCollapsed(n, line, true, 1e9)); });
+      refuses(net, [=](auto& n) { EXPECT_FALSE(VELMPolynetUtil::isVPlgnCollapsed(n, line, true, 1e9)); });
+      refuses(net, [&](auto& n) {
+        EXPECT_EQ(VELMPolynetUtil::findNearestColumnLocation(n, line, {1, 1, 1}, &ratio, &distance), -1);
+      });
+    }
+    refuses(net, [](auto& n) { EXPECT_FALSE(VELMPolynetUtil::isUPlgnClosed(n, 1e9)); });
+    refuses(net, [](auto& n) { EXPECT_FALSE(VELMPolynetUtil::isVPlgnClosed(n, 1e9)); });
+    refuses(net, [](auto& n) { VELMPolynetUtil::snapUplgn(n); });
+    refuses(net, [](auto& n) { VELMPolynetUtil::snapVplgn(n); });
+  }
+  VELMPolynetWeightPoint3D grid = gridOf(4, 3);
+  for (const int outside : {-1, 4}) {
+    refuses(grid, [=](auto& n) { EXPECT_FALSE(VELMPolynetUtil::collapseUPlgn(n, outside)); });
+    refuses(grid, [=](auto& n) { EXPECT_FALSE(VELMPolynetUtil::isVPlgnCollapsed(n, outside - 1, true, 1e9)); });
+    refuses(grid, [&](auto& n) {
+      EXPECT_EQ(VELMPolynetUtil::findNearestColumnLocation(n, outside - 1, {1, 1, 1}, &ratio, &distance), -1);
+    });
+  }
+}
+
 }  // namespace

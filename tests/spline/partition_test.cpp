@@ -1,6 +1,8 @@
 #include <velm/spline/gk_basisfunction.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 #include "support/sample_curves.h"
 
@@ -51,6 +53,45 @@ TEST(Partition, OnlyBsearchMovesTheBreakThatItFinds) {
   EXPECT_TRUE(!knots.bsearch(0.75, &index) && index == 2);
 }
 
+// Breaks of which some lie closer to each other than the tolerance, and a value near one of them.
+TEST(Partition, SearchesAndInsertionsKeepTheBreaksIncreasing) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double tol = Gk_Def::FuzzKnot, gaps[] = {0.3 * tol, 0.6 * tol, 0.95 * tol, 1.5 * tol, 1e-3, 1};
+  const auto randomPartition = [&] {
+    Breaks breaks{{std::floor(10 * unit(random)) - 5, 1 + static_cast<int>(random() % 3)}};
+    for (int n = 2 + static_cast<int>(random() % 5); n > 1; --n)
+      breaks.emplace_back(breaks.back().first + gaps[random() % std::size(gaps)], 1 + static_cast<int>(random() % 3));
+    return partitionOf(3, breaks);
+  };
+  const auto increasing = [](const Gk_Partition& knots) {
+    for (int i = 1; i < knots.n_brk(); ++i)
+      if (!(knots.brk(i - 1) < knots.brk(i))) return testing::AssertionFailure() << "at break " << i;
+    return testing::AssertionSuccess();
+  };
+  for (int round = 0; round < 20000; ++round) {
+    Gk_Partition knots = randomPartition();
+    const double x = knots.brk(static_cast<int>(random() % knots.n_brk())) + (4 * unit(random) - 2) * tol;
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << x);
+    const Gk_Partition before = knots.Copy();
+    int found = -1;
+    switch (round % 3) {
+      case 0:
+        if (knots.bsearch(x, &found)) {
+          for (int i = 0; i < before.n_brk(); ++i)
+            EXPECT_LE(std::abs(before.brk(found) - x), std::abs(before.brk(i) - x));
+        }
+        break;
+      case 1:
+        knots.insert(x, 1);
+        EXPECT_EQ(knots.n_knots(), before.n_knots() + 1);
+        break;
+      default: knots.merge(randomPartition());
+    }
+    EXPECT_TRUE(increasing(knots));
+  }
+}
+
 TEST(Partition, WrapsAndUnwrapsEvenAPeriodShorterThanTheDegree) {
   for (const auto& [degree, period] : {std::pair{3, 3}, {4, 2}, {3, 1}}) {
     Breaks uniform;
@@ -97,7 +138,8 @@ TEST(BasisFunction, GivesBernsteinValuesAndOneSidedSpans) {
   EXPECT_TRUE(derivatives.elem(3, 1) == 18 && derivatives.elem(5, 1) == 0);
 
   const Gk_BasisFunction unclamped(partitionOf(2, {{0, 1}, {1, 1}, {1.5, 1}, {2, 1}, {3, 1}}));
-  for (const auto& [t, interval] : {std::pair{1 - 1e-9, 1}, {1.5 - 1e-9, 1}, {1.5 - 1e-11, 2}, {2.0, 2}, {9.0, 2}})
+  for (const auto& [t, interval] :
+       {std::pair{1 - 1e-9, 1}, {1.5 - 1e-9, 1}, {1.5 - 1e-11, 1}, {1.5, 2}, {2.0, 2}, {9.0, 2}})
     EXPECT_EQ(unclamped.findSpan(t), interval) << t;
 }
 

@@ -1,4 +1,9 @@
+#include <velm/base/gk_def.h>
 #include <velm/spline/gk_polygonutil.h>
+
+#include <algorithm>
+#include <limits>
+#include <random>
 
 #include "support/support.h"
 
@@ -115,6 +120,123 @@ TEST(PolygonUtil, PlanarityHoldsOnBothSidesOfThePlane) {
   const VELMPolygon3D dipping{{0, 0, 0}, {3, 0, -0.2}, {6, 0, -0.1}, {9, 0, 0}, {9, 3, 0}, {9, 6, 0}, {9, 9, 0}};
   Gk_PolygonUtil::checkPlanarity(normal, planar, dipping, 0.15);
   EXPECT_FALSE(planar);
+}
+
+// Polygons of every scale, with segments down to 1e-9 long, against the nearest place on each segment by projection.
+TEST(PolygonUtil, LocatesOnSegmentsOfEveryLength) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const double scale : {1e-8, 1e-6, 1e-3, 1.0, 1e4}) {
+    for (int round = 0; round < 50; ++round) {
+      VELMPolygonWeight3D polygon;
+      VELMPoint3D at(unit(random), unit(random), unit(random));
+      for (int i = 0, n = 2 + static_cast<int>(random() % 6); i < n; ++i) {
+        polygon.add(VELMWeightPoint3D(at * scale, 1, true));
+        at = at + VELMPoint3D(unit(random), unit(random), unit(random));
+      }
+      const VELMPoint3D query = VELMPoint3D(unit(random), unit(random), unit(random)) * (2 * scale);
+      long double nearest = std::numeric_limits<double>::infinity();
+      for (int i = 0; i + 1 < polygon.size(); ++i) {
+        const VELMPoint3D from = polygon[i].GetCoords(), segment = polygon[i + 1].GetCoords() - from;
+        const double along = std::clamp((query - from) * segment / segment.LengthSquared(), 0.0, 1.0);
+        nearest = std::min<long double>(nearest, (from + segment * along).DistanceTo(query));
+      }
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", round " << round);
+      double ratio = -1, distance = -1;
+      const int index = VELMTPolygonUtil3D(polygon).findLocation(query, &ratio, &distance);
+      ASSERT_TRUE(index >= 0 && index < polygon.size());
+      EXPECT_NEAR(distance, static_cast<double>(nearest), 1e-12 * scale);
+      const VELMPoint3D from = polygon[index].GetCoords();
+      const VELMPoint3D place =
+          index + 1 < polygon.size() ? from + (polygon[index + 1].GetCoords() - from) * ratio : from;
+      EXPECT_NEAR(place.DistanceTo(query), distance, 1e-12 * scale);
+    }
+  }
+}
+
+TEST(PolygonUtil, NaNIsNowhereAndNotPlanar) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const VELMPolygon3D square{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 1, 0}};
+  VELMPolygonWeight3D weighted;
+  for (const VELMPoint3D& point : square) weighted.add(VELMWeightPoint3D(point, 1, true));
+  for (const VELMPoint3D& query : {VELMPoint3D(kNaN, 0, 0), VELMPoint3D(1, kNaN, 1), VELMPoint3D(0, 0, kNaN)}) {
+    double ratio = -1, distance = -1;
+    EXPECT_EQ(VELMTPolygonUtil3D(weighted).findLocation(query, &ratio, &distance), -1);
+    EXPECT_TRUE(ratio == -1 && distance == -1);
+  }
+  for (int i = 0; i < square.size(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      VELMPolygon3D spoilt = square.Copy();
+      spoilt[i][c] = kNaN;
+      VELMPoint3D normal;
+      bool planar = true;
+      Gk_PolygonUtil::checkPlanarity(normal, planar, spoilt, 1e-6);
+      EXPECT_FALSE(planar) << "point " << i << ", coordinate " << c;
+      EXPECT_TRUE(Near(normal, VELMPoint3D(), 0));
+    }
+  }
+}
+
+TEST(PolygonUtil, BothCollapseTestsMeasureCartesianPositions) {
+  const VELMPoint3D place(3, -1, 2);
+  const struct {
+    const char* name;
+    std::vector<std::pair<VELMPoint3D, double>> points;  // Cartesian positions with weights
+    bool collapsed;
+  } cases[] = {
+      {"one place, weights 1 and 2", {{place, 1}, {place, 2}}, true},
+      {"one place, weights far apart", {{place, 1e-7}, {place, 1e3}, {place, 4}}, true},
+      {"within the tolerance", {{place, 1}, {place + VELMPoint3D(4e-7, 0, 0), 5}}, true},
+      {"3 apart, tiny weights", {{place, 1e-7}, {place + VELMPoint3D(0, 3, 0), 1e-7}}, false},
+      {"apart after a collapsed pair", {{place, 2}, {place, 1}, {place + VELMPoint3D(0, 0, 1e-5), 1}}, false},
+  };
+  for (const auto& [name, points, collapsed] : cases) {
+    SCOPED_TRACE(name);
+    VELMPolygonWeight3D polygon;
+    VELMPolygonWeight2D flat;
+    for (const auto& [point, weight] : points) {
+      polygon.add(VELMWeightPoint3D(point, weight, true));
+      flat.add(VELMWeightPoint2D({point[0], point[1] + point[2]}, weight, true));
+    }
+    EXPECT_EQ(VELMTPolygonUtil3D::isCollapsed(polygon, Gk_Def::FuzzPos), collapsed);
+    EXPECT_EQ(Gk_PolygonUtil::isCollapsed(polygon, Gk_Def::FuzzPos), collapsed);
+    EXPECT_EQ(VELMTPolygonUtil2D::isCollapsed(flat, Gk_Def::FuzzPos), collapsed);
+    EXPECT_EQ(Gk_PolygonUtil::isCollapsed(flat, Gk_Def::FuzzPos), collapsed);
+  }
+}
+
+// Regular polygons in a skewed frame, open and closed, of sizes from 1e-4 to 1e4.
+TEST(PolygonUtil, AFlatPolygonIsPlanarAtEveryScaleAndAPointOffThePlaneIsNot) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double kTol = Gk_Def::FuzzPos;
+  for (const double scale : {1e-4, 1e-2, 1.0, 1e2, 1e4}) {
+    for (int round = 0; round < 20; ++round) {
+      const VELMPoint3D a(1 + 0.3 * unit(random), unit(random), unit(random)), b(unit(random), 1.5, unit(random));
+      const VELMPoint3D origin = VELMPoint3D(unit(random), unit(random), unit(random)) * (3 * scale);
+      const int count = 4 + static_cast<int>(random() % 8);  // three points are always planar
+      const bool closed = round % 2 == 1;
+      VELMPolygon3D flat;
+      for (int i = 0; i < count + (closed ? 1 : 0); ++i) {
+        const double angle = Gk_Def::VELM2PI * (i % count) / count;
+        flat.add(origin + (a * std::cos(angle) + b * std::sin(angle)) * scale);
+      }
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << count << " points" << (closed ? ", closed" : ""));
+      VELMPoint3D normal;
+      bool planar = false;
+      Gk_PolygonUtil::checkPlanarity(normal, planar, flat, kTol);
+      EXPECT_TRUE(planar);
+      EXPECT_NEAR(std::abs(normal * a.VectorProduct(b).Normalize()), 1, 1e-9);
+
+      const VELMPoint3D lift = a.VectorProduct(b).Normalize() * (10 * kTol);
+      for (int i = 1; i < count; ++i) {
+        VELMPolygon3D raised = flat.Copy();
+        raised[i] = raised[i] + lift;
+        Gk_PolygonUtil::checkPlanarity(normal, planar, raised, kTol);
+        EXPECT_FALSE(planar) << "point " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

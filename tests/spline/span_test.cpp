@@ -38,6 +38,27 @@ TEST(BiLinMap, ComposesAndInverts) {
   EXPECT_TRUE(kCrossed.isCross() && !kCrossed.isForward() && kCrossed.getLinUMap().scale() == 4);
 }
 
+TEST(BiLinMap, InvertsSteepAndFlatMaps) {
+  const double slopes[] = {1e-11, 3e-7, 1, 2e4, 1e11};
+  const VELMPoint2D places[] = {{0.3, -0.7}, {-2, 5}, {0, 1}};
+  for (const double s : slopes) {
+    for (const double t : slopes) {
+      for (const bool cross : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "slopes " << s << " and " << -t << (cross ? ", crossed" : ""));
+        const Gk_BiLinMap map({s, 3 * s}, {-t, 0.5 * t}, cross);
+        const Gk_BiLinMap inverse = map.inverse();
+        for (const VELMPoint2D& uv : places) {
+          EXPECT_TRUE(Near(inverse.apply(map.apply(uv)), uv, 1e-14 * (1 + uv.Length())));
+          EXPECT_TRUE(Near(map.invert(map.apply(uv)), uv, 1e-14 * (1 + uv.Length())));
+          const VELMPoint2D image = map.apply(uv);
+          EXPECT_TRUE(Near(map.apply(inverse.apply(image)), image, 1e-14 * (1 + image.Length())));
+        }
+        EXPECT_EQ(map.isForward(), cross);
+      }
+    }
+  }
+}
+
 TEST(BiLinMap, InvertSnapsRoundingButNotSmallParameters) {
   EXPECT_EQ(kPlain.invert({1 + 1e-15, 0})[0], 0);
   const Gk_BiLinMap toMetres({0.001, 0}, {0.001, 0}, false);

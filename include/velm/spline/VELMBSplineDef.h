@@ -33,16 +33,21 @@ class VELM_GEOMETRY_API VELMBSplineDef {
   // The knot operations keep the shape and the domain. They act on VELMBSpline2D and VELMBSpline3D only: any other
   // definition gives the same answers and stays as it is. They refuse a definition that is not well formed, and build
   // new storage, so a copy that shared the old one is left alone. No multiplicity is raised above the degree.
+  //
+  // An insertion answers true exactly when it adds a knot. One that answers false leaves the definition exactly as it
+  // was, and none moves an end of the domain.
 
   /// Raises break i to that multiplicity. False when it lies outside the domain or needs no raising.
   bool addKnot(int i, int multiplicity);
-  /// Makes t a knot of that multiplicity, and of 1 at least unless periodic. A break within the knot tolerance MOVES
-  /// onto t, unless it is the seam of a periodic definition. False when t lies outside the domain or no knot is added.
+  /// Makes t a knot of that multiplicity. A break within the knot tolerance MOVES onto t, unless it is an end of the
+  /// domain, which t then takes. False when t lies outside the domain, the multiplicity is below 1 or no knot is added.
   bool insertKnot(double t, int multiplicity);
-  /// insertKnot() for every break of `refinement`, in one sweep; the result is that for the LAST break. Refused when
-  /// the domain of `refinement` starts before this one and does not end beyond it.
+  /// insertKnot() for every break of `refinement`, in one sweep: true when that adds a knot, and for a refinement
+  /// without breaks. Refused when the first break of `refinement` lies before this domain and its last one does not
+  /// lie beyond it; its degree plays no part.
   bool refineKnotVector(const Gk_Partition& refinement);
-  /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on.
+  /// insertKnot() on a closed curve: t gets its knot in every period, and the definition is periodic from then on. A
+  /// definition not flagged periodic must end where it starts, within Gk_Def::FuzzPos; an open curve is refused.
   bool insertPeriodicKnots(double t, int multiplicity);
   /// Raises the degree by n, and clamps both ends. False for an n below 1 or a new degree above 256.
   bool degreeElevate(int n);
@@ -124,7 +129,8 @@ class VELM_GEOMETRY_API BSplineDef : public VELMBSplineDef {
   /// The point and its first n derivatives. An interval of no length throws Gk_Exception "Bad data".
   VELMDynamicArray<WeightPoint> evalDeriv(double t, int n) const;
 
-  /// Moves the point at t by `shift`, with the least movement of the control points.
+  /// Moves the point at t by `shift`, with the least movement of the control points. The points that repeat across a
+  /// periodic seam move as one, so a periodic definition stays closed.
   void adjustError(double t, const WeightPoint& shift);
   void Transform(const VELMMorph<Dim>& morph, bool asDirections) { m_points.Transform(morph, asDirections); }
   void reverse() override;

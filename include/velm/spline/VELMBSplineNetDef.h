@@ -70,7 +70,8 @@ class VELM_GEOMETRY_API VELMBSplineNetDef3D : public VELMBSplineDefPolygon3D {
   /// of no length throws Gk_Exception "Bad data".
   VELMMatrixOfVELMWeightPoint3D evalDeriv(const VELMPoint2D& uv, int n) const;
 
-  /// Moves the point at uv by `shift`, with the least movement of the control points.
+  /// Moves the point at uv by `shift`, with the least movement of the control points. The points that repeat across a
+  /// periodic seam move as one, so a periodic definition stays closed.
   void adjustError(const VELMPoint2D& uv, const VELMWeightPoint3D& shift);
   void morph(const VELMMorph3D& morph, bool asDirections) { Transform(morph, asDirections); }
   /// The parameter changes its sign, and the poles of that direction their ends. reverse() is reverseU().

@@ -4,10 +4,11 @@
 
 /// Closure and poles of a control net. U polygon i is row i; V polygon j is column j.
 ///
-/// All rows must be equally long and every index must lie within the net; neither is tested.
+/// A ragged net, or an index outside the net, is reported and touched nowhere: the tests answer false (the search -1
+/// with outputs of 0), and the edits change nothing.
 class VELM_GEOMETRY_API VELMPolynetUtil {
  public:
-  /// Moves all points of the polygon onto its first; each keeps its weight. Always true.
+  /// Moves all points of the polygon onto its first; each keeps its weight. True unless refused.
   static bool collapseUPlgn(VELMPolynetWeightPoint3D& net, int i);
   static bool collapseVPlgn(VELMPolynetWeightPoint3D& net, int j);
 

@@ -36,8 +36,10 @@ class VELM_GEOMETRY_API Gk_LinMapExt {
 /// An affine map of the parameter plane; the identity by default.
 ///
 /// Surfaces expect it to keep the axes, or to exchange them ("cross"); isCross(), getLinUMap() and getLinVMap() report
-/// any other map. invert(), inverse() and isForward() report a determinant within `Gk_Def::FuzzReal` of 0, and the
-/// first two treat a map whose determinant is exactly 0 as the identity.
+/// any other map. invert(), inverse() and isForward() report a determinant within `Gk_Def::FuzzReal` of 0 relative to
+/// the products of the slopes, so that steep and flat maps are inverted like any other; the first two treat a map
+/// whose determinant is exactly 0 as the identity. inverse() zeroes a slope only where it is lost beside the other
+/// slope of its row.
 class VELM_GEOMETRY_API Gk_BiLinMap {
  public:
   Gk_BiLinMap() = default;
@@ -67,6 +69,7 @@ class VELM_GEOMETRY_API Gk_BiLinMap {
 
  private:
   double determinant() const;
+  bool isSingular() const;
 
   Gk_LinMapExt m_uRow{true};
   Gk_LinMapExt m_vRow{false};

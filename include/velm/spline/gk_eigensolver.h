@@ -12,7 +12,8 @@ class VELM_GEOMETRY_API Gk_EigenSolver {
   explicit Gk_EigenSolver(const VELMMatrixOfdouble& matrix);
 
   /// Until this is called the results are all zero; a second call gives the same results. It stops after 50 sweeps
-  /// without a report, converged or not.
+  /// without a report, converged or not. A matrix with an element that is not finite is reported, and every result is
+  /// then NaN.
   void solve();
 
   /// Not sorted: each stays at the place of the diagonal element that it grew from.

@@ -123,9 +123,11 @@ class VELM_GEOMETRY_API Gk_Partition {
   /// A copy with every interval cut into equal parts by simple breaks, so that it has about n breaks, if it had fewer.
   [[nodiscard]] Gk_Partition ensureNumBreaks(int n) const;
 
-  /// Whether a break lies within the tolerance of x. `index` receives that break, or else the place to insert x.
+  /// Whether a break lies within the tolerance of x. `index` receives the nearest such break, or else the place to
+  /// insert x.
   bool find(double x, int* index) const;
-  /// find(), and the break that was found MOVES onto x.
+  /// find(), and the break that was found MOVES onto x, unless that would take it onto or past a neighbour. After
+  /// this, insert() and merge(), sorted break values are still strictly increasing.
   bool bsearch(double x, int* index);
 
   /// Adds m copies of x, to the break that bsearch() finds or as a new one, and returns that break's index.

@@ -15,7 +15,7 @@ class VELM_GEOMETRY_API PolygonLocator {
 
   /// The segment that holds the place nearest to `point`, or the vertex there with a ratio of 0; the earliest of
   /// equals. The ratio is the parameter of the rational segment, not a share of its length. Without a segment of some
-  /// length the result is -1 and nothing is written. Either pointer may be null.
+  /// length, or for a point that is not a number, the result is -1 and nothing is written. Either pointer may be null.
   int findLocation(const PointOf<Dim>& point, double* ratio, double* distance) const;
 
   /// Whether each point is within `tol` of the next.
@@ -40,12 +40,14 @@ class VELMTPolygonUtil3D : public velm::detail::PolygonLocator<3> {
 /// Tests on polygons and nets. Weights compare within `Gk_Def::FuzzReal`, and what has no points counts as rational.
 class VELM_GEOMETRY_API Gk_PolygonUtil {
  public:
-  /// Whether no edge leaves, by more than `tol`, the plane through the first, the middle and a last point. `normal` is
-  /// that plane's unit normal, and zero when an edge leaves it. Fewer than three points that lie apart are planar with
-  /// a zero normal; three in line are not planar and give their short cross product.
+  /// Whether no point lies further than `tol` from the plane through the first, the middle and a last point, at any
+  /// scale. `normal` is that plane's unit normal, and zero when a point leaves it. Fewer than three points that lie
+  /// apart are planar with a zero normal; three in line, the middle one within `tol` of the line through the others,
+  /// are not planar and give their short cross product. A polygon with a point that is not finite is not planar.
   static void checkPlanarity(VELMPoint3D& normal, bool& planar, const VELMPolygon3D& polygon, double tol);
 
-  /// Whether each point is within `tol` of the next, as stored: a weight counts as a coordinate.
+  /// Whether each point is within `tol` of the next. Weighted points are measured by their Cartesian positions, as
+  /// PolygonLocator::isCollapsed() measures them.
   static bool isCollapsed(const VELMPolygon& polygon, double tol);
 
   /// Whether some weight is not 1.

@@ -6,7 +6,9 @@
 /// The matrix of a cubic interpolation: row r states lower * x[r - 1] + diagonal * x[r] + upper * x[r + 1] = b[r].
 ///
 /// In a periodic system the indices wrap around; otherwise the first lower and the last upper coefficient are unused.
-/// Copies SHARE their rows.
+/// A periodic system made from knots knows its period: it is solved over the rows of one period, from the row of the
+/// domain's first point, and the solution repeats after it, so that the spline it gives stays periodic whatever the
+/// values in the other rows. One made row by row wraps around all its rows. Copies SHARE their rows.
 class VELM_GEOMETRY_API Gk_TriDiagSys {
  public:
   Gk_TriDiagSys() = default;
@@ -37,7 +39,15 @@ class VELM_GEOMETRY_API Gk_TriDiagSys {
   bool remove(int row);
 
  private:
+  template <class Values>
+  static Values solveOnePeriod(const Gk_TriDiagSys& system, const Values& b);
+  // A row index one beyond either end, continued by the period, or by all n rows without one.
+  int wrapped(int row, int n) const;
+
   VELMDynamicArray<double> m_upper;
   VELMDynamicArray<double> m_diagonal;
   VELMDynamicArray<double> m_lower;
+  // The rows of one period; none when m_period is 0.
+  int m_periodStart = 0;
+  int m_period = 0;
 };
