@@ -4,7 +4,6 @@
 #include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 
-
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
 #include "spline/basis_kernel.h"
