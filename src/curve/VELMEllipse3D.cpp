@@ -3,6 +3,7 @@
 #include <velm/curve/gk_nurbsconic.h>
 
 #include "curve/conic_arcs.h"
+#include "curve/principal_axes.h"
 #include "curve/span_search.h"
 #include "curve/turn.h"
 
@@ -31,10 +32,8 @@ template class EllipseDef<3>;
 
 namespace {
 
-double multiplesAlong(const VELMPoint3D& axis, const VELMPoint3D& offset) {
-  const double square = axis.LengthSquared();
-  return square == 0 ? 0 : offset * axis / square;
-}
+using velm::detail::multiplesAlong;
+using velm::detail::PrincipalAxes;
 
 // The angle of the ellipse's point that `offset` from the center points at, in the plane of the axes: exact for a
 // point of the ellipse, even where the axes are not quite at right angles.
@@ -44,26 +43,6 @@ double angleAlong(const VELMPoint3D& x, const VELMPoint3D& y, const VELMPoint3D&
   if (!(determinant > 0)) return Gk_Func::atan2(multiplesAlong(y, offset), multiplesAlong(x, offset));
   return Gk_Func::atan2(across * xx - along * xy, along * yy - across * xy);
 }
-
-// The ellipse as center + major cos(t - phase) + minor sin(t - phase), with axes at right angles: those of its
-// definition need not be. They are the ellipse's points, and its derivatives, at `phase`, where the distance from the
-// center has a minimum or a maximum.
-struct PrincipalAxes {
-  explicit PrincipalAxes(const VELMEllipseDef3D& def)
-      : phase(0.5 * std::atan2(2 * (def.majorAxis() * def.minorAxis()),
-                               def.majorAxis().LengthSquared() - def.minorAxis().LengthSquared())),
-        major(velm::detail::Turn(phase).along(def.majorAxis(), def.minorAxis(), 0)),
-        minor(velm::detail::Turn(phase).along(def.majorAxis(), def.minorAxis(), 1)) {}
-
-  // The angle of `offset` from the center, less the phase.
-  double angleOf(const VELMPoint3D& offset) const {
-    return Gk_Func::atan2(multiplesAlong(minor, offset), multiplesAlong(major, offset));
-  }
-
-  double phase;
-  VELMPoint3D major;
-  VELMPoint3D minor;
-};
 
 // The quarter between the ends of two principal axes that holds `angle`, as angles of the ellipse.
 Gk_Domain quadrantOf(double angle, double phase) {

@@ -44,31 +44,24 @@ VELMResult VELMGkScaledGeometryExporter::GetLinearCurveData(const VELMIdentifier
   return VELMResult::Ok;
 }
 
-// Scales the definition too.
-VELMResult VELMGkScaledGeometryExporter::SetOriginXAxisAndZAxisDataForCircleAndEllipse(VELMEllipseDef3D& def,
-                                                                                       double origin[3],
-                                                                                       double xAxis[3],
-                                                                                       double zAxis[3]) const {
-  def.apply(m_unitTransform);
-  double majorRadius = 0, minorRadius = 0;
-  return Base::GetEllipticalCurveData(def, majorRadius, minorRadius, origin, xAxis, zAxis);
-}
-
+// The principal axes, and so the phase that the curve parameterisation takes in, are those of the definition in the
+// model's unit: the same in every unit.
 VELMResult VELMGkScaledGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius,
                                                               double origin[3], double xAxis[3], double zAxis[3]) {
-  double minorRadius = 0;
-  return VELMGkScaledGeometryExporter::GetEllipticalCurveData(id, radius, minorRadius, origin, xAxis, zAxis);
+  if (const VELMResult failure = Base::GetCircularCurveData(id, radius, origin, xAxis, zAxis)) return failure;
+  scale(&radius, 1);
+  scale(origin, 3);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius,
                                                                 double& minorRadius, double origin[3], double xAxis[3],
                                                                 double zAxis[3]) {
-  VELMEllipseDef3D def;
-  if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
-  if (const VELMResult failure = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis))
+  if (const VELMResult failure = Base::GetEllipticalCurveData(id, majorRadius, minorRadius, origin, xAxis, zAxis))
     return failure;
-  majorRadius = def.majorRadius();
-  minorRadius = def.minorRadius();
+  scale(&majorRadius, 1);
+  scale(&minorRadius, 1);
+  scale(origin, 3);
   return VELMResult::Ok;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curve/principal_axes.h"
 #include "exporter/caller_arrays.h"
 #include "exporter/kept_definition.h"
 
@@ -17,6 +18,7 @@ using namespace velm::detail;
 namespace {
 
 using Keeper = VELMGkCurveCallBack3D;
+using velm::detail::PrincipalAxes;
 
 VELM3DCurveType exportedType(VELMCurveType::Enum type) {
   switch (type) {
@@ -46,9 +48,27 @@ Definition definitionOf(const VELMCurve3D& curve) {
   return found;
 }
 
+// Whether an ellipse's numbers describe it: a flat one has no normal, or a minor radius lost in the rounding of the
+// major one.
+bool describes(const VELMEllipseDef3D& def, const PrincipalAxes& axes) {
+  const double minorRadius = axes.minor.Length();
+  return def.center().IsFinite() && isDirection(axes.major.Normalize()) &&
+         isDirection(axes.major.VectorProduct(axes.minor).Normalize()) && std::isfinite(minorRadius) &&
+         minorRadius > Gk_Def::FuzzReal * axes.major.Length();
+}
+
 // The map from the wrapper's parameter to the one in which the data queries describe its curve. A line runs at unit
-// speed along its direction, as its data do.
-Gk_LinMap toDescribed(const VELMCurve3D& curve) { return definitionOf(curve).map; }
+// speed along its direction, as its data do; an ellipse's data give its principal axes, whose angle lags its own by
+// their phase.
+Gk_LinMap toDescribed(const VELMCurve3D& curve) {
+  const Gk_LinMap map = definitionOf(curve).map;
+  VELMEllipseDef3D ellipse;
+  if (curve.GetVELMCurveType() != VELMCurveType::Ellipse ||
+      copyKeptDefinition<Keeper>(&curve, &Keeper::getEllipseDef, ellipse) != VELMResult::Ok)
+    return map;
+  const PrincipalAxes axes(ellipse);
+  return describes(ellipse, axes) ? Gk_LinMap(map.scale(), map.shift() - axes.phase) : map;
+}
 
 // The B-spline form of the curve under the wrappers, in the described parameter: over its principal range, and for
 // a line over the part where the wrapper's parameter runs from 0 to 1.
@@ -259,16 +279,14 @@ VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& 
 VELMResult VELMGkGeometryExporter::GetEllipticalCurveData(const VELMEllipseDef3D& def, double& majorRadius,
                                                           double& minorRadius, double origin[3], double xAxis[3],
                                                           double zAxis[3]) {
-  // A flat ellipse has no normal, and one on skewed axes has other radii than their lengths.
-  const VELMPoint3D x = def.majorAxis().Normalize(), z = def.normal();
-  if (!def.center().IsFinite() || !isDirection(x) || !isDirection(z) || !std::isfinite(def.minorRadius()) ||
-      std::abs(x * def.minorAxis()) > Gk_Def::FuzzPos * def.minorRadius())
-    return VELMResult::Failure;
-  majorRadius = def.majorRadius();
-  minorRadius = def.minorRadius();
+  // Axes that are not at right angles are conjugate semi-diameters; the radii are those of the principal axes.
+  const PrincipalAxes axes(def);
+  if (!describes(def, axes)) return VELMResult::Failure;
+  majorRadius = axes.major.Length();
+  minorRadius = axes.minor.Length();
   write(def.center(), origin);
-  write(x, xAxis);
-  write(z, zAxis);
+  write(axes.major.Normalize(), xAxis);
+  write(axes.major.VectorProduct(axes.minor).Normalize(), zAxis);
   return VELMResult::Ok;
 }
 

@@ -1,5 +1,6 @@
 #include "exporter/exporting.h"
 #include "support/sample_curves.h"
+#include "support/sample_ellipses.h"
 
 namespace {
 
@@ -197,6 +198,64 @@ TEST_P(CurveQueries, TheNumbersAndTheMapRebuildTheWrapperThroughEveryWrapper) {
   }
 }
 
+// An ellipse whose axes a morph has skewed has its principal axes for its numbers, and its angle on them is shifted
+// from its own: the map that the exporter reports takes the shift in, after those of the wrappers.
+TEST_P(CurveQueries, AnEllipseOnAnyAxesRebuildsTheWrapperFromItsPrincipalAxes) {
+  const auto pointOf = [](const Triple& triple) {
+    return VELMPoint3D(triple.values[0], triple.values[1], triple.values[2]);
+  };
+  std::vector<NamedEllipse> ellipses = morphedEllipses();
+  ellipses.push_back({"axes at right angles, the first the shorter", {place, 3 * x, 7 * z}});
+  for (const auto& [label, excess] : {std::pair{"circle, turned", 0.0}, {"circle but for 1e-12, turned", 1e-12}})
+    ellipses.push_back({label, morphed({place, 5 * y, 5 * (1 + excess) * z}, VELMMorph3D(VELMPoint3D(1, 2, 3), 0.7))});
+  // Inner and outer maps, reversing ones among them.
+  const std::pair<Gk_LinMap, Gk_LinMap> maps[] = {{{}, {}}, {{-1, 0}, {}}, {{2, 1}, {-3, 4}}, {{-0.25, 4}, {0.5, -3}}};
+  for (const auto& [name, def] : ellipses) {
+    const double size = std::max(def.majorRadius(), def.minorRadius());
+    for (const bool periodic : {false, true}) {
+      for (const auto& [inner, outer] : maps) {
+        SCOPED_TRACE(testing::Message() << name << (periodic ? ", periodic view" : "") << ", " << inner.scale()
+                                        << " t + " << inner.shift() << " in " << outer.scale() << " t + "
+                                        << outer.shift());
+        const VELMBaseCurve3DHandle ellipse = new VELMEllipse3D(def);
+        const VELMCurve3DHandle wrapped = VELMCurve3D::CreateNotShared(
+            periodic ? VELMBaseCurve3DHandle(new VELMPeriodicCurve3D(ellipse, {0, Gk_Def::VELM2PI})) : ellipse, &inner);
+        const VELMIdentifier id = curveId(wrapped.get(), &outer);
+        EXPECT_EQ(typeOf(id), VELM3DCurveType::Elliptical);
+
+        double major = 0, minor = 0, radius = 0, scale = 0, shift = 0;
+        bool forward = false;
+        ASSERT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kOk);
+        ASSERT_EQ(exporter->GetCurveParameterization(id, scale, shift, forward), kOk);
+        const VELMPoint3D o = pointOf(origin), ex = pointOf(xAxis), ez = pointOf(zAxis), ey = ez.VectorProduct(ex);
+        EXPECT_GE(major, minor);
+        EXPECT_TRUE(std::abs(ex.Length() - 1) < 1e-14 && std::abs(ez.Length() - 1) < 1e-14 &&
+                    std::abs(ex * ez) < 1e-14);
+        for (int k = 0; k < 9; ++k) {
+          const double t = outer.invert(inner.invert(-1 + 0.9 * k)), angle = scale * t + shift;
+          Triple point, tangent;
+          ASSERT_EQ(exporter->GetCurveEvalAtParam(id, t, point, tangent), kOk);
+          const VELMPoint3D rebuilt = o + major * std::cos(angle) * ex + minor * std::sin(angle) * ey;
+          EXPECT_TRUE(Near(rebuilt / s, pointOf(point) / s, 1e-9 * size)) << t;
+        }
+
+        // The circle query gives the same frame; the form's arcs end at the ellipse's own quarter turns.
+        Triple circleOrigin, circleX, circleZ;
+        ASSERT_EQ(exporter->GetCircularCurveData(id, radius, circleOrigin, circleX, circleZ), kOk);
+        EXPECT_TRUE(radius == major && circleOrigin.Is(o) && circleX.Is(ex) && circleZ.Is(ez));
+        const VELMBSplineDef3D form = exported(id);
+        int quarter = 0;
+        for (const auto& [knot, multiplicity] : breaksOf(form.knots())) {
+          if (multiplicity < form.degree()) continue;
+          const VELMPoint3D own = ellipse->eval(quarter++ * Gk_Def::VELMPI / 2, nullptr);
+          EXPECT_TRUE(Near(form.eval(knot).GetCoords(), own, 1e-9 * size)) << quarter;
+        }
+        EXPECT_EQ(quarter, 5);
+      }
+    }
+  }
+}
+
 TEST_P(CurveQueries, APeriodicViewComesAsAPeriodicForm) {
   struct Case {
     std::string name;
@@ -264,6 +323,17 @@ TEST_P(CurveQueries, AnEllipseGivesItsNumbersAndAWholeTurn) {
   EXPECT_TRUE(turn.controlPoints().isClosed());
   const VELMPoint3D offset = turn.eval(turn.domain().locate(0.37)).GetCoords() - place;
   EXPECT_NEAR(std::hypot(offset[1] / 5, offset[2] / 3), 1, 1e-12);
+
+  // A circle keeps its own axes and angle, where rounding alone would have chosen others.
+  for (const double angle : {0.3, 1.1, 2.9, -2.2}) {
+    const VELMEllipseDef3D circle = morphed({place, 5 * y, 5 * z}, VELMMorph3D(VELMPoint3D(1, -2, 0.5), angle));
+    const VELMIdentifier turned = curveId(new VELMEllipse3D(circle));
+    double scale = 0, shift = 1;
+    bool forward = false;
+    ASSERT_EQ(exporter->GetCircularCurveData(turned, radius, origin, xAxis, zAxis), kOk);
+    EXPECT_TRUE(xAxis.Is(circle.majorAxis() / 5) && std::abs(radius - 5 * s) < 1e-12) << angle;
+    EXPECT_TRUE(exporter->GetCurveParameterization(turned, scale, shift, forward) == kOk && scale == 1 && shift == 0);
+  }
 }
 
 TEST_P(CurveQueries, AnIntersectionCurveGivesItsLimitsAsPoints) {
@@ -312,11 +382,13 @@ TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
   EXPECT_EQ(exporter->GetLinearCurveData(curveId(new VELMLine3D({nan, 0, 0}, z)), origin, zAxis), kFailure);
 
   double major = 0, minor = 0;
+  // Flat, the last only to within the rounding of its axes.
+  const VELMPoint3D slanted(0.1, 0.7, 0.3);
   for (const auto& [majorAxis, minorAxis] : {std::pair{5 * y, VELMPoint3D()},
                                              {VELMPoint3D(), 3 * z},
                                              {5 * y, -2 * y},
-                                             {5 * y, 3 * (y + z)},
-                                             {5 * y, VELMPoint3D(0, 0, nan)}}) {
+                                             {5 * y, VELMPoint3D(0, 0, nan)},
+                                             {slanted, slanted * -0.3}}) {
     const VELMIdentifier id = curveId(new VELMEllipse3D(place, majorAxis, minorAxis));
     EXPECT_EQ(exporter->GetEllipticalCurveData(id, major, minor, origin, xAxis, zAxis), kFailure);
     EXPECT_EQ(exporter->GetCircularCurveData(id, major, origin, xAxis, zAxis), kFailure);

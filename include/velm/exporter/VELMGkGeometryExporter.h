@@ -31,8 +31,9 @@ class VELMSPCurveDef3D;
 /// it is where the definition holds no such entity.
 ///
 /// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
-/// direction, a flat ellipse or one on skewed axes, a plane with parallel axes, a sphere that is not round, a cone or
-/// torus that is not circular, an extrusion without a direction, and numbers that are not finite.
+/// direction, a flat ellipse (also one whose minor radius is lost in the rounding of its major one), a plane with
+/// parallel axes, a sphere that is not round, a cone or torus that is not circular, an extrusion without a direction,
+/// and numbers that are not finite.
 ///
 /// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
 /// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
@@ -53,14 +54,22 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// Always fails, as the one for surfaces does.
   VELMResult GetCurveParameterizationStatus(const VELMIdentifier& id, bool& status) override;
   /// The wrapper's map, from its own parameter to its base curve's, and on through any wrappers that the base curve is
-  /// in turn, to the curve whose numbers the data queries give. Always succeeds: an unknown identifier has the
-  /// identity.
+  /// in turn, to the curve whose numbers the data queries give. For an ellipse it leads on to the angle of the data,
+  /// which is that of its principal axes: the ellipse's own angle less their phase (see GetEllipticalCurveData()).
+  /// Always succeeds: an unknown identifier has the identity.
   VELMResult GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
   VELMResult GetCurveDomain(const VELMIdentifier& id, double range[2]) override;
   VELMResult GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) override;
-  /// Takes any ellipse for the circle of its major radius.
+  /// Takes any ellipse for the circle of its major radius, with the axes of GetEllipticalCurveData().
   VELMResult GetCircularCurveData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
                                   double zAxis[3]) override;
+  /// The ellipse on its principal axes, whatever the angle between those of its definition (an affine morph skews
+  /// them), as P = origin + majorRadius cos s x + minorRadius sin s y, with y = zAxis x xAxis and majorRadius >=
+  /// minorRadius. zAxis is the normal of the definition's axes, majorAxis x minorAxis. The definition's centre +
+  /// majorAxis cos t + minorAxis sin t is the same curve with s = t - phase, where the phase in (-pi/2, pi/2] is the
+  /// angle t of the point farthest from the centre; GetCurveParameterization() includes it. It is 0 for axes at right
+  /// angles of which the first is the longer, and for a circle to within rounding; a circle whose axes are skewed
+  /// beyond rounding is an ellipse like any other.
   VELMResult GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
                                     double origin[3], double xAxis[3], double zAxis[3]) override;
   /// A curve of another kind is converted, in the parameter of the curve under the wrappers, as the other data
@@ -68,7 +77,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// and a line over the part where the wrapper's parameter runs from 0 to 1. An ellipse's form is its exact rational
   /// one, in a parameter of its own that no change of parameter turns into the angle: it runs the same way as the
   /// angle over the principal range, and its knots of full multiplicity mark, in order, the points at the ends of
-  /// arcs that split that range into equal angles of at most a quarter turn. A periodic
+  /// arcs that split that range into equal angles of at most a quarter turn. That range and those angles are the
+  /// ellipse's own, ahead of the angle of its data by the phase of its principal axes. A periodic
   /// view gives one period, with the periodic closure code, and fails when the curve does not close over it.
   VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
                                double*& knots, int*& multiplicities, double*& weights,

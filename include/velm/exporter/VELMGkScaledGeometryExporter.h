@@ -56,8 +56,6 @@ class VELM_GEOMETRY_API VELMGkScaledGeometryExporter : public VELMGkGeometryExpo
   VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
  private:
-  VELMResult SetOriginXAxisAndZAxisDataForCircleAndEllipse(VELMEllipseDef3D& def, double origin[3], double xAxis[3],
-                                                           double zAxis[3]) const;
   template <class Def>
   Def scaled(Def def) const;
   void scale(double* lengths, std::ptrdiff_t count) const;
