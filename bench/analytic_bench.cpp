@@ -18,6 +18,22 @@ constexpr double kPi = Gk_Def::VELMPI;
 const VELMPoint3D kCenter(12, -7, 31), kX = VELMPoint3D(2, 2, 1) / 3, kY = VELMPoint3D(-2, 1, 2) / 3;
 const VELMPoint3D kZ = kX.VectorProduct(kY);
 
+/// Three coordinates and nothing else, which the compiler keeps in registers: the arithmetic of a bare evaluator.
+struct Vec {
+  double x = 0, y = 0, z = 0;
+  Vec() = default;
+  Vec(double a, double b, double c) : x(a), y(b), z(c) {}
+  Vec(const VELMPoint3D& p) : x(p[0]), y(p[1]), z(p[2]) {}  // NOLINT: converts on purpose
+  operator VELMPoint3D() const { return {x, y, z}; }        // NOLINT: converts on purpose
+  friend Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend Vec operator*(const Vec& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+  friend double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  friend Vec cross(const Vec& a, const Vec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+};
+
 /// The closed form of one shape: its point at (u, v), v unused by a curve, and the foot of a point near it.
 class Closed {
  public:
@@ -26,20 +42,23 @@ class Closed {
   virtual VELMPoint2D foot(const VELMPoint3D& /*point*/) const { return {}; }
 };
 
-/// Unit vectors x, y, z at right angles, and the coordinates of an offset in them.
+/// Unit vectors x, y, z at right angles about a centre, and the coordinates of a point in them.
 struct Frame {
-  VELMPoint3D x = kX, y = kY, z = kZ;
-  VELMPoint3D local(const VELMPoint3D& offset) const { return {offset * x, offset * y, offset * z}; }
+  Vec center = kCenter, x = kX, y = kY, z = kZ;
+  Vec local(const Vec& point) const {
+    const Vec offset = point - center;
+    return {dot(offset, x), dot(offset, y), dot(offset, z)};
+  }
 };
 
 class ClosedLine final : public Closed {
  public:
   ClosedLine(const VELMPoint3D& root, const VELMPoint3D& direction) : m_root(root), m_unit(direction.Normalize()) {}
   VELMPoint3D point(double t, double /*v*/) const override { return m_root + m_unit * t; }
-  VELMPoint2D foot(const VELMPoint3D& point) const override { return {(point - m_root) * m_unit, 0}; }
+  VELMPoint2D foot(const VELMPoint3D& point) const override { return {dot(Vec(point) - m_root, m_unit), 0}; }
 
  private:
-  VELMPoint3D m_root, m_unit;
+  Vec m_root, m_unit;
 };
 
 class ClosedEllipse final : public Closed {
@@ -51,7 +70,7 @@ class ClosedEllipse final : public Closed {
   }
 
  private:
-  VELMPoint3D m_center, m_major, m_minor;
+  Vec m_center, m_major, m_minor;
 };
 
 class ClosedPlane final : public Closed {
@@ -60,7 +79,7 @@ class ClosedPlane final : public Closed {
   VELMPoint3D point(double u, double v) const override { return m_root + m_u * u + m_v * v; }
 
  private:
-  VELMPoint3D m_root, m_u, m_v;
+  Vec m_root, m_u, m_v;
 };
 
 /// A circular cone of base radius r, which widens by `widening` of the base for each unit of u and moves by `advance`
@@ -68,35 +87,35 @@ class ClosedPlane final : public Closed {
 class ClosedCone final : public Closed {
  public:
   ClosedCone(double radius, double widening, double advance)
-      : m_radius(radius), m_widening(widening), m_advance(kZ * advance) {}
+      : m_radius(radius), m_widening(widening), m_advance(m_frame.z * advance) {}
   VELMPoint3D point(double u, double v) const override {
-    return kCenter + (m_frame.x * std::cos(v) + m_frame.y * std::sin(v)) * (m_radius * (1 + m_widening * u)) +
+    return m_frame.center + (m_frame.x * std::cos(v) + m_frame.y * std::sin(v)) * (m_radius * (1 + m_widening * u)) +
            m_advance * u;
   }
   VELMPoint2D foot(const VELMPoint3D& point) const override {
-    const VELMPoint3D offset = point - kCenter, local = m_frame.local(offset);
-    const double fromAxis = std::hypot(local[0], local[1]);
-    const VELMPoint3D radial = (m_frame.x * local[0] + m_frame.y * local[1]) * (m_radius / fromAxis);
-    const VELMPoint3D ruling = radial * m_widening + m_advance;
-    return {(offset - radial) * ruling / (ruling * ruling), std::atan2(local[1], local[0])};
+    const Vec local = m_frame.local(point);
+    const double fromAxis = std::hypot(local.x, local.y);
+    const Vec radial = (m_frame.x * local.x + m_frame.y * local.y) * (m_radius / fromAxis);
+    const Vec ruling = radial * m_widening + m_advance;
+    return {dot(Vec(point) - m_frame.center - radial, ruling) / dot(ruling, ruling), std::atan2(local.y, local.x)};
   }
 
  private:
   Frame m_frame;
   double m_radius, m_widening;
-  VELMPoint3D m_advance;
+  Vec m_advance;
 };
 
 class ClosedSphere final : public Closed {
  public:
   explicit ClosedSphere(double radius) : m_radius(radius) {}
   VELMPoint3D point(double u, double v) const override {
-    return kCenter + (m_frame.x * std::cos(u) + m_frame.y * std::sin(u)) * (m_radius * std::cos(v)) +
+    return m_frame.center + (m_frame.x * std::cos(u) + m_frame.y * std::sin(u)) * (m_radius * std::cos(v)) +
            m_frame.z * (m_radius * std::sin(v));
   }
   VELMPoint2D foot(const VELMPoint3D& point) const override {
-    const VELMPoint3D local = m_frame.local(point - kCenter);
-    return {std::atan2(local[1], local[0]), std::atan2(local[2], std::hypot(local[0], local[1]))};
+    const Vec local = m_frame.local(point);
+    return {std::atan2(local.y, local.x), std::atan2(local.z, std::hypot(local.x, local.y))};
   }
 
  private:
@@ -108,12 +127,12 @@ class ClosedTorus final : public Closed {
  public:
   ClosedTorus(double major, double minor) : m_major(major), m_minor(minor) {}
   VELMPoint3D point(double u, double v) const override {
-    return kCenter + (m_frame.x * std::cos(u) + m_frame.y * std::sin(u)) * (m_major + m_minor * std::cos(v)) +
+    return m_frame.center + (m_frame.x * std::cos(u) + m_frame.y * std::sin(u)) * (m_major + m_minor * std::cos(v)) +
            m_frame.z * (m_minor * std::sin(v));
   }
   VELMPoint2D foot(const VELMPoint3D& point) const override {
-    const VELMPoint3D local = m_frame.local(point - kCenter);
-    return {std::atan2(local[1], local[0]), std::atan2(local[2], std::hypot(local[0], local[1]) - m_major)};
+    const Vec local = m_frame.local(point);
+    return {std::atan2(local.y, local.x), std::atan2(local.z, std::hypot(local.x, local.y) - m_major)};
   }
 
  private:
@@ -125,9 +144,19 @@ class ClosedTorus final : public Closed {
 struct ClosedProfile {
   VELMPoint3D center, major, minor;
   bool isLine = false;
-  VELMPoint3D at(double u) const {
-    return isLine ? center + major * u : center + major * std::cos(u) + minor * std::sin(u);
+};
+
+class ClosedProfilePoint {
+ public:
+  explicit ClosedProfilePoint(const ClosedProfile& profile)
+      : m_center(profile.center), m_major(profile.major), m_minor(profile.minor), m_isLine(profile.isLine) {}
+  Vec at(double u) const {
+    return m_isLine ? m_center + m_major * u : m_center + m_major * std::cos(u) + m_minor * std::sin(u);
   }
+
+ private:
+  Vec m_center, m_major, m_minor;
+  bool m_isLine;
 };
 
 /// The profile turned by v about the frame's z through the centre.
@@ -135,12 +164,14 @@ class ClosedSpin final : public Closed {
  public:
   explicit ClosedSpin(const ClosedProfile& profile) : m_profile(profile) {}
   VELMPoint3D point(double u, double v) const override {
-    const VELMPoint3D offset = m_profile.at(u) - kCenter, along = kZ * (offset * kZ), radial = offset - along;
-    return kCenter + along + radial * std::cos(v) + kZ.VectorProduct(radial) * std::sin(v);
+    const Vec offset = m_profile.at(u) - m_frame.center, along = m_frame.z * dot(offset, m_frame.z);
+    const Vec radial = offset - along;
+    return m_frame.center + along + radial * std::cos(v) + cross(m_frame.z, radial) * std::sin(v);
   }
 
  private:
-  ClosedProfile m_profile;
+  Frame m_frame;
+  ClosedProfilePoint m_profile;
 };
 
 /// The profile moved by v times a direction.
@@ -151,8 +182,8 @@ class ClosedSweep final : public Closed {
   VELMPoint3D point(double u, double v) const override { return m_profile.at(u) + m_direction * v; }
 
  private:
-  ClosedProfile m_profile;
-  VELMPoint3D m_direction;
+  ClosedProfilePoint m_profile;
+  Vec m_direction;
 };
 
 /// One shape in the library's terms and in closed form, with the parameters that it is timed at. `curve` or `surface`
@@ -311,6 +342,8 @@ void registerKinds() {
 /// Shows the runs as they come, and keeps the least time of each analytic one.
 class Reporter final : public benchmark::ConsoleReporter {
  public:
+  Reporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.aggregate_name == "least") m_least[run.run_name.function_name] = run.GetAdjustedCPUTime();
