@@ -52,21 +52,26 @@ VELMHandle<BaseCurveOf<Dim>> LineCurve<Dim>::clone() const {
 }
 
 template <int Dim>
+void LineCurve<Dim>::prepare() {
+  m_velocity = Dim == 3 ? m_def.direction().Normalize() : m_def.direction();
+  const double square = m_velocity.LengthSquared();
+  m_perSquaredSpeed = square == 0 ? 0 : 1 / square;
+}
+
+template <int Dim>
 PointOf<Dim> LineCurve<Dim>::eval(double t, CurveDerivativesOf<Dim>* derivatives) const {
-  const Point step = velocity();
-  const Point point = m_def.rootPoint() + step * t;
-  if (derivatives) {
-    derivatives->setDerivative(0, point);
-    for (int k = 1; k < derivatives->size(); ++k) derivatives->setDerivative(k, k == 1 ? step : Point());
-  }
+  const Point point = m_def.rootPoint() + m_velocity * t;
+  if (!derivatives) return point;
+  derivatives->setDerivative(0, point);
+  const int size = derivatives->size();
+  if (size > 1) derivatives->setDerivative(1, m_velocity);
+  for (int k = 2; k < size; ++k) derivatives->setDerivative(k, Point());
   return point;
 }
 
 template <int Dim>
 double LineCurve<Dim>::invert(const Point& point, CurveDerivativesOf<Dim>* derivatives) const {
-  const Point step = velocity();
-  const double square = step.LengthSquared();
-  const double t = square == 0 ? 0 : (point - m_def.rootPoint()) * step / square;
+  const double t = (point - m_def.rootPoint()) * m_velocity * m_perSquaredSpeed;
   if (derivatives) eval(t, derivatives);
   return t;
 }
