@@ -6,6 +6,11 @@
 
 namespace velm::detail {
 
+/// x a + y b, written out by coordinates, which spares the temporaries of the vector arithmetic.
+inline VELMPoint3D combine(const VELMPoint3D& x, double a, const VELMPoint3D& y, double b) {
+  return {x[0] * a + y[0] * b, x[1] * a + y[1] * b, x[2] * a + y[2] * b};
+}
+
 /// An angle t, as the motion x cos t + y sin t and its derivatives, each a quarter turn ahead of the one before.
 class Turn {
  public:
@@ -13,7 +18,7 @@ class Turn {
 
   VELMPoint3D along(const VELMPoint3D& x, const VELMPoint3D& y, int order) const {
     const double cosines[] = {m_cosine, -m_sine, -m_cosine, m_sine};
-    return x * cosines[order % 4] + y * cosines[(order + 3) % 4];
+    return combine(x, cosines[order % 4], y, cosines[(order + 3) % 4]);
   }
 
  private:

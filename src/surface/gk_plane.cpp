@@ -45,9 +45,18 @@ void Gk_Plane3Def::dump(VELMStreamFormatter& out) const {
   out << out.margin() << "V-Axis: " << m_vAxis << out.endl();
 }
 
+// The parameters of an offset are its products with V x N and N x U, for N = U x V over its squared length.
+Gk_Plane3::ToParameters Gk_Plane3::toParametersOf(const Gk_Plane3Def& def) {
+  const VELMPoint3D across = def.uAxis().VectorProduct(def.vAxis());
+  const double square = across * across;
+  return {def.vAxis().VectorProduct(across) / square, across.VectorProduct(def.uAxis()) / square};
+}
+
 Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
 
 VELMPoint3D Gk_Plane3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  const VELMPoint3D point = rootPoint() + uAxis() * uv[0] + vAxis() * uv[1];
+  if (!flat || fillFirstOrder(*flat, point, uAxis(), vAxis(), VELMPoint3D())) return point;
   return evalInto(flat, [&](int i, int j) -> VELMPoint3D {
     if (i + j == 0) return rootPoint() + uAxis() * uv[0] + vAxis() * uv[1];
     if (i + j == 1) return i == 1 ? uAxis() : vAxis();
@@ -56,9 +65,8 @@ VELMPoint3D Gk_Plane3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 }
 
 VELMPoint2D Gk_Plane3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  const VELMPoint3D offset = point - rootPoint(), across = uAxis().VectorProduct(vAxis());
-  const VELMPoint2D uv =
-      VELMPoint2D(offset.VectorProduct(vAxis()) * across, uAxis().VectorProduct(offset) * across) / (across * across);
+  const VELMPoint3D offset = point - rootPoint();
+  const VELMPoint2D uv(offset * m_toParameters.u, offset * m_toParameters.v);
   if (flat) eval(uv, flat);
   return uv;
 }
