@@ -84,23 +84,46 @@ double leastDistance(const Gk_BaseSurface3& surface, const VELMPoint3D& point, c
   return std::min(least, surface.eval(refined).DistanceTo(point));
 }
 
+// What a kind works out ahead must follow every change: the second round runs on a mirror image.
 TEST(AnalyticShortWays, GiveThePointAndTangentsOfTheGeneralWay) {
+  const VELMMorph3D mirror(
+      VELMAffine3D::FromColumns({VELMPoint3D(0, 1, 0), VELMPoint3D(1, 0, 0), VELMPoint3D(0, 0, 1)}), {5, -1, 2}, 1.5);
   for (const Frame& frame : frames())
-    for (const Shape& shape : shapesIn(frame)) {
-      SCOPED_TRACE(frame.name + " " + shape.name);
-      const double tol = frame.rounding();
-      for (const VELMPoint2D& uv : gridOver(shape.span, true)) {
-        Gk_Flat3 general(3), tangents(2), pointOnly(1);
-        const VELMPoint3D point = shape.surface->eval(uv, &general);
-        EXPECT_TRUE(Near(shape.surface->eval(uv), point, tol));
-        EXPECT_TRUE(Near(shape.surface->eval(uv, &pointOnly), point, tol));
-        EXPECT_TRUE(Near(pointOnly.location(), point, tol));
-        EXPECT_TRUE(Near(shape.surface->eval(uv, &tangents), point, tol));
-        for (const auto& [i, j] : {std::pair(0, 0), {1, 0}, {0, 1}, {1, 1}})
-          EXPECT_TRUE(Near(tangents.derivative(i, j), general.derivative(i, j), tol)) << i << ", " << j;
-        EXPECT_TRUE(Near(tangents.normal(), general.normal(), 1e-12));
+    for (const Shape& shape : shapesIn(frame))
+      for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(frame.name + " " + shape.name + (mirrored ? ", mirrored" : ""));
+        if (mirrored) shape.surface.get()->apply(mirror);
+        const double tol = mirrored ? 1e-14 * (1.5 * frame.center.Length() + 10 + 15 * frame.size) : frame.rounding();
+        for (const VELMPoint2D& uv : gridOver(shape.span, true)) {
+          Gk_Flat3 general(3), tangents(2), pointOnly(1);
+          const VELMPoint3D point = shape.surface->eval(uv, &general);
+          EXPECT_TRUE(Near(shape.surface->eval(uv), point, tol));
+          EXPECT_TRUE(Near(shape.surface->eval(uv, &pointOnly), point, tol));
+          EXPECT_TRUE(Near(pointOnly.location(), point, tol));
+          EXPECT_TRUE(Near(shape.surface->eval(uv, &tangents), point, tol));
+          for (const auto& [i, j] : {std::pair(0, 0), {1, 0}, {0, 1}, {1, 1}})
+            EXPECT_TRUE(Near(tangents.derivative(i, j), general.derivative(i, j), tol)) << i << ", " << j;
+          EXPECT_TRUE(Near(tangents.normal(), general.normal(), 1e-12));
+        }
       }
+}
+
+// A cone whose minor axis is reversed in place is the cone made with that axis.
+TEST(AnalyticShortWays, FollowTheReversalOfACone) {
+  for (const Frame& frame : frames()) {
+    SCOPED_TRACE(frame.name);
+    const auto coneOver = [&](const VELMPoint3D& minor) {
+      return Gk_Cone3(VELMEllipseDef3D(frame.center, frame.x * 3, minor), 0.8, 0.6, 2 * frame.size, false);
+    };
+    Gk_Cone3 reversed = coneOver(frame.y * 3);
+    reversed.reverseMinorAxis();
+    const Gk_Cone3 made = coneOver(frame.y * -3);
+    for (const VELMPoint2D& uv : gridOver({{-2, 3}, kTurn}, true)) {
+      const VELMPoint3D point = made.eval(uv);
+      EXPECT_TRUE(Near(reversed.eval(uv), point, frame.rounding()));
+      EXPECT_TRUE(Near(reversed.invert(point), made.invert(point), 1e-12));
     }
+  }
 }
 
 TEST(AnalyticShortWays, InvertToTheNearestPlace) {
