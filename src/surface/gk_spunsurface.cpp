@@ -2,6 +2,8 @@
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_surfacecallback.h>
 
+#include <optional>
+
 #include "curve/conic_arcs.h"
 #include "curve/turn.h"
 #include "surface/flat_filling.h"
@@ -17,6 +19,7 @@ namespace {
 class SpinAxis {
  public:
   explicit SpinAxis(const VELMLineDef3D& line) : m_root(line.rootPoint()), m_unit(line.direction().Normalize()) {}
+  SpinAxis(const VELMPoint3D& root, const VELMPoint3D& unit) : m_root(root), m_unit(unit) {}
 
   const VELMPoint3D& unit() const { return m_unit; }
   /// The step from the axis to `point`, at right angles.
@@ -38,7 +41,7 @@ class SpinAxis {
   }
 
  private:
-  VELMPoint3D across(const VELMPoint3D& vector) const { return vector - m_unit * (vector * m_unit); }
+  VELMPoint3D across(const VELMPoint3D& vector) const { return combine(vector, 1, m_unit, -(vector * m_unit)); }
   VELMPoint3D turned(const VELMPoint3D& whole, const VELMPoint3D& moving, const Turn& turn, int j) const {
     const VELMPoint3D moved = turn.along(moving, m_unit.VectorProduct(moving), j);
     return j == 0 ? whole - moving + moved : moved;
@@ -69,6 +72,43 @@ class CircleOrbit final : public Orbit {
   VELMPoint3D m_center;
   double m_radius;
 };
+
+/// For an ellipse in a plane through the axis: the surface comes nearest to a point in the plane through the axis and
+/// the point, where the ellipse comes nearest to the point turned into the ellipse's plane, on one side of the axis or
+/// the other. Nothing for other profiles.
+std::optional<double> footOnMeridianEllipse(const VELMCurve3D& profile, const SpinAxis& spin, const VELMPoint3D& point,
+                                            const Gk_Domain& first, const Gk_Domain& whole) {
+  constexpr double kFlat = 1e-12;
+  const EllipseOfProfile ellipse(profile);
+  if (!ellipse.found()) return std::nullopt;
+  const VELMEllipseDef3D& def = ellipse.def();
+  const VELMPoint3D normal = def.normal(), fromAxis = spin.radial(def.center());
+  const double size = fromAxis.Length() + def.majorRadius() + def.minorRadius();
+  if (std::abs(normal * spin.unit()) > kFlat || std::abs(fromAxis * normal) > kFlat * size) return std::nullopt;
+
+  VELMPoint3D side = spin.unit().VectorProduct(normal);
+  if (side * fromAxis < 0) side = -side;
+  const VELMPoint3D radial = spin.radial(point), onAxis = point - radial;
+  const double distance = radial.Length();
+  const auto footFrom = [&](double sense, double& gap) {
+    const VELMPoint3D turned = onAxis + side * (sense * distance);
+    const double t = profile.invert(turned, nullptr);
+    gap = profile.eval(t, nullptr).DistanceTo(turned);
+    return t;
+  };
+  // Of two feet equally near, one in the domain in use wins.
+  const auto isInUse = [&](double t) { return first.isContained(intoRanges(t, first, whole)); };
+  double gap = 0, otherGap = 0;
+  double t = footFrom(1, gap);
+  // The far side of the axis matters only where the ellipse reaches it.
+  const double reach = std::hypot(def.majorAxis() * side, def.minorAxis() * side);
+  if (fromAxis * side < reach && (gap > Gk_Def::FuzzReal || !isInUse(t))) {
+    const double other = footFrom(-1, otherGap);
+    const bool isTie = otherGap <= gap + Gk_Def::FuzzReal;
+    if (otherGap < gap - Gk_Def::FuzzReal || (isTie && isInUse(other) && !isInUse(t))) t = other;
+  }
+  return intoRanges(t, first, whole);
+}
 
 /// The stretch of a straight profile that holds the feet of all points of the orbit.
 Gk_Domain stretchFacing(const VELMCurve3D& profile, const CircleOrbit& orbit) {
@@ -119,9 +159,21 @@ Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
 }
 
 VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
-  const SpinAxis spin(axis());
+  const SpinAxis spin(axis().rootPoint(), m_spinUnit);
   const Turn turn(uv[1]);
+  if (!flat || flat->size() == 2) {
+    const VELMCurve3D* curve = profile();
+    if (!flat) return spin.turnPosition(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), turn, 0);
+    // A record of the profile's, which is large, only when there are tangents to fill.
+    VELMCurveDerivatives3D at(2);
+    const VELMPoint3D onProfile = curve ? curve->eval(uv[0], &at) : VELMPoint3D();
+    const VELMPoint3D point = spin.turnPosition(onProfile, turn, 0);
+    fillFirstOrder(*flat, point, spin.turnDirection(at[1], turn, 0), spin.turnPosition(onProfile, turn, 1),
+                   spin.turnDirection(at[1], turn, 1));
+    return point;
+  }
+
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
   return evalInto(flat, [&](int i, int j) {
     return i == 0 ? spin.turnPosition(curve[0], turn, j) : spin.turnDirection(curve[i], turn, j);
   });
@@ -130,11 +182,13 @@ VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 VELMPoint2D Gk_SpunSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
-    const SpinAxis spin(axis());
+    const SpinAxis spin(axis().rootPoint(), m_spinUnit);
     const CircleOrbit orbit(spin, point);
     const Gk_Domain inUse = getSpinCurveDomain(), whole = curve->principalRange();
-    uv[0] = nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,
-                             whole.isBounded() ? whole : stretchFacing(*curve, orbit));
+    const std::optional<double> meridian = footOnMeridianEllipse(*curve, spin, point, inUse, whole);
+    uv[0] = meridian ? *meridian
+                     : nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,
+                                        whole.isBounded() ? whole : stretchFacing(*curve, orbit));
     uv[1] = spin.angleBetween(curve->eval(uv[0], nullptr), point);
   }
   return finishInversion(*this, uv, flat);

@@ -3,6 +3,9 @@
 #include <velm/surface/gk_surfacecallback.h>
 #include <velm/surface/gk_sweptsurface.h>
 
+#include <optional>
+
+#include "curve/turn.h"
 #include "surface/flat_filling.h"
 #include "surface/newton.h"
 #include "surface/profile.h"
@@ -25,6 +28,19 @@ class LineOrbit final : public Orbit {
   VELMPoint3D m_point;
   VELMPoint3D m_unit;
 };
+
+// An ellipse swept at right angles to its plane makes an elliptic cylinder. Its nearest place to a point lies beside
+// the ellipse's nearest place to the point's shadow on that plane; none for other profiles and sweeps.
+std::optional<double> footOnUprightSweep(const VELMCurve3D& profile, const VELMPoint3D& direction,
+                                         const VELMPoint3D& point) {
+  constexpr double kUpright = 1e-12;
+  const EllipseOfProfile ellipse(profile);
+  if (!ellipse.found()) return std::nullopt;
+  const VELMPoint3D normal = ellipse.def().normal();
+  if (normal.VectorProduct(direction).Length() > kUpright * direction.Length()) return std::nullopt;
+  const VELMPoint3D shadow = point - normal * ((point - ellipse.def().center()) * normal);
+  return intoRanges(profile.invert(shadow, nullptr), Gk_Domain(), profile.principalRange());
+}
 
 }  // namespace
 
@@ -54,6 +70,16 @@ Gk_BaseSurface3Handle Gk_SweptSurface3::clone() const {
 }
 
 VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  if (!flat || flat->size() == 2) {
+    const VELMCurve3D* curve = profile();
+    if (!flat) return combine(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), 1, direction(), uv[1]);
+    // A record of the profile's, which is large, only when there are tangents to fill.
+    VELMCurveDerivatives3D at(2);
+    const VELMPoint3D point = combine(curve ? curve->eval(uv[0], &at) : VELMPoint3D(), 1, direction(), uv[1]);
+    fillFirstOrder(*flat, point, at[1], direction(), VELMPoint3D());
+    return point;
+  }
+
   const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
   return evalInto(flat, [&](int i, int j) {
     if (j == 0) return i == 0 ? curve[0] + direction() * uv[1] : curve[i];
@@ -64,7 +90,10 @@ VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const 
 VELMPoint2D Gk_SweptSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
-    uv[0] = nearestOnProfile(*curve, LineOrbit(point, direction()), point, curve->principalRange(), Gk_Domain());
+    const std::optional<double> upright = footOnUprightSweep(*curve, direction(), point);
+    uv[0] = upright
+                ? *upright
+                : nearestOnProfile(*curve, LineOrbit(point, direction()), point, curve->principalRange(), Gk_Domain());
     const double lengthSquared = direction().LengthSquared();
     if (lengthSquared > 0) uv[1] = (point - curve->eval(uv[0], nullptr)) * direction() / lengthSquared;
   }

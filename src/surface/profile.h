@@ -3,8 +3,12 @@
 
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMCurve.h>
+#include <velm/curve/VELMCurveCallback.h>
+#include <velm/curve/VELMEllipse.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/surface/gk_flat.h>
+
+#include <cmath>
 
 namespace velm::detail {
 
@@ -29,6 +33,46 @@ inline VELMCurveDerivatives3D derivativesOfProfile(const VELMCurve3D* profile, d
   VELMCurveDerivatives3D derivatives(flat ? std::max(flat->size(), 1) : 1);
   if (profile) derivatives.setDerivative(0, profile->eval(u, derivatives.size() > 1 ? &derivatives : nullptr));
   return derivatives;
+}
+
+/// The definition of a profile that is an ellipse, read afresh by each call, since the profile is shared and may move.
+class EllipseOfProfile final : public VELMCurveCallback3D {
+ public:
+  explicit EllipseOfProfile(const VELMCurve3D& profile) { profile.traverse(this); }
+
+  /// Whether there is an ellipse with axes of length at right angles, to rounding: one that its own inversion serves.
+  bool found() const {
+    constexpr double kSquare = 1e-12;
+    const double across = m_def.majorAxis() * m_def.minorAxis();
+    return m_found && m_def.majorRadius() > 0 && m_def.minorRadius() > 0 &&
+           std::abs(across) <= kSquare * m_def.majorRadius() * m_def.minorRadius();
+  }
+  const VELMEllipseDef3D& def() const { return m_def; }
+
+  void doCallback(const VELMEllipseDef3D& def) override {
+    m_def = def;
+    m_found = true;
+  }
+  void doCallback(const VELMBSCurveDef3D& /*def*/) override {}
+  void doCallback(const VELMSPCurveDef3D& /*def*/) override {}
+  void doCallback(const VELMIntersectionCurveDef3D& /*def*/) override {}
+  void doCallback(const VELMLineDef3D& /*def*/) override {}
+  void doDefaultCallback(const VELMBaseCurve3D* /*curve*/) override {}
+
+ private:
+  VELMEllipseDef3D m_def;
+  bool m_found = false;
+};
+
+/// `u` moved by whole periods of `whole` into `first` if it can be, else into `whole`. Either may be unbounded.
+inline double intoRanges(double u, const Gk_Domain& first, const Gk_Domain& whole) {
+  if (!whole.isFinite() || !(whole.length() > 0)) return u;
+  const double period = whole.length();
+  if (first.isFinite()) {
+    const double shifted = u + std::ceil((first.low() - u) / period) * period;
+    if (first.isContained(shifted)) return shifted;
+  }
+  return whole.principalParam(u);
 }
 
 /// A registered, independent copy with the same parameter map; empty for a curve that cannot be cloned, or none.

@@ -1,6 +1,7 @@
-// The analytic surfaces evaluate a point, or a point with its tangents, and invert the common shapes by short ways of
-// their own. These tests hold the short ways to the general ones, and inversion to a brute-force search, over a family
-// of frames: turned, left-handed, with axes that are not at right angles, far from the origin, at scales 1e-3 and 1e4.
+// The analytic surfaces, and the surfaces that turn or sweep a line or an ellipse, evaluate a point, or a point with
+// its tangents, and invert the common shapes by short ways of their own. These tests hold the short ways to the general
+// ones, and inversion to a brute-force search, over a family of frames: turned, left-handed, with axes that are not at
+// right angles, far from the origin, at scales 1e-3 and 1e4.
 #include <velm/geometry.h>
 
 #include "support/surface_laws.h"
@@ -49,6 +50,13 @@ std::vector<Shape> shapesIn(const Frame& f) {
   const VELMPoint3D normal = f.x.VectorProduct(f.y).Normalize();
   const VELMEllipseDef3D circle(f.center, f.x * 3, f.y * 3), ellipse(f.center, f.x * 5, f.y * 2);
   const Gk_Span rulings({-2, 3}, kTurn), bothNappes({-6, 3}, kTurn), turns(kTurn, kTurn);
+  const auto spin = [&](const VELMPoint3D& center, const VELMPoint3D& major, const VELMPoint3D& minor) {
+    return new Gk_SpunSurface3(VELMBaseCurve3DHandle(new VELMEllipse3D(f.center + center, major, minor)), f.center,
+                               f.z * 2, f.x);
+  };
+  const auto sweep = [&](const VELMEllipseDef3D& profile, const VELMPoint3D& direction) {
+    return new Gk_SweptSurface3(VELMBaseCurve3DHandle(new VELMEllipse3D(profile)), direction);
+  };
   // A ruling of the cone meets the axis at u = -2.5.
   return {
       {"plane", new Gk_Plane3(f.center, f.x * 2, f.y * 3 + f.x), {{-1, 2}, {-2, 1}}, {{-3, 4}, {-4, 3}}},
@@ -64,6 +72,12 @@ std::vector<Shape> shapesIn(const Frame& f) {
       {"lemon", new Gk_Torus3(f.center, f.z, f.x * 2, 3 * s, false), turns, turns},
       {"apple", new Gk_Torus3(f.center, f.z, f.x * 2, 3 * s, true), turns, turns},
       {"torus about an ellipse", new Gk_Torus3(ellipse, 1.5 * s, false), turns, {}, false},
+      {"spun circle", spin(f.x * 6, f.x * 2, f.z * 2), turns, turns},
+      {"spun ellipse across the axis", spin(f.x, f.x * 3, f.z * 2), turns, turns},
+      {"spun ellipse out of the axis's plane", spin(f.x * 5, f.x * 2, (f.z + f.y) * 1.5), turns, turns},
+      {"swept circle", sweep(circle, normal * 2 * s), {kTurn, {-1, 2}}, {kTurn, {-4, 5}}},
+      {"swept ellipse", sweep(ellipse, normal * -s), {kTurn, {-1, 2}}, {kTurn, {-5, 4}}},
+      {"swept ellipse askew", sweep(ellipse, (normal + f.x * 0.5) * s), {kTurn, {-1, 2}}, {kTurn, {-5, 4}}},
   };
 }
 
@@ -145,7 +159,7 @@ TEST(AnalyticShortWays, InvertToTheNearestPlace) {
           const VELMPoint2D found = surface.invert(point, &record);
           EXPECT_LE(surface.eval(found).DistanceTo(point), leastDistance(surface, point, shape.searched) + tol)
               << "lift " << lift << " at " << uv[0] << ", " << uv[1];
-          Gk_Flat3 there(2);
+          Gk_Flat3 there(record.size());  // some kinds hand back a larger record
           surface.eval(found, &there);
           EXPECT_TRUE(SameFlat(record, there));
         }
