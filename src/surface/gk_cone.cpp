@@ -102,8 +102,8 @@ Gk_Cone3::Shape Gk_Cone3::shapeOf(const Gk_Cone3Def& def) {
   const VELMPoint3D normal = def.normal();
   const VELMAffine3D frame = VELMAffine3D::FromColumns({def.majorAxis(), def.minorAxis(), normal});
   const Rulings rulings(def);
-  return {frame.determinant() == 0 ? VELMAffine3D::FromColumns({}) : frame.inverse(), rulings.widening,
-          rulings.advance};
+  return {frame.determinant() == 0 ? VELMAffine3D::FromColumns({}) : frame.inverse(), rulings.widening, rulings.advance,
+          def.isCircle()};
 }
 
 Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
@@ -132,7 +132,7 @@ VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 
 VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   // Beyond the apex, a point lies on the ruling through the opposite side of the base.
-  if (isCircle()) return invertCircular(point, flat);
+  if (m_shape.isCircle) return invertCircular(point, flat);
   const VELMPoint3D local = coordinatesOf(point - center(), majorAxis(), minorAxis(), normal());
   const VELMPoint2D facing = footOnRuling(*this, point, Gk_Func::atan2(local[1], local[0]));
   const VELMPoint2D opposite = footOnRuling(*this, point, Gk_Func::atan2(-local[1], -local[0]));
@@ -143,22 +143,25 @@ VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
 // The feet on the two rulings in the plane through the axis and the point, the nearer one, as nearestCandidate() would
 // choose between them, without evaluating the surface. A cylinder's facing ruling is never the farther one.
 VELMPoint2D Gk_Cone3::invertCircular(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  const VELMPoint3D offset = point - center(), local = m_shape.toLocal * offset;
-  const double fromAxis = std::hypot(local[0], local[1]);
+  const VELMPoint3D offset = combine(point, 1, center(), -1), local = m_shape.toLocal * offset;
+  const double fromAxis = planarLength(local[0], local[1]);
   const double cosine = fromAxis > 0 ? local[0] / fromAxis : 1, sine = fromAxis > 0 ? local[1] / fromAxis : 0;
-  const VELMPoint3D radial = majorAxis() * cosine + minorAxis() * sine;
-  const auto footAlong = [&](const VELMPoint3D& across, double& gap) {
-    const VELMPoint3D direction = across * m_shape.widening + m_shape.advance, fromBase = offset - across;
+  const VELMPoint3D radial = combine(majorAxis(), cosine, minorAxis(), sine);
+  // The foot on the ruling through the base's point at `side` times the radial step; `gap` is the distance to it.
+  const auto footAlong = [&](double side, double* gap) {
+    const VELMPoint3D direction = combine(radial, side * m_shape.widening, m_shape.advance, 1);
+    const VELMPoint3D fromBase = combine(offset, 1, radial, -side);
     const double speedSquared = direction.LengthSquared();
     const double u = speedSquared == 0 ? 0 : fromBase * direction / speedSquared;
-    gap = (fromBase - direction * u).Length();
+    if (gap) *gap = combine(fromBase, 1, direction, -u).Length();
     return u;
   };
 
+  const bool isCylinder = m_shape.widening == 0;
   double facingGap = 0, oppositeGap = 0;
-  VELMPoint2D uv(footAlong(radial, facingGap), Gk_Func::atan2(local[1], local[0]));
-  if (m_shape.widening != 0 && facingGap > Gk_Def::FuzzReal) {
-    const double u = footAlong(-radial, oppositeGap);
+  VELMPoint2D uv(footAlong(1, isCylinder ? nullptr : &facingGap), Gk_Func::atan2(local[1], local[0]));
+  if (!isCylinder && facingGap > Gk_Def::FuzzReal) {
+    const double u = footAlong(-1, &oppositeGap);
     if (oppositeGap < facingGap - Gk_Def::FuzzReal) uv = {u, Gk_Func::atan2(-local[1], -local[0])};
   }
   if (flat) eval(uv, flat);

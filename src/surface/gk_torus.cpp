@@ -85,7 +85,7 @@ VELMPoint2D Gk_Torus3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const VELMEllipseDef3D& spine = base();
   const VELMPoint3D local = m_shape.toLocal * (point - spine.center());
   const double u = Gk_Func::atan2(local[1], local[0]);
-  const double fromAxis = std::hypot(local[0], local[1]);
+  const double fromAxis = planarLength(local[0], local[1]);
   const double facing = Gk_Func::atan2(local[2], (fromAxis - 1) * spine.majorRadius());
   if (m_shape.isRound) return nearestOnRoundTorus(flat, u, facing, fromAxis, local[2]);
   const double opposite = Gk_Func::atan2(local[2], (-fromAxis - 1) * spine.majorRadius());
@@ -94,22 +94,17 @@ VELMPoint2D Gk_Torus3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
 }
 
 // Around a round spine, the candidates of invert() are the ends of the diameters of the two sections in the plane
-// through the axis and the point, so their distances follow from those to the sections' centres. They are taken in
-// the same order and by the same rule as nearestCandidate() takes them.
+// through the axis and the point, so their distances follow from those to the sections' centres: |near - r|, near + r,
+// |far - r| and far + r, with near <= far. Taken in order, as nearestCandidate() takes them, a later one wins only if
+// it is nearer by more than the tolerance, which only the third can be, and only from inside the nearer section.
 VELMPoint2D Gk_Torus3::nearestOnRoundTorus(Gk_Flat3* flat, double u, double facing, double fromAxis,
                                            double height) const {
-  const double spineRadius = base().majorRadius();
-  const double near = std::hypot((fromAxis - 1) * spineRadius, height);
-  const double far = std::hypot((fromAxis + 1) * spineRadius, height);
-  const double gaps[] = {std::abs(near - minorRadius()), near + minorRadius(), std::abs(far - minorRadius()),
-                         far + minorRadius()};
-  int nearest = 0;
-  for (int k = 1; k < 4 && gaps[nearest] > Gk_Def::FuzzReal; ++k)
-    if (gaps[k] < gaps[nearest] - Gk_Def::FuzzReal) nearest = k;
-  VELMPoint2D uv(u, facing + (nearest == 1 ? kPi : 0));
-  if (nearest >= 2) {
-    const double opposite = Gk_Func::atan2(height, (-fromAxis - 1) * spineRadius);
-    uv = {u + kPi, opposite + (nearest == 3 ? kPi : 0)};
+  const double spineRadius = base().majorRadius(), r = minorRadius();
+  const double near = planarLength((fromAxis - 1) * spineRadius, height), nearGap = std::abs(near - r);
+  VELMPoint2D uv(u, facing);
+  if (nearGap > Gk_Def::FuzzReal && near < r) {
+    const double farGap = std::abs(planarLength((fromAxis + 1) * spineRadius, height) - r);
+    if (farGap < nearGap - Gk_Def::FuzzReal) uv = {u + kPi, Gk_Func::atan2(height, (-fromAxis - 1) * spineRadius)};
   }
   if (flat) eval(uv, flat);
   return uv;

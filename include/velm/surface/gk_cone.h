@@ -79,9 +79,10 @@ class VELM_GEOMETRY_API Gk_Cone3 : public velm::detail::BoxedSurface, public Gk_
  private:
   /// What evaluation and inversion read of the definition, worked out whenever that is set.
   struct Shape {
-    VELMAffine3D toLocal;  ///< from an offset to its coordinates in the major and minor axes and the normal
-    double widening = 0;   ///< the growth of the sections, as a share of the base, for a unit step of u
-    VELMPoint3D advance;   ///< their motion for a unit step of u
+    VELMAffine3D toLocal;   ///< from an offset to its coordinates in the major and minor axes and the normal
+    double widening = 0;    ///< the growth of the sections, as a share of the base, for a unit step of u
+    VELMPoint3D advance;    ///< their motion for a unit step of u
+    bool isCircle = false;  ///< that of the base
   };
   static Shape shapeOf(const Gk_Cone3Def& def);
 
