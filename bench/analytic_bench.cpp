@@ -299,21 +299,21 @@ void timeKind(benchmark::State& state, const Kind& kind, Job job) {
   VELMCurveDerivatives3D record(2);
   Gk_Flat3 flat(2);
   const Closed& closed = *kind.closed;
+  // Through references, as the yardstick is called, so that no handle is asked for its object in the loop.
+  const VELMBaseCurve3D* curve = kind.curve.get();
+  const Gk_BaseSurface3* surface = kind.surface.get();
   switch (job) {
     case Job::Yardstick: return cycle(state, places, [&](const VELMPoint2D& uv) { return closed.point(uv[0], uv[1]); });
     case Job::Foot: return cycle(state, points, [&](const VELMPoint3D& point) { return closed.foot(point); });
     case Job::Point:
-      if (kind.curve.IsValid())
-        return cycle(state, places, [&](const VELMPoint2D& uv) { return kind.curve->eval(uv[0], nullptr); });
-      return cycle(state, places, [&](const VELMPoint2D& uv) { return kind.surface->eval(uv); });
+      if (curve) return cycle(state, places, [&](const VELMPoint2D& uv) { return curve->eval(uv[0], nullptr); });
+      return cycle(state, places, [&](const VELMPoint2D& uv) { return surface->eval(uv); });
     case Job::FirstDerivatives:
-      if (kind.curve.IsValid())
-        return cycle(state, places, [&](const VELMPoint2D& uv) { return kind.curve->eval(uv[0], &record); });
-      return cycle(state, places, [&](const VELMPoint2D& uv) { return kind.surface->eval(uv, &flat); });
+      if (curve) return cycle(state, places, [&](const VELMPoint2D& uv) { return curve->eval(uv[0], &record); });
+      return cycle(state, places, [&](const VELMPoint2D& uv) { return surface->eval(uv, &flat); });
     case Job::Inversion:
-      if (kind.curve.IsValid())
-        return cycle(state, points, [&](const VELMPoint3D& point) { return kind.curve->invert(point, nullptr); });
-      return cycle(state, points, [&](const VELMPoint3D& point) { return kind.surface->invert(point); });
+      if (curve) return cycle(state, points, [&](const VELMPoint3D& point) { return curve->invert(point, nullptr); });
+      return cycle(state, points, [&](const VELMPoint3D& point) { return surface->invert(point); });
   }
 }
 
