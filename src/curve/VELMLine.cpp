@@ -22,6 +22,24 @@ class LineSnapper : public ByDimension<Dim, VELMSnapperStack2D, VELMSnapperStack
 using VELMLineSnapper2D = LineSnapper<2>;
 using VELMLineSnapper3D = LineSnapper<3>;
 
+/// root + step t, written out by coordinates, which spares the temporaries of the vector arithmetic.
+template <int Dim>
+PointOf<Dim> stepFrom(const PointOf<Dim>& root, const PointOf<Dim>& step, double t) {
+  if constexpr (Dim == 3) {
+    return {root[0] + step[0] * t, root[1] + step[1] * t, root[2] + step[2] * t};
+  } else {
+    return {root[0] + step[0] * t, root[1] + step[1] * t};
+  }
+}
+
+/// (p - q) . d, the same way.
+template <int Dim>
+double dotOfDifference(const PointOf<Dim>& p, const PointOf<Dim>& q, const PointOf<Dim>& d) {
+  double sum = 0;
+  for (int i = 0; i < Dim; ++i) sum += (p[i] - q[i]) * d[i];
+  return sum;
+}
+
 }  // namespace
 
 template <int Dim>
@@ -60,7 +78,7 @@ void LineCurve<Dim>::prepare() {
 
 template <int Dim>
 PointOf<Dim> LineCurve<Dim>::eval(double t, CurveDerivativesOf<Dim>* derivatives) const {
-  const Point point = m_def.rootPoint() + m_velocity * t;
+  const Point point = stepFrom<Dim>(m_def.rootPoint(), m_velocity, t);
   if (!derivatives) return point;
   derivatives->setDerivative(0, point);
   const int size = derivatives->size();
@@ -71,7 +89,7 @@ PointOf<Dim> LineCurve<Dim>::eval(double t, CurveDerivativesOf<Dim>* derivatives
 
 template <int Dim>
 double LineCurve<Dim>::invert(const Point& point, CurveDerivativesOf<Dim>* derivatives) const {
-  const double t = (point - m_def.rootPoint()) * m_velocity * m_perSquaredSpeed;
+  const double t = dotOfDifference<Dim>(point, m_def.rootPoint(), m_velocity) * m_perSquaredSpeed;
   if (derivatives) eval(t, derivatives);
   return t;
 }

@@ -2,6 +2,7 @@
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_surfacecallback.h>
 
+#include "curve/turn.h"
 #include "surface/flat_filling.h"
 #include "surface/spline_form.h"
 
@@ -55,7 +56,7 @@ Gk_Plane3::ToParameters Gk_Plane3::toParametersOf(const Gk_Plane3Def& def) {
 Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
 
 VELMPoint3D Gk_Plane3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  const VELMPoint3D point = rootPoint() + uAxis() * uv[0] + vAxis() * uv[1];
+  const VELMPoint3D point = combine(rootPoint(), uAxis(), uv[0], vAxis(), uv[1]);
   if (!flat || fillFirstOrder(*flat, point, uAxis(), vAxis(), VELMPoint3D())) return point;
   return evalInto(flat, [&](int i, int j) -> VELMPoint3D {
     if (i + j == 0) return rootPoint() + uAxis() * uv[0] + vAxis() * uv[1];
@@ -65,8 +66,8 @@ VELMPoint3D Gk_Plane3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 }
 
 VELMPoint2D Gk_Plane3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  const VELMPoint3D offset = point - rootPoint();
-  const VELMPoint2D uv(offset * m_toParameters.u, offset * m_toParameters.v);
+  const VELMPoint2D uv(dotOfDifference(point, rootPoint(), m_toParameters.u),
+                       dotOfDifference(point, rootPoint(), m_toParameters.v));
   if (flat) eval(uv, flat);
   return uv;
 }
