@@ -6,6 +6,7 @@
 
 #include "curve/conic_arcs.h"
 #include "curve/turn.h"
+#include "surface/angular.h"
 #include "surface/flat_filling.h"
 #include "surface/newton.h"
 #include "surface/profile.h"
@@ -76,38 +77,55 @@ class CircleOrbit final : public Orbit {
 /// For an ellipse in a plane through the axis: the surface comes nearest to a point in the plane through the axis and
 /// the point, where the ellipse comes nearest to the point turned into the ellipse's plane, on one side of the axis or
 /// the other. Nothing for other profiles.
-std::optional<double> footOnMeridianEllipse(const VELMCurve3D& profile, const SpinAxis& spin, const VELMPoint3D& point,
-                                            const Gk_Domain& first, const Gk_Domain& whole) {
+std::optional<VELMPoint2D> footOnMeridianEllipse(const VELMCurve3D& profile, const SpinAxis& spin,
+                                                 const VELMPoint3D& point, const Gk_Domain& first,
+                                                 const Gk_Domain& whole) {
   constexpr double kFlat = 1e-12;
   const EllipseOfProfile ellipse(profile);
   if (!ellipse.found()) return std::nullopt;
   const VELMEllipseDef3D& def = ellipse.def();
-  const VELMPoint3D normal = def.normal(), fromAxis = spin.radial(def.center());
-  const double size = fromAxis.Length() + def.majorRadius() + def.minorRadius();
-  if (std::abs(normal * spin.unit()) > kFlat || std::abs(fromAxis * normal) > kFlat * size) return std::nullopt;
+  // Compared by squares: the normal, of any length, is at right angles to the axis, and the centre lies in its plane.
+  const VELMPoint3D across = def.majorAxis().VectorProduct(def.minorAxis()), fromAxis = spin.radial(def.center());
+  const double acrossSquared = across.LengthSquared(),
+               sizeSquared =
+                   fromAxis.LengthSquared() + def.majorAxis().LengthSquared() + def.minorAxis().LengthSquared();
+  const double alongAxis = across * spin.unit(), offPlane = across * fromAxis;
+  if (alongAxis * alongAxis > kFlat * kFlat * acrossSquared ||
+      offPlane * offPlane > kFlat * kFlat * acrossSquared * sizeSquared)
+    return std::nullopt;
 
-  VELMPoint3D side = spin.unit().VectorProduct(normal);
+  VELMPoint3D side = spin.unit().VectorProduct(across).Normalize();
   if (side * fromAxis < 0) side = -side;
   const VELMPoint3D radial = spin.radial(point), onAxis = point - radial;
   const double distance = radial.Length();
-  const auto footFrom = [&](double sense, double& gap) {
-    const VELMPoint3D turned = onAxis + side * (sense * distance);
+  const auto turnedInto = [&](double sense) { return combine(onAxis, 1, side, sense * distance); };
+
+  // The far side of the axis matters only where the ellipse reaches it. Where it does not, the foot lies on the near
+  // side, clear of the axis, and the angle is that from the side to the point.
+  const double clearance = fromAxis * side - planarLength(def.majorAxis() * side, def.minorAxis() * side);
+  if (clearance > Gk_Def::FuzzReal) {
+    const double t = intoRanges(profile.invert(turnedInto(1), nullptr), first, whole);
+    if (distance < Gk_Def::FuzzReal) return VELMPoint2D(t, 0);
+    return VELMPoint2D(t, Gk_Func::atan2(side.VectorProduct(radial) * spin.unit(), side * radial));
+  }
+
+  const auto footFrom = [&](double sense, double* gap) {
+    const VELMPoint3D turned = turnedInto(sense);
     const double t = profile.invert(turned, nullptr);
-    gap = profile.eval(t, nullptr).DistanceTo(turned);
+    *gap = profile.eval(t, nullptr).DistanceTo(turned);
     return t;
   };
   // Of two feet equally near, one in the domain in use wins.
   const auto isInUse = [&](double t) { return first.isContained(intoRanges(t, first, whole)); };
   double gap = 0, otherGap = 0;
-  double t = footFrom(1, gap);
-  // The far side of the axis matters only where the ellipse reaches it.
-  const double reach = std::hypot(def.majorAxis() * side, def.minorAxis() * side);
-  if (fromAxis * side < reach && (gap > Gk_Def::FuzzReal || !isInUse(t))) {
-    const double other = footFrom(-1, otherGap);
+  double t = footFrom(1, &gap);
+  if (gap > Gk_Def::FuzzReal || !isInUse(t)) {
+    const double other = footFrom(-1, &otherGap);
     const bool isTie = otherGap <= gap + Gk_Def::FuzzReal;
     if (otherGap < gap - Gk_Def::FuzzReal || (isTie && isInUse(other) && !isInUse(t))) t = other;
   }
-  return intoRanges(t, first, whole);
+  t = intoRanges(t, first, whole);
+  return VELMPoint2D(t, spin.angleBetween(profile.eval(t, nullptr), point));
 }
 
 /// The stretch of a straight profile that holds the feet of all points of the orbit.
@@ -183,12 +201,12 @@ VELMPoint2D Gk_SpunSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) co
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
     const SpinAxis spin(axis().rootPoint(), m_spinUnit);
-    const CircleOrbit orbit(spin, point);
     const Gk_Domain inUse = getSpinCurveDomain(), whole = curve->principalRange();
-    const std::optional<double> meridian = footOnMeridianEllipse(*curve, spin, point, inUse, whole);
-    uv[0] = meridian ? *meridian
-                     : nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,
-                                        whole.isBounded() ? whole : stretchFacing(*curve, orbit));
+    if (const std::optional<VELMPoint2D> meridian = footOnMeridianEllipse(*curve, spin, point, inUse, whole))
+      return finishInversion(*this, *meridian, flat);
+    const CircleOrbit orbit(spin, point);
+    uv[0] = nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,
+                             whole.isBounded() ? whole : stretchFacing(*curve, orbit));
     uv[1] = spin.angleBetween(curve->eval(uv[0], nullptr), point);
   }
   return finishInversion(*this, uv, flat);

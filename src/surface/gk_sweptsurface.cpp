@@ -3,6 +3,7 @@
 #include <velm/surface/gk_surfacecallback.h>
 #include <velm/surface/gk_sweptsurface.h>
 
+#include <limits>
 #include <optional>
 
 #include "curve/turn.h"
@@ -31,15 +32,29 @@ class LineOrbit final : public Orbit {
 
 // An ellipse swept at right angles to its plane makes an elliptic cylinder. Its nearest place to a point lies beside
 // the ellipse's nearest place to the point's shadow on that plane; none for other profiles and sweeps.
-std::optional<double> footOnUprightSweep(const VELMCurve3D& profile, const VELMPoint3D& direction,
-                                         const VELMPoint3D& point) {
+std::optional<VELMPoint2D> footOnUprightSweep(const VELMCurve3D& profile, const VELMPoint3D& direction,
+                                              const VELMPoint3D& point) {
   constexpr double kUpright = 1e-12;
   const EllipseOfProfile ellipse(profile);
   if (!ellipse.found()) return std::nullopt;
-  const VELMPoint3D normal = ellipse.def().normal();
-  if (normal.VectorProduct(direction).Length() > kUpright * direction.Length()) return std::nullopt;
-  const VELMPoint3D shadow = point - normal * ((point - ellipse.def().center()) * normal);
-  return intoRanges(profile.invert(shadow, nullptr), Gk_Domain(), profile.principalRange());
+  const VELMEllipseDef3D& def = ellipse.def();
+  // Compared by squares: the normal, of any length, is parallel to the direction.
+  const VELMPoint3D across = def.majorAxis().VectorProduct(def.minorAxis());
+  const double acrossSquared = across.LengthSquared(), lengthSquared = direction.LengthSquared();
+  if (across.VectorProduct(direction).LengthSquared() > kUpright * kUpright * acrossSquared * lengthSquared)
+    return std::nullopt;
+
+  const double height = dotOfDifference(point, def.center(), across) / acrossSquared;
+  const VELMPoint3D shadow = combine(point, 1, across, -height);
+  VELMPoint2D uv(intoRanges(profile.invert(shadow, nullptr), Gk_Domain(), profile.principalRange()), 0);
+  // The sweep's step from the profile, which the axes' rounding off the plane leaves as it is.
+  const double slant = std::abs(def.majorAxis() * direction) + std::abs(def.minorAxis() * direction);
+  if (slant <=
+      std::numeric_limits<double>::epsilon() * (def.majorRadius() + def.minorRadius()) * std::sqrt(lengthSquared))
+    uv[1] = dotOfDifference(point, def.center(), direction) / lengthSquared;
+  else
+    uv[1] = dotOfDifference(point, profile.eval(uv[0], nullptr), direction) / lengthSquared;
+  return uv;
 }
 
 }  // namespace
@@ -90,10 +105,9 @@ VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const 
 VELMPoint2D Gk_SweptSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
-    const std::optional<double> upright = footOnUprightSweep(*curve, direction(), point);
-    uv[0] = upright
-                ? *upright
-                : nearestOnProfile(*curve, LineOrbit(point, direction()), point, curve->principalRange(), Gk_Domain());
+    if (const std::optional<VELMPoint2D> upright = footOnUprightSweep(*curve, direction(), point))
+      return finishInversion(*this, *upright, flat);
+    uv[0] = nearestOnProfile(*curve, LineOrbit(point, direction()), point, curve->principalRange(), Gk_Domain());
     const double lengthSquared = direction().LengthSquared();
     if (lengthSquared > 0) uv[1] = (point - curve->eval(uv[0], nullptr)) * direction() / lengthSquared;
   }

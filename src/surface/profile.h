@@ -36,6 +36,7 @@ inline VELMCurveDerivatives3D derivativesOfProfile(const VELMCurve3D* profile, d
 }
 
 /// The definition of a profile that is an ellipse, read afresh by each call, since the profile is shared and may move.
+/// It is the curve's own, and lives while the profile does.
 class EllipseOfProfile final : public VELMCurveCallback3D {
  public:
   explicit EllipseOfProfile(const VELMCurve3D& profile) { profile.traverse(this); }
@@ -43,16 +44,15 @@ class EllipseOfProfile final : public VELMCurveCallback3D {
   /// Whether there is an ellipse with axes of length at right angles, to rounding: one that its own inversion serves.
   bool found() const {
     constexpr double kSquare = 1e-12;
-    const double across = m_def.majorAxis() * m_def.minorAxis();
-    return m_found && m_def.majorRadius() > 0 && m_def.minorRadius() > 0 &&
-           std::abs(across) <= kSquare * m_def.majorRadius() * m_def.minorRadius();
+    if (!m_def) return false;
+    const double across = m_def->majorAxis() * m_def->minorAxis();
+    const double lengths = m_def->majorAxis().LengthSquared() * m_def->minorAxis().LengthSquared();
+    return lengths > 0 && across * across <= kSquare * kSquare * lengths;
   }
-  const VELMEllipseDef3D& def() const { return m_def; }
+  /// Only where found().
+  const VELMEllipseDef3D& def() const { return *m_def; }
 
-  void doCallback(const VELMEllipseDef3D& def) override {
-    m_def = def;
-    m_found = true;
-  }
+  void doCallback(const VELMEllipseDef3D& def) override { m_def = &def; }
   void doCallback(const VELMBSCurveDef3D& /*def*/) override {}
   void doCallback(const VELMSPCurveDef3D& /*def*/) override {}
   void doCallback(const VELMIntersectionCurveDef3D& /*def*/) override {}
@@ -60,8 +60,7 @@ class EllipseOfProfile final : public VELMCurveCallback3D {
   void doDefaultCallback(const VELMBaseCurve3D* /*curve*/) override {}
 
  private:
-  VELMEllipseDef3D m_def;
-  bool m_found = false;
+  const VELMEllipseDef3D* m_def = nullptr;
 };
 
 /// `u` moved by whole periods of `whole` into `first` if it can be, else into `whole`. Either may be unbounded.
