@@ -11,6 +11,9 @@ inline VELMPoint3D combine(const VELMPoint3D& x, double a, const VELMPoint3D& y,
   return {x[0] * a + y[0] * b, x[1] * a + y[1] * b, x[2] * a + y[2] * b};
 }
 
+/// x a, the same way.
+inline VELMPoint3D scaled(const VELMPoint3D& x, double a) { return {x[0] * a, x[1] * a, x[2] * a}; }
+
 /// origin + x a + y b, the same way.
 inline VELMPoint3D combine(const VELMPoint3D& origin, const VELMPoint3D& x, double a, const VELMPoint3D& y, double b) {
   return {origin[0] + x[0] * a + y[0] * b, origin[1] + x[1] * a + y[1] * b, origin[2] + x[2] * a + y[2] * b};

@@ -116,8 +116,8 @@ VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   const VELMPoint3D point = center() + combine(radial, growth, m_shape.advance, uv[0]);
   if (!flat) return point;
   const VELMPoint3D turning = around.along(majorAxis(), minorAxis(), 1);
-  if (fillFirstOrder(*flat, point, combine(radial, m_shape.widening, m_shape.advance, 1), turning * growth,
-                     turning * m_shape.widening))
+  if (fillFirstOrder(*flat, point, combine(radial, m_shape.widening, m_shape.advance, 1), scaled(turning, growth),
+                     scaled(turning, m_shape.widening)))
     return point;
 
   const Rulings rulings(*this);

@@ -60,14 +60,13 @@ VELMPoint3D Gk_Torus3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   const VELMEllipseDef3D& spine = base();
   const Turn ring(uv[0]), tube(uv[1]);
   const VELMPoint3D radial = ring.along(spine.majorAxis(), spine.minorAxis(), 0);
-  const VELMPoint3D fromSpine = tube.along(radial * m_shape.thickness, m_shape.height, 0);
-  const VELMPoint3D point = spine.center() + radial + fromSpine;
+  const VELMPoint3D tubeRadial = scaled(radial, m_shape.thickness);
+  const VELMPoint3D point = combine(spine.center(), radial, 1, tube.along(tubeRadial, m_shape.height, 0), 1);
   if (!flat) return point;
   const VELMPoint3D turning = ring.along(spine.majorAxis(), spine.minorAxis(), 1);
-  const VELMPoint3D turningTube = turning * m_shape.thickness;
-  if (fillFirstOrder(*flat, point, turning + tube.along(turningTube, VELMPoint3D(), 0),
-                     tube.along(radial * m_shape.thickness, m_shape.height, 1),
-                     tube.along(turningTube, VELMPoint3D(), 1)))
+  const VELMPoint3D turningTube = scaled(turning, m_shape.thickness);
+  if (fillFirstOrder(*flat, point, combine(turning, 1, tube.along(turningTube, VELMPoint3D(), 0), 1),
+                     tube.along(tubeRadial, m_shape.height, 1), tube.along(turningTube, VELMPoint3D(), 1)))
     return point;
 
   const double thickness = minorRadius() / spine.majorRadius();
