@@ -57,6 +57,16 @@ std::vector<Shape> shapesIn(const Frame& f) {
   const auto sweep = [&](const VELMEllipseDef3D& profile, const VELMPoint3D& direction) {
     return new Gk_SweptSurface3(VELMBaseCurve3DHandle(new VELMEllipse3D(profile)), direction);
   };
+  const auto spunThroughMap = [&](const Gk_Domain& inUse) {
+    const Gk_LinMap map(-2, 1);
+    const VELMCurve3DHandle profile =
+        VELMCurve3D::Create(new VELMEllipse3D(f.center + f.x * 2, f.x * 3, f.z * 2), &map);
+    return new Gk_SpunSurface3(profile, f.center, f.z, f.x, inUse);
+  };
+  const auto sweptThroughMap = [&] {
+    const Gk_LinMap map(0.5, 0.25);
+    return new Gk_SweptSurface3(VELMCurve3DHandle(VELMCurve3D::Create(new VELMEllipse3D(circle), &map)), normal * s);
+  };
   // A ruling of the cone meets the axis at u = -2.5.
   return {
       {"plane", new Gk_Plane3(f.center, f.x * 2, f.y * 3 + f.x), {{-1, 2}, {-2, 1}}, {{-3, 4}, {-4, 3}}},
@@ -78,6 +88,10 @@ std::vector<Shape> shapesIn(const Frame& f) {
       {"swept circle", sweep(circle, normal * 2 * s), {kTurn, {-1, 2}}, {kTurn, {-4, 5}}},
       {"swept ellipse", sweep(ellipse, normal * -s), {kTurn, {-1, 2}}, {kTurn, {-5, 4}}},
       {"swept ellipse askew", sweep(ellipse, (normal + f.x * 0.5) * s), {kTurn, {-1, 2}}, {kTurn, {-5, 4}}},
+      // The profile's wrapper takes u to the angle 1 - 2u, and a part of it is in use.
+      {"spun ellipse through a map", spunThroughMap({-2.8, 0.4}), {{-2.6, 0.45}, kTurn}, {{-2.65, 0.5}, kTurn}},
+      {"spun ellipse through a map, in part", spunThroughMap({-1, 0.3}), {{-2.6, 0.45}, kTurn}, {{-2.65, 0.5}, kTurn}},
+      {"swept circle through a map", sweptThroughMap(), {{0, 12}, {-1, 2}}, {{-0.5, 12.1}, {-4, 5}}},
   };
 }
 
