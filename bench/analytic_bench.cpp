@@ -397,8 +397,14 @@ void printTargets(const Reporter& times) {
 
 int main(int argc, char** argv) {
   registerKinds();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Repetitions of the kinds and their yardsticks take turns, so that a burst of other work on the machine falls on
+  // both sides of a ratio; a flag on the command line has the last word.
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + std::min(argc, 1), interleave);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printTargets(reporter);
