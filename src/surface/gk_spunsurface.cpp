@@ -74,36 +74,67 @@ class CircleOrbit final : public Orbit {
   double m_radius;
 };
 
-/// For an ellipse in a plane through the axis: the surface comes nearest to a point in the plane through the axis and
-/// the point, where the ellipse comes nearest to the point turned into the ellipse's plane, on one side of the axis or
-/// the other. Nothing for other profiles.
-std::optional<VELMPoint2D> footOnMeridianEllipse(const VELMCurve3D& profile, const SpinAxis& spin,
-                                                 const VELMPoint3D& point, const Gk_Domain& first,
-                                                 const Gk_Domain& whole) {
-  constexpr double kFlat = 1e-12;
-  const EllipseOfProfile ellipse(profile);
-  if (!ellipse.found()) return std::nullopt;
-  const VELMEllipseDef3D& def = ellipse.def();
-  // Compared by squares: the normal, of any length, is at right angles to the axis, and the centre lies in its plane.
-  const VELMPoint3D across = def.majorAxis().VectorProduct(def.minorAxis()), fromAxis = spin.radial(def.center());
-  const double acrossSquared = across.LengthSquared(),
-               sizeSquared =
-                   fromAxis.LengthSquared() + def.majorAxis().LengthSquared() + def.minorAxis().LengthSquared();
-  const double alongAxis = across * spin.unit(), offPlane = across * fromAxis;
-  if (alongAxis * alongAxis > kFlat * kFlat * acrossSquared ||
-      offPlane * offPlane > kFlat * kFlat * acrossSquared * sizeSquared)
-    return std::nullopt;
+/// The plane through the axis that holds a profile: the unit vector in it at right angles to the axis, towards the
+/// profile, and how far the profile keeps from the axis on that side, or a negative figure where it reaches the other.
+struct Meridian {
+  VELMPoint3D side;
+  double clearance = -1;
+};
 
-  VELMPoint3D side = spin.unit().VectorProduct(across).Normalize();
-  if (side * fromAxis < 0) side = -side;
+/// For a line or an ellipse in a plane through the axis; none for other profiles.
+std::optional<Meridian> meridianOf(const ProfileDefinition& def, const SpinAxis& spin) {
+  constexpr double kFlat = 1e-12;
+  // Compared by squares: `across`, of any length, is at right angles to the plane.
+  const auto isInPlane = [&](const VELMPoint3D& across, const VELMPoint3D& fromAxis, double sizeSquared) {
+    const double acrossSquared = across.LengthSquared(), alongAxis = across * spin.unit(), offPlane = across * fromAxis;
+    return acrossSquared > 0 && alongAxis * alongAxis <= kFlat * kFlat * acrossSquared &&
+           offPlane * offPlane <= kFlat * kFlat * acrossSquared * sizeSquared;
+  };
+  const auto towards = [](const VELMPoint3D& side, const VELMPoint3D& fromAxis) {
+    return side * fromAxis < 0 ? -side : side;
+  };
+
+  if (def.isEllipse()) {
+    const VELMEllipseDef3D& ellipse = def.ellipse();
+    const VELMPoint3D across = ellipse.majorAxis().VectorProduct(ellipse.minorAxis());
+    const VELMPoint3D fromAxis = spin.radial(ellipse.center());
+    if (!isInPlane(
+            across, fromAxis,
+            fromAxis.LengthSquared() + ellipse.majorAxis().LengthSquared() + ellipse.minorAxis().LengthSquared()))
+      return std::nullopt;
+    const VELMPoint3D side = towards(spin.unit().VectorProduct(across).Normalize(), fromAxis);
+    return Meridian{side, fromAxis * side - planarLength(ellipse.majorAxis() * side, ellipse.minorAxis() * side)};
+  }
+  if (const VELMLineDef3D* line = def.line()) {
+    const VELMPoint3D fromAxis = spin.radial(line->rootPoint()), unit = line->direction().Normalize();
+    const VELMPoint3D across = unit.VectorProduct(spin.unit());
+    // A line along the axis keeps its distance, and any other in such a plane crosses the axis.
+    if (across.LengthSquared() <= kFlat * kFlat) {
+      const double distance = fromAxis.Length();
+      if (!(distance > Gk_Def::FuzzReal)) return std::nullopt;
+      return Meridian{fromAxis / distance, distance};
+    }
+    if (!isInPlane(across, fromAxis, fromAxis.LengthSquared())) return std::nullopt;
+    return Meridian{towards(spin.unit().VectorProduct(across).Normalize(), fromAxis), -1};
+  }
+  return std::nullopt;
+}
+
+/// For a line or an ellipse in a plane through the axis: the surface comes nearest to a point in the plane through the
+/// axis and the point, where the profile comes nearest to the point turned into the profile's plane, on one side of
+/// the axis or the other. Nothing for other profiles.
+std::optional<VELMPoint2D> footInMeridian(const VELMCurve3D& profile, const SpinAxis& spin, const VELMPoint3D& point,
+                                          const Gk_Domain& first, const Gk_Domain& whole) {
+  const std::optional<Meridian> meridian = meridianOf(ProfileDefinition(profile), spin);
+  if (!meridian) return std::nullopt;
+  const VELMPoint3D& side = meridian->side;
   const VELMPoint3D radial = spin.radial(point), onAxis = point - radial;
   const double distance = radial.Length();
   const auto turnedInto = [&](double sense) { return combine(onAxis, 1, side, sense * distance); };
 
-  // The far side of the axis matters only where the ellipse reaches it. Where it does not, the foot lies on the near
+  // The far side of the axis matters only where the profile reaches it. Where it does not, the foot lies on the near
   // side, clear of the axis, and the angle is that from the side to the point.
-  const double clearance = fromAxis * side - planarLength(def.majorAxis() * side, def.minorAxis() * side);
-  if (clearance > Gk_Def::FuzzReal) {
+  if (meridian->clearance > Gk_Def::FuzzReal) {
     const double t = intoRanges(profile.invert(turnedInto(1), nullptr), first, whole);
     if (distance < Gk_Def::FuzzReal) return VELMPoint2D(t, 0);
     return VELMPoint2D(t, Gk_Func::atan2(side.VectorProduct(radial) * spin.unit(), side * radial));
@@ -202,7 +233,7 @@ VELMPoint2D Gk_SpunSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) co
   if (const VELMCurve3D* curve = profile()) {
     const SpinAxis spin(axis().rootPoint(), m_spinUnit);
     const Gk_Domain inUse = getSpinCurveDomain(), whole = curve->principalRange();
-    if (const std::optional<VELMPoint2D> meridian = footOnMeridianEllipse(*curve, spin, point, inUse, whole))
+    if (const std::optional<VELMPoint2D> meridian = footInMeridian(*curve, spin, point, inUse, whole))
       return finishInversion(*this, *meridian, flat);
     const CircleOrbit orbit(spin, point);
     uv[0] = nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,

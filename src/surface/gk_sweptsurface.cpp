@@ -35,9 +35,9 @@ class LineOrbit final : public Orbit {
 std::optional<VELMPoint2D> footOnUprightSweep(const VELMCurve3D& profile, const VELMPoint3D& direction,
                                               const VELMPoint3D& point) {
   constexpr double kUpright = 1e-12;
-  const EllipseOfProfile ellipse(profile);
-  if (!ellipse.found()) return std::nullopt;
-  const VELMEllipseDef3D& def = ellipse.def();
+  const ProfileDefinition profileDef(profile);
+  if (!profileDef.isEllipse()) return std::nullopt;
+  const VELMEllipseDef3D& def = profileDef.ellipse();
   // Compared by squares: the normal, of any length, is parallel to the direction.
   const VELMPoint3D across = def.majorAxis().VectorProduct(def.minorAxis());
   const double acrossSquared = across.LengthSquared(), lengthSquared = direction.LengthSquared();

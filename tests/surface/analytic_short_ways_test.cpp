@@ -67,6 +67,10 @@ std::vector<Shape> shapesIn(const Frame& f) {
     const Gk_LinMap map(0.5, 0.25);
     return new Gk_SweptSurface3(VELMCurve3DHandle(VELMCurve3D::Create(new VELMEllipse3D(circle), &map)), normal * s);
   };
+  const auto spinLine = [&](const VELMPoint3D& root, const VELMPoint3D& direction, const Gk_Domain& inUse) {
+    const VELMCurve3DHandle profile = VELMCurve3D::Create(new VELMLine3D(f.center + root, direction), nullptr);
+    return new Gk_SpunSurface3(profile, f.center, f.z, f.x, inUse);
+  };
   // A ruling of the cone meets the axis at u = -2.5.
   return {
       {"plane", new Gk_Plane3(f.center, f.x * 2, f.y * 3 + f.x), {{-1, 2}, {-2, 1}}, {{-3, 4}, {-4, 3}}},
@@ -92,6 +96,14 @@ std::vector<Shape> shapesIn(const Frame& f) {
       {"spun ellipse through a map", spunThroughMap({-2.8, 0.4}), {{-2.6, 0.45}, kTurn}, {{-2.65, 0.5}, kTurn}},
       {"spun ellipse through a map, in part", spunThroughMap({-1, 0.3}), {{-2.6, 0.45}, kTurn}, {{-2.65, 0.5}, kTurn}},
       {"swept circle through a map", sweptThroughMap(), {{0, 12}, {-1, 2}}, {{-0.5, 12.1}, {-4, 5}}},
+      // Lines count multiples of their direction; the first two cross the axis at u = 1.
+      {"spun line across the axis", spinLine(f.x * 2, f.x * -2 + f.z * 3, {}), {{-1, 3}, kTurn}, {{-5, 7}, kTurn}},
+      {"spun line across the axis, in part",
+       spinLine(f.x * 2, f.x * -2 + f.z * 3, {0, 0.5}),
+       {{-1, 3}, kTurn},
+       {{-5, 7}, kTurn}},
+      {"spun line along the axis", spinLine(f.x * 3, f.z * 2, {}), {{-1, 3}, kTurn}, {{-3, 5}, kTurn}},
+      {"spun line askew", spinLine(f.x * 3, f.y + f.z, {}), {{-1, 3}, kTurn}, {{-6, 8}, kTurn}},
   };
 }
 
