@@ -23,6 +23,15 @@ class VELMPlaneSnapper3D final : public VELMSnapperStack3D {
   const Gk_Plane3& m_plane;
 };
 
+// A record of other sizes than the common one, apart from eval(), whose short ways then stay short.
+[[gnu::noinline]] VELMPoint3D fill(const Gk_Plane3& plane, const VELMPoint2D& uv, Gk_Flat3& flat) {
+  return evalInto(&flat, [&](int i, int j) -> VELMPoint3D {
+    if (i + j == 0) return plane.rootPoint() + plane.uAxis() * uv[0] + plane.vAxis() * uv[1];
+    if (i + j == 1) return i == 1 ? plane.uAxis() : plane.vAxis();
+    return {};
+  });
+}
+
 Gk_Partition linearKnots(const Gk_Domain& range) { return clampedKnots(1, std::array{range.low(), range.high()}); }
 
 }  // namespace
@@ -58,11 +67,7 @@ Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
 VELMPoint3D Gk_Plane3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   const VELMPoint3D point = combine(rootPoint(), uAxis(), uv[0], vAxis(), uv[1]);
   if (!flat || fillFirstOrder(*flat, point, uAxis(), vAxis(), VELMPoint3D())) return point;
-  return evalInto(flat, [&](int i, int j) -> VELMPoint3D {
-    if (i + j == 0) return rootPoint() + uAxis() * uv[0] + vAxis() * uv[1];
-    if (i + j == 1) return i == 1 ? uAxis() : vAxis();
-    return {};
-  });
+  return fill(*this, uv, *flat);
 }
 
 VELMPoint2D Gk_Plane3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
