@@ -208,22 +208,28 @@ Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
 }
 
 VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
+  if (flat) return evalWithRecord(uv, *flat);
+  const VELMCurve3D* curve = profile();
+  const VELMPoint3D onProfile = curve ? curve->eval(uv[0], nullptr) : VELMPoint3D();
+  return SpinAxis(axis().rootPoint(), m_spinUnit).turnPosition(onProfile, Turn(uv[1]), 0);
+}
+
+// Apart from eval(), whose way to a bare point then stays short.
+[[gnu::noinline]] VELMPoint3D Gk_SpunSurface3::evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const {
   const SpinAxis spin(axis().rootPoint(), m_spinUnit);
   const Turn turn(uv[1]);
-  if (!flat || flat->size() == 2) {
+  if (flat.size() == 2) {
     const VELMCurve3D* curve = profile();
-    if (!flat) return spin.turnPosition(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), turn, 0);
-    // A record of the profile's, which is large, only when there are tangents to fill.
     VELMCurveDerivatives3D at(2);
     const VELMPoint3D onProfile = curve ? curve->eval(uv[0], &at) : VELMPoint3D();
     const VELMPoint3D point = spin.turnPosition(onProfile, turn, 0);
-    fillFirstOrder(*flat, point, spin.turnDirection(at[1], turn, 0), spin.turnPosition(onProfile, turn, 1),
+    fillFirstOrder(flat, point, spin.turnDirection(at[1], turn, 0), spin.turnPosition(onProfile, turn, 1),
                    spin.turnDirection(at[1], turn, 1));
     return point;
   }
 
-  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
-  return evalInto(flat, [&](int i, int j) {
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], &flat);
+  return evalInto(&flat, [&](int i, int j) {
     return i == 0 ? spin.turnPosition(curve[0], turn, j) : spin.turnDirection(curve[i], turn, j);
   });
 }

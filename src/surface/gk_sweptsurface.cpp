@@ -85,18 +85,23 @@ Gk_BaseSurface3Handle Gk_SweptSurface3::clone() const {
 }
 
 VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  if (!flat || flat->size() == 2) {
+  if (flat) return evalWithRecord(uv, *flat);
+  const VELMCurve3D* curve = profile();
+  return combine(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), 1, direction(), uv[1]);
+}
+
+// Apart from eval(), whose way to a bare point then stays short.
+[[gnu::noinline]] VELMPoint3D Gk_SweptSurface3::evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const {
+  if (flat.size() == 2) {
     const VELMCurve3D* curve = profile();
-    if (!flat) return combine(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), 1, direction(), uv[1]);
-    // A record of the profile's, which is large, only when there are tangents to fill.
     VELMCurveDerivatives3D at(2);
     const VELMPoint3D point = combine(curve ? curve->eval(uv[0], &at) : VELMPoint3D(), 1, direction(), uv[1]);
-    fillFirstOrder(*flat, point, at[1], direction(), VELMPoint3D());
+    fillFirstOrder(flat, point, at[1], direction(), VELMPoint3D());
     return point;
   }
 
-  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
-  return evalInto(flat, [&](int i, int j) {
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], &flat);
+  return evalInto(&flat, [&](int i, int j) {
     if (j == 0) return i == 0 ? curve[0] + direction() * uv[1] : curve[i];
     return i == 0 && j == 1 ? direction() : VELMPoint3D();
   });

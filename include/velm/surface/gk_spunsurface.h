@@ -81,6 +81,8 @@ class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, pub
 
  private:
   bool fetchPole(double t, Gk_SurfacePole& pole) const;
+  /// eval() into a record.
+  VELMPoint3D evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const;
 
   /// The axis's unit vector, worked out whenever the axis is set. The profile is shared, and read afresh by each call.
   VELMPoint3D m_spinUnit = axis().direction().Normalize();
