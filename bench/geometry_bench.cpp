@@ -1,4 +1,5 @@
 // Times on generated geometry. The argument is the number of knot spans; a surface has about as many patches in all.
+// The program's main() is in analytic_bench.cpp.
 #include <benchmark/benchmark.h>
 #include <velm/geometry.h>
 
@@ -168,5 +169,3 @@ BENCHMARK(SurfaceFromPolynomials)->Apply(sizes);
 BENCHMARK(NurbsCurveQuery)->Apply(sizes);
 
 }  // namespace
-
-BENCHMARK_MAIN();

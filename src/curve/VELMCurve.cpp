@@ -26,14 +26,15 @@ void MappedCurve<Dim>::negate() {
 template <int Dim>
 auto MappedCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   const Point point = m_base->eval(toBase(t), derivatives);
-  if (derivatives) derivatives->apply(outward());
+  // A map of scale 1, the common one, leaves the derivatives as they are.
+  if (derivatives && m_map.scale() != 1) derivatives->apply(outward());
   return point;
 }
 
 template <int Dim>
 double MappedCurve<Dim>::invert(const Point& point, Derivatives* derivatives) const {
   const double u = m_base->invert(point, derivatives);
-  if (derivatives) derivatives->apply(outward());
+  if (derivatives && m_map.scale() != 1) derivatives->apply(outward());
   return fromBase(u);
 }
 

@@ -23,6 +23,24 @@ class LineSnapper : public ByDimension<Dim, VELMSnapperStack2D, VELMSnapperStack
 using VELMLineSnapper2D = LineSnapper<2>;
 using VELMLineSnapper3D = LineSnapper<3>;
 
+/// root + step t, written out by coordinates, which spares the temporaries of the vector arithmetic.
+template <int Dim>
+PointOf<Dim> stepFrom(const PointOf<Dim>& root, const PointOf<Dim>& step, double t) {
+  if constexpr (Dim == 3) {
+    return {root[0] + step[0] * t, root[1] + step[1] * t, root[2] + step[2] * t};
+  } else {
+    return {root[0] + step[0] * t, root[1] + step[1] * t};
+  }
+}
+
+/// (p - q) . d, the same way.
+template <int Dim>
+double dotOfDifference(const PointOf<Dim>& p, const PointOf<Dim>& q, const PointOf<Dim>& d) {
+  double sum = 0;
+  for (int i = 0; i < Dim; ++i) sum += (p[i] - q[i]) * d[i];
+  return sum;
+}
+
 }  // namespace
 
 template <int Dim>
@@ -53,21 +71,26 @@ VELMHandle<BaseCurveOf<Dim>> LineCurve<Dim>::clone() const {
 }
 
 template <int Dim>
+void LineCurve<Dim>::prepare() {
+  m_velocity = Dim == 3 ? m_def.direction().Normalize() : m_def.direction();
+  const double square = m_velocity.LengthSquared();
+  m_perSquaredSpeed = square == 0 ? 0 : 1 / square;
+}
+
+template <int Dim>
 PointOf<Dim> LineCurve<Dim>::eval(double t, CurveDerivativesOf<Dim>* derivatives) const {
-  const Point step = velocity();
-  const Point point = m_def.rootPoint() + step * t;
-  if (derivatives) {
-    derivatives->setDerivative(0, point);
-    for (int k = 1; k < derivatives->size(); ++k) derivatives->setDerivative(k, k == 1 ? step : Point());
-  }
+  const Point point = stepFrom<Dim>(m_def.rootPoint(), m_velocity, t);
+  if (!derivatives) return point;
+  derivatives->setDerivative(0, point);
+  const int size = derivatives->size();
+  if (size > 1) derivatives->setDerivative(1, m_velocity);
+  for (int k = 2; k < size; ++k) derivatives->setDerivative(k, Point());
   return point;
 }
 
 template <int Dim>
 double LineCurve<Dim>::invert(const Point& point, CurveDerivativesOf<Dim>* derivatives) const {
-  const Point step = velocity();
-  const double square = step.LengthSquared();
-  const double t = square == 0 ? 0 : (point - m_def.rootPoint()) * step / square;
+  const double t = dotOfDifference<Dim>(point, m_def.rootPoint(), m_velocity) * m_perSquaredSpeed;
   if (derivatives) eval(t, derivatives);
   return t;
 }

@@ -3,7 +3,9 @@
 
 #include <velm/surface/gk_basesurf.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace velm::detail {
 
@@ -12,6 +14,12 @@ inline VELMPoint3D coordinatesOf(const VELMPoint3D& offset, const VELMPoint3D& x
                                  const VELMPoint3D& z) {
   const VELMAffine3D frame = VELMAffine3D::FromColumns({x, y, z});
   return frame.determinant() == 0 ? VELMPoint3D() : frame.inverse() * offset;
+}
+
+/// The length of (x, y), by the square root of the sum of squares where that neither overflows nor underflows.
+inline double planarLength(double x, double y) {
+  const double square = x * x + y * y;
+  return square >= std::numeric_limits<double>::min() && square < INFINITY ? std::sqrt(square) : std::hypot(x, y);
 }
 
 /// The candidate that evaluates nearest to `point`, with `flat` filled there. Rounding does not decide: a later

@@ -98,12 +98,29 @@ void Gk_Cone3Def::dump(VELMStreamFormatter& out) const {
   out << out.margin() << "Cosine: " << m_halfCosine << "Sine: " << m_halfSine << out.endl();
 }
 
+Gk_Cone3::Shape Gk_Cone3::shapeOf(const Gk_Cone3Def& def) {
+  const VELMPoint3D normal = def.normal();
+  const VELMAffine3D frame = VELMAffine3D::FromColumns({def.majorAxis(), def.minorAxis(), normal});
+  const Rulings rulings(def);
+  return {frame.determinant() == 0 ? VELMAffine3D::FromColumns({}) : frame.inverse(), rulings.widening, rulings.advance,
+          def.isCircle()};
+}
+
 Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
 
 VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   VELM_CHECK(!(halfSine() < 0 || halfCosine() < 0), "gk_cone", 113);
-  const Rulings rulings(*this);
   const Turn around(uv[1]);
+  const VELMPoint3D radial = around.along(majorAxis(), minorAxis(), 0);
+  const double growth = 1 + m_shape.widening * uv[0];
+  const VELMPoint3D point = center() + combine(radial, growth, m_shape.advance, uv[0]);
+  if (!flat) return point;
+  const VELMPoint3D turning = around.along(majorAxis(), minorAxis(), 1);
+  if (fillFirstOrder(*flat, point, combine(radial, m_shape.widening, m_shape.advance, 1), scaled(turning, growth),
+                     scaled(turning, m_shape.widening)))
+    return point;
+
+  const Rulings rulings(*this);
   return evalInto(flat, [&](int i, int j) {
     if (i > 1) return VELMPoint3D();
     const VELMPoint3D radial = around.along(majorAxis(), minorAxis(), j);
@@ -115,12 +132,40 @@ VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 
 VELMPoint2D Gk_Cone3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   // Beyond the apex, a point lies on the ruling through the opposite side of the base.
+  if (m_shape.isCircle) return invertCircular(point, flat);
   const VELMPoint3D local = coordinatesOf(point - center(), majorAxis(), minorAxis(), normal());
   const VELMPoint2D facing = footOnRuling(*this, point, Gk_Func::atan2(local[1], local[0]));
   const VELMPoint2D opposite = footOnRuling(*this, point, Gk_Func::atan2(-local[1], -local[0]));
-  if (isCircle()) return nearestCandidate(*this, point, flat, {facing, opposite});
   return finishInversion(
       *this, footOnEllipticCone(*this, point, nearestCandidate(*this, point, nullptr, {facing, opposite})), flat);
+}
+
+// The feet on the two rulings in the plane through the axis and the point, the nearer one, as nearestCandidate() would
+// choose between them, without evaluating the surface. A cylinder's facing ruling is never the farther one.
+VELMPoint2D Gk_Cone3::invertCircular(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  const VELMPoint3D offset = combine(point, 1, center(), -1), local = m_shape.toLocal * offset;
+  const double fromAxis = planarLength(local[0], local[1]);
+  const double cosine = fromAxis > 0 ? local[0] / fromAxis : 1, sine = fromAxis > 0 ? local[1] / fromAxis : 0;
+  const VELMPoint3D radial = combine(majorAxis(), cosine, minorAxis(), sine);
+  // The foot on the ruling through the base's point at `side` times the radial step; `gap` is the distance to it.
+  const auto footAlong = [&](double side, double* gap) {
+    const VELMPoint3D direction = combine(radial, side * m_shape.widening, m_shape.advance, 1);
+    const VELMPoint3D fromBase = combine(offset, 1, radial, -side);
+    const double speedSquared = direction.LengthSquared();
+    const double u = speedSquared == 0 ? 0 : fromBase * direction / speedSquared;
+    if (gap) *gap = combine(fromBase, 1, direction, -u).Length();
+    return u;
+  };
+
+  const bool isCylinder = m_shape.widening == 0;
+  double facingGap = 0, oppositeGap = 0;
+  VELMPoint2D uv(footAlong(1, isCylinder ? nullptr : &facingGap), Gk_Func::atan2(local[1], local[0]));
+  if (!isCylinder && facingGap > Gk_Def::FuzzReal) {
+    const double u = footAlong(-1, &oppositeGap);
+    if (oppositeGap < facingGap - Gk_Def::FuzzReal) uv = {u, Gk_Func::atan2(-local[1], -local[0])};
+  }
+  if (flat) eval(uv, flat);
+  return uv;
 }
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,

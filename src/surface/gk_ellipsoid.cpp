@@ -43,10 +43,22 @@ void Gk_Ellipsoid3Def::dump(VELMStreamFormatter& out) const {
   out << "Center " << m_center << out.endl();
 }
 
+VELMAffine3D Gk_Ellipsoid3::toLocalOf(const Gk_Ellipsoid3Def& def) {
+  const VELMAffine3D frame = VELMAffine3D::FromColumns({def.X(), def.Y(), def.Z()});
+  return frame.determinant() == 0 ? VELMAffine3D::FromColumns({}) : frame.inverse();
+}
+
 Gk_BaseSurface3Handle Gk_Ellipsoid3::clone() const { return new Gk_Ellipsoid3(*this); }
 
 VELMPoint3D Gk_Ellipsoid3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   const Turn longitude(uv[0]), latitude(uv[1]);
+  const VELMPoint3D equator = longitude.along(X(), Y(), 0);
+  const VELMPoint3D point = cen() + latitude.along(equator, Z(), 0);
+  if (!flat) return point;
+  const VELMPoint3D eastward = longitude.along(X(), Y(), 1);
+  if (fillFirstOrder(*flat, point, latitude.along(eastward, VELMPoint3D(), 0), latitude.along(equator, Z(), 1),
+                     latitude.along(eastward, VELMPoint3D(), 1)))
+    return point;
   return evalInto(flat, [&](int i, int j) {
     const VELMPoint3D offset = latitude.along(longitude.along(X(), Y(), i), i == 0 ? Z() : VELMPoint3D(), j);
     return i + j == 0 ? cen() + offset : offset;
@@ -54,7 +66,7 @@ VELMPoint3D Gk_Ellipsoid3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 }
 
 VELMPoint2D Gk_Ellipsoid3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  const VELMPoint3D local = coordinatesOf(point - cen(), X(), Y(), Z());
+  const VELMPoint3D local = m_toLocal * (point - cen());
   const VELMPoint2D uv(Gk_Func::atan2(local[1], local[0]), Gk_Func::atan2(local[2], std::hypot(local[0], local[1])));
   if (flat) eval(uv, flat);
   return uv;

@@ -2,6 +2,7 @@
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_surfacecallback.h>
 
+#include "curve/turn.h"
 #include "surface/flat_filling.h"
 #include "surface/spline_form.h"
 
@@ -21,6 +22,15 @@ class VELMPlaneSnapper3D final : public VELMSnapperStack3D {
  private:
   const Gk_Plane3& m_plane;
 };
+
+// A record of other sizes than the common one, apart from eval(), whose short ways then stay short.
+[[gnu::noinline]] VELMPoint3D fill(const Gk_Plane3& plane, const VELMPoint2D& uv, Gk_Flat3& flat) {
+  return evalInto(&flat, [&](int i, int j) -> VELMPoint3D {
+    if (i + j == 0) return plane.rootPoint() + plane.uAxis() * uv[0] + plane.vAxis() * uv[1];
+    if (i + j == 1) return i == 1 ? plane.uAxis() : plane.vAxis();
+    return {};
+  });
+}
 
 Gk_Partition linearKnots(const Gk_Domain& range) { return clampedKnots(1, std::array{range.low(), range.high()}); }
 
@@ -45,20 +55,24 @@ void Gk_Plane3Def::dump(VELMStreamFormatter& out) const {
   out << out.margin() << "V-Axis: " << m_vAxis << out.endl();
 }
 
+// The parameters of an offset are its products with V x N and N x U, for N = U x V over its squared length.
+Gk_Plane3::ToParameters Gk_Plane3::toParametersOf(const Gk_Plane3Def& def) {
+  const VELMPoint3D across = def.uAxis().VectorProduct(def.vAxis());
+  const double square = across * across;
+  return {def.vAxis().VectorProduct(across) / square, across.VectorProduct(def.uAxis()) / square};
+}
+
 Gk_BaseSurface3Handle Gk_Plane3::clone() const { return new Gk_Plane3(*this); }
 
 VELMPoint3D Gk_Plane3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  return evalInto(flat, [&](int i, int j) -> VELMPoint3D {
-    if (i + j == 0) return rootPoint() + uAxis() * uv[0] + vAxis() * uv[1];
-    if (i + j == 1) return i == 1 ? uAxis() : vAxis();
-    return {};
-  });
+  const VELMPoint3D point = combine(rootPoint(), uAxis(), uv[0], vAxis(), uv[1]);
+  if (!flat || fillFirstOrder(*flat, point, uAxis(), vAxis(), VELMPoint3D())) return point;
+  return fill(*this, uv, *flat);
 }
 
 VELMPoint2D Gk_Plane3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  const VELMPoint3D offset = point - rootPoint(), across = uAxis().VectorProduct(vAxis());
-  const VELMPoint2D uv =
-      VELMPoint2D(offset.VectorProduct(vAxis()) * across, uAxis().VectorProduct(offset) * across) / (across * across);
+  const VELMPoint2D uv(dotOfDifference(point, rootPoint(), m_toParameters.u),
+                       dotOfDifference(point, rootPoint(), m_toParameters.v));
   if (flat) eval(uv, flat);
   return uv;
 }

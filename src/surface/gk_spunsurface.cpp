@@ -2,8 +2,11 @@
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_surfacecallback.h>
 
+#include <optional>
+
 #include "curve/conic_arcs.h"
 #include "curve/turn.h"
+#include "surface/angular.h"
 #include "surface/flat_filling.h"
 #include "surface/newton.h"
 #include "surface/profile.h"
@@ -17,6 +20,7 @@ namespace {
 class SpinAxis {
  public:
   explicit SpinAxis(const VELMLineDef3D& line) : m_root(line.rootPoint()), m_unit(line.direction().Normalize()) {}
+  SpinAxis(const VELMPoint3D& root, const VELMPoint3D& unit) : m_root(root), m_unit(unit) {}
 
   const VELMPoint3D& unit() const { return m_unit; }
   /// The step from the axis to `point`, at right angles.
@@ -38,7 +42,7 @@ class SpinAxis {
   }
 
  private:
-  VELMPoint3D across(const VELMPoint3D& vector) const { return vector - m_unit * (vector * m_unit); }
+  VELMPoint3D across(const VELMPoint3D& vector) const { return combine(vector, 1, m_unit, -(vector * m_unit)); }
   VELMPoint3D turned(const VELMPoint3D& whole, const VELMPoint3D& moving, const Turn& turn, int j) const {
     const VELMPoint3D moved = turn.along(moving, m_unit.VectorProduct(moving), j);
     return j == 0 ? whole - moving + moved : moved;
@@ -69,6 +73,91 @@ class CircleOrbit final : public Orbit {
   VELMPoint3D m_center;
   double m_radius;
 };
+
+/// The plane through the axis that holds a profile: the unit vector in it at right angles to the axis, towards the
+/// profile, and how far the profile keeps from the axis on that side, or a negative figure where it reaches the other.
+struct Meridian {
+  VELMPoint3D side;
+  double clearance = -1;
+};
+
+/// For a line or an ellipse in a plane through the axis; none for other profiles.
+std::optional<Meridian> meridianOf(const ProfileDefinition& def, const SpinAxis& spin) {
+  constexpr double kFlat = 1e-12;
+  // Compared by squares: `across`, of any length, is at right angles to the plane.
+  const auto isInPlane = [&](const VELMPoint3D& across, const VELMPoint3D& fromAxis, double sizeSquared) {
+    const double acrossSquared = across.LengthSquared(), alongAxis = across * spin.unit(), offPlane = across * fromAxis;
+    return acrossSquared > 0 && alongAxis * alongAxis <= kFlat * kFlat * acrossSquared &&
+           offPlane * offPlane <= kFlat * kFlat * acrossSquared * sizeSquared;
+  };
+  const auto towards = [](const VELMPoint3D& side, const VELMPoint3D& fromAxis) {
+    return side * fromAxis < 0 ? -side : side;
+  };
+
+  if (def.isEllipse()) {
+    const VELMEllipseDef3D& ellipse = def.ellipse();
+    const VELMPoint3D across = ellipse.majorAxis().VectorProduct(ellipse.minorAxis());
+    const VELMPoint3D fromAxis = spin.radial(ellipse.center());
+    if (!isInPlane(
+            across, fromAxis,
+            fromAxis.LengthSquared() + ellipse.majorAxis().LengthSquared() + ellipse.minorAxis().LengthSquared()))
+      return std::nullopt;
+    const VELMPoint3D side = towards(spin.unit().VectorProduct(across).Normalize(), fromAxis);
+    return Meridian{side, fromAxis * side - planarLength(ellipse.majorAxis() * side, ellipse.minorAxis() * side)};
+  }
+  if (const VELMLineDef3D* line = def.line()) {
+    const VELMPoint3D fromAxis = spin.radial(line->rootPoint()), unit = line->direction().Normalize();
+    const VELMPoint3D across = unit.VectorProduct(spin.unit());
+    // A line along the axis keeps its distance, and any other in such a plane crosses the axis.
+    if (across.LengthSquared() <= kFlat * kFlat) {
+      const double distance = fromAxis.Length();
+      if (!(distance > Gk_Def::FuzzReal)) return std::nullopt;
+      return Meridian{fromAxis / distance, distance};
+    }
+    if (!isInPlane(across, fromAxis, fromAxis.LengthSquared())) return std::nullopt;
+    return Meridian{towards(spin.unit().VectorProduct(across).Normalize(), fromAxis), -1};
+  }
+  return std::nullopt;
+}
+
+/// For a line or an ellipse in a plane through the axis: the surface comes nearest to a point in the plane through the
+/// axis and the point, where the profile comes nearest to the point turned into the profile's plane, on one side of
+/// the axis or the other. Nothing for other profiles.
+std::optional<VELMPoint2D> footInMeridian(const VELMCurve3D& profile, const SpinAxis& spin, const VELMPoint3D& point,
+                                          const Gk_Domain& first, const Gk_Domain& whole) {
+  const std::optional<Meridian> meridian = meridianOf(ProfileDefinition(profile), spin);
+  if (!meridian) return std::nullopt;
+  const VELMPoint3D& side = meridian->side;
+  const VELMPoint3D radial = spin.radial(point), onAxis = point - radial;
+  const double distance = radial.Length();
+  const auto turnedInto = [&](double sense) { return combine(onAxis, 1, side, sense * distance); };
+
+  // The far side of the axis matters only where the profile reaches it. Where it does not, the foot lies on the near
+  // side, clear of the axis, and the angle is that from the side to the point.
+  if (meridian->clearance > Gk_Def::FuzzReal) {
+    const double t = intoRanges(profile.invert(turnedInto(1), nullptr), first, whole);
+    if (distance < Gk_Def::FuzzReal) return VELMPoint2D(t, 0);
+    return VELMPoint2D(t, Gk_Func::atan2(side.VectorProduct(radial) * spin.unit(), side * radial));
+  }
+
+  const auto footFrom = [&](double sense, double* gap) {
+    const VELMPoint3D turned = turnedInto(sense);
+    const double t = profile.invert(turned, nullptr);
+    *gap = profile.eval(t, nullptr).DistanceTo(turned);
+    return t;
+  };
+  // Of two feet equally near, one in the domain in use wins.
+  const auto isInUse = [&](double t) { return first.isContained(intoRanges(t, first, whole)); };
+  double gap = 0, otherGap = 0;
+  double t = footFrom(1, &gap);
+  if (gap > Gk_Def::FuzzReal || !isInUse(t)) {
+    const double other = footFrom(-1, &otherGap);
+    const bool isTie = otherGap <= gap + Gk_Def::FuzzReal;
+    if (otherGap < gap - Gk_Def::FuzzReal || (isTie && isInUse(other) && !isInUse(t))) t = other;
+  }
+  t = intoRanges(t, first, whole);
+  return VELMPoint2D(t, spin.angleBetween(profile.eval(t, nullptr), point));
+}
 
 /// The stretch of a straight profile that holds the feet of all points of the orbit.
 Gk_Domain stretchFacing(const VELMCurve3D& profile, const CircleOrbit& orbit) {
@@ -119,10 +208,28 @@ Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
 }
 
 VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
-  const SpinAxis spin(axis());
+  if (flat) return evalWithRecord(uv, *flat);
+  const VELMCurve3D* curve = profile();
+  const VELMPoint3D onProfile = curve ? curve->eval(uv[0], nullptr) : VELMPoint3D();
+  return SpinAxis(axis().rootPoint(), m_spinUnit).turnPosition(onProfile, Turn(uv[1]), 0);
+}
+
+// Apart from eval(), whose way to a bare point then stays short.
+[[gnu::noinline]] VELMPoint3D Gk_SpunSurface3::evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const {
+  const SpinAxis spin(axis().rootPoint(), m_spinUnit);
   const Turn turn(uv[1]);
-  return evalInto(flat, [&](int i, int j) {
+  if (flat.size() == 2) {
+    const VELMCurve3D* curve = profile();
+    VELMCurveDerivatives3D at(2);
+    const VELMPoint3D onProfile = curve ? curve->eval(uv[0], &at) : VELMPoint3D();
+    const VELMPoint3D point = spin.turnPosition(onProfile, turn, 0);
+    fillFirstOrder(flat, point, spin.turnDirection(at[1], turn, 0), spin.turnPosition(onProfile, turn, 1),
+                   spin.turnDirection(at[1], turn, 1));
+    return point;
+  }
+
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], &flat);
+  return evalInto(&flat, [&](int i, int j) {
     return i == 0 ? spin.turnPosition(curve[0], turn, j) : spin.turnDirection(curve[i], turn, j);
   });
 }
@@ -130,9 +237,11 @@ VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 VELMPoint2D Gk_SpunSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
-    const SpinAxis spin(axis());
-    const CircleOrbit orbit(spin, point);
+    const SpinAxis spin(axis().rootPoint(), m_spinUnit);
     const Gk_Domain inUse = getSpinCurveDomain(), whole = curve->principalRange();
+    if (const std::optional<VELMPoint2D> meridian = footInMeridian(*curve, spin, point, inUse, whole))
+      return finishInversion(*this, *meridian, flat);
+    const CircleOrbit orbit(spin, point);
     uv[0] = nearestOnProfile(*curve, orbit, point, inUse.isFinite() ? inUse : whole,
                              whole.isBounded() ? whole : stretchFacing(*curve, orbit));
     uv[1] = spin.angleBetween(curve->eval(uv[0], nullptr), point);

@@ -3,6 +3,10 @@
 #include <velm/surface/gk_surfacecallback.h>
 #include <velm/surface/gk_sweptsurface.h>
 
+#include <limits>
+#include <optional>
+
+#include "curve/turn.h"
 #include "surface/flat_filling.h"
 #include "surface/newton.h"
 #include "surface/profile.h"
@@ -25,6 +29,33 @@ class LineOrbit final : public Orbit {
   VELMPoint3D m_point;
   VELMPoint3D m_unit;
 };
+
+// An ellipse swept at right angles to its plane makes an elliptic cylinder. Its nearest place to a point lies beside
+// the ellipse's nearest place to the point's shadow on that plane; none for other profiles and sweeps.
+std::optional<VELMPoint2D> footOnUprightSweep(const VELMCurve3D& profile, const VELMPoint3D& direction,
+                                              const VELMPoint3D& point) {
+  constexpr double kUpright = 1e-12;
+  const ProfileDefinition profileDef(profile);
+  if (!profileDef.isEllipse()) return std::nullopt;
+  const VELMEllipseDef3D& def = profileDef.ellipse();
+  // Compared by squares: the normal, of any length, is parallel to the direction.
+  const VELMPoint3D across = def.majorAxis().VectorProduct(def.minorAxis());
+  const double acrossSquared = across.LengthSquared(), lengthSquared = direction.LengthSquared();
+  if (across.VectorProduct(direction).LengthSquared() > kUpright * kUpright * acrossSquared * lengthSquared)
+    return std::nullopt;
+
+  const double height = dotOfDifference(point, def.center(), across) / acrossSquared;
+  const VELMPoint3D shadow = combine(point, 1, across, -height);
+  VELMPoint2D uv(intoRanges(profile.invert(shadow, nullptr), Gk_Domain(), profile.principalRange()), 0);
+  // The sweep's step from the profile, which the axes' rounding off the plane leaves as it is.
+  const double slant = std::abs(def.majorAxis() * direction) + std::abs(def.minorAxis() * direction);
+  if (slant <=
+      std::numeric_limits<double>::epsilon() * (def.majorRadius() + def.minorRadius()) * std::sqrt(lengthSquared))
+    uv[1] = dotOfDifference(point, def.center(), direction) / lengthSquared;
+  else
+    uv[1] = dotOfDifference(point, profile.eval(uv[0], nullptr), direction) / lengthSquared;
+  return uv;
+}
 
 }  // namespace
 
@@ -54,8 +85,23 @@ Gk_BaseSurface3Handle Gk_SweptSurface3::clone() const {
 }
 
 VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], flat);
-  return evalInto(flat, [&](int i, int j) {
+  if (flat) return evalWithRecord(uv, *flat);
+  const VELMCurve3D* curve = profile();
+  return combine(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), 1, direction(), uv[1]);
+}
+
+// Apart from eval(), whose way to a bare point then stays short.
+[[gnu::noinline]] VELMPoint3D Gk_SweptSurface3::evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const {
+  if (flat.size() == 2) {
+    const VELMCurve3D* curve = profile();
+    VELMCurveDerivatives3D at(2);
+    const VELMPoint3D point = combine(curve ? curve->eval(uv[0], &at) : VELMPoint3D(), 1, direction(), uv[1]);
+    fillFirstOrder(flat, point, at[1], direction(), VELMPoint3D());
+    return point;
+  }
+
+  const VELMCurveDerivatives3D curve = derivativesOfProfile(profile(), uv[0], &flat);
+  return evalInto(&flat, [&](int i, int j) {
     if (j == 0) return i == 0 ? curve[0] + direction() * uv[1] : curve[i];
     return i == 0 && j == 1 ? direction() : VELMPoint3D();
   });
@@ -64,6 +110,8 @@ VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const 
 VELMPoint2D Gk_SweptSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   VELMPoint2D uv;
   if (const VELMCurve3D* curve = profile()) {
+    if (const std::optional<VELMPoint2D> upright = footOnUprightSweep(*curve, direction(), point))
+      return finishInversion(*this, *upright, flat);
     uv[0] = nearestOnProfile(*curve, LineOrbit(point, direction()), point, curve->principalRange(), Gk_Domain());
     const double lengthSquared = direction().LengthSquared();
     if (lengthSquared > 0) uv[1] = (point - curve->eval(uv[0], nullptr)) * direction() / lengthSquared;

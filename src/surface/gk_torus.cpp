@@ -41,13 +41,36 @@ void Gk_Torus3Def::dump(VELMStreamFormatter& out) const {
   out << out.margin() << "Minor Radius: " << m_minorRadius << out.endl();
 }
 
+Gk_Torus3::Shape Gk_Torus3::shapeOf(const Gk_Torus3Def& def) {
+  // Far below any tolerance, and far above the rounding of a transform.
+  constexpr double kRoundness = 1e-12;
+  const VELMEllipseDef3D& spine = def.base();
+  const VELMPoint3D normal = spine.normal();
+  const VELMAffine3D frame = VELMAffine3D::FromColumns({spine.majorAxis(), spine.minorAxis(), normal});
+  const double square = spine.majorAxis().LengthSquared();
+  const bool isRound = std::abs(spine.minorAxis().LengthSquared() - square) <= kRoundness * square &&
+                       std::abs(spine.majorAxis() * spine.minorAxis()) <= kRoundness * square;
+  return {frame.determinant() == 0 ? VELMAffine3D::FromColumns({}) : frame.inverse(),
+          def.minorRadius() / spine.majorRadius(), normal * def.minorRadius(), isRound};
+}
+
 Gk_BaseSurface3Handle Gk_Torus3::clone() const { return new Gk_Torus3(*this); }
 
 VELMPoint3D Gk_Torus3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   const VELMEllipseDef3D& spine = base();
+  const Turn ring(uv[0]), tube(uv[1]);
+  const VELMPoint3D radial = ring.along(spine.majorAxis(), spine.minorAxis(), 0);
+  const VELMPoint3D tubeRadial = scaled(radial, m_shape.thickness);
+  const VELMPoint3D point = combine(spine.center(), radial, 1, tube.along(tubeRadial, m_shape.height, 0), 1);
+  if (!flat) return point;
+  const VELMPoint3D turning = ring.along(spine.majorAxis(), spine.minorAxis(), 1);
+  const VELMPoint3D turningTube = scaled(turning, m_shape.thickness);
+  if (fillFirstOrder(*flat, point, combine(turning, 1, tube.along(turningTube, VELMPoint3D(), 0), 1),
+                     tube.along(tubeRadial, m_shape.height, 1), tube.along(turningTube, VELMPoint3D(), 1)))
+    return point;
+
   const double thickness = minorRadius() / spine.majorRadius();
   const VELMPoint3D height = spine.normal() * minorRadius();
-  const Turn ring(uv[0]), tube(uv[1]);
   return evalInto(flat, [&](int i, int j) {
     const VELMPoint3D radial = ring.along(spine.majorAxis(), spine.minorAxis(), i);
     const VELMPoint3D fromSpine = tube.along(radial * thickness, i == 0 ? height : VELMPoint3D(), j);
@@ -59,13 +82,31 @@ VELMPoint3D Gk_Torus3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 VELMPoint2D Gk_Torus3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   // In the spine's own coordinates every spine is the unit circle.
   const VELMEllipseDef3D& spine = base();
-  const VELMPoint3D local = coordinatesOf(point - spine.center(), spine.majorAxis(), spine.minorAxis(), spine.normal());
+  const VELMPoint3D local = m_shape.toLocal * (point - spine.center());
   const double u = Gk_Func::atan2(local[1], local[0]);
-  const double fromAxis = std::hypot(local[0], local[1]);
+  const double fromAxis = planarLength(local[0], local[1]);
   const double facing = Gk_Func::atan2(local[2], (fromAxis - 1) * spine.majorRadius());
+  if (m_shape.isRound) return nearestOnRoundTorus(flat, u, facing, fromAxis, local[2]);
   const double opposite = Gk_Func::atan2(local[2], (-fromAxis - 1) * spine.majorRadius());
   return nearestCandidate(*this, point, flat,
                           {{u, facing}, {u, facing + kPi}, {u + kPi, opposite}, {u + kPi, opposite + kPi}});
+}
+
+// Around a round spine, the candidates of invert() are the ends of the diameters of the two sections in the plane
+// through the axis and the point, so their distances follow from those to the sections' centres: |near - r|, near + r,
+// |far - r| and far + r, with near <= far. Taken in order, as nearestCandidate() takes them, a later one wins only if
+// it is nearer by more than the tolerance, which only the third can be, and only from inside the nearer section.
+VELMPoint2D Gk_Torus3::nearestOnRoundTorus(Gk_Flat3* flat, double u, double facing, double fromAxis,
+                                           double height) const {
+  const double spineRadius = base().majorRadius(), r = minorRadius();
+  const double near = planarLength((fromAxis - 1) * spineRadius, height), nearGap = std::abs(near - r);
+  VELMPoint2D uv(u, facing);
+  if (nearGap > Gk_Def::FuzzReal && near < r) {
+    const double farGap = std::abs(planarLength((fromAxis + 1) * spineRadius, height) - r);
+    if (farGap < nearGap - Gk_Def::FuzzReal) uv = {u + kPi, Gk_Func::atan2(height, (-fromAxis - 1) * spineRadius)};
+  }
+  if (flat) eval(uv, flat);
+  return uv;
 }
 
 VELMBSplineNetDef3D Gk_Torus3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,

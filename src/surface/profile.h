@@ -3,8 +3,13 @@
 
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMCurve.h>
+#include <velm/curve/VELMCurveCallback.h>
+#include <velm/curve/VELMEllipse.h>
+#include <velm/curve/VELMLine.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/surface/gk_flat.h>
+
+#include <cmath>
 
 namespace velm::detail {
 
@@ -29,6 +34,48 @@ inline VELMCurveDerivatives3D derivativesOfProfile(const VELMCurve3D* profile, d
   VELMCurveDerivatives3D derivatives(flat ? std::max(flat->size(), 1) : 1);
   if (profile) derivatives.setDerivative(0, profile->eval(u, derivatives.size() > 1 ? &derivatives : nullptr));
   return derivatives;
+}
+
+/// The definition of a profile that is a line or an ellipse, read afresh by each call, since the profile is shared and
+/// may move. It is the curve's own, and lives while the profile does.
+class ProfileDefinition final : public VELMCurveCallback3D {
+ public:
+  explicit ProfileDefinition(const VELMCurve3D& profile) { profile.traverse(this); }
+
+  /// Whether there is an ellipse with axes of length at right angles, to rounding: one that its own inversion serves.
+  bool isEllipse() const {
+    constexpr double kSquare = 1e-12;
+    if (!m_ellipse) return false;
+    const double across = m_ellipse->majorAxis() * m_ellipse->minorAxis();
+    const double lengths = m_ellipse->majorAxis().LengthSquared() * m_ellipse->minorAxis().LengthSquared();
+    return lengths > 0 && across * across <= kSquare * kSquare * lengths;
+  }
+  /// Only where isEllipse().
+  const VELMEllipseDef3D& ellipse() const { return *m_ellipse; }
+  /// Null unless the profile is a line with a direction.
+  const VELMLineDef3D* line() const { return m_line && m_line->direction().LengthSquared() > 0 ? m_line : nullptr; }
+
+  void doCallback(const VELMEllipseDef3D& def) override { m_ellipse = &def; }
+  void doCallback(const VELMLineDef3D& def) override { m_line = &def; }
+  void doCallback(const VELMBSCurveDef3D& /*def*/) override {}
+  void doCallback(const VELMSPCurveDef3D& /*def*/) override {}
+  void doCallback(const VELMIntersectionCurveDef3D& /*def*/) override {}
+  void doDefaultCallback(const VELMBaseCurve3D* /*curve*/) override {}
+
+ private:
+  const VELMEllipseDef3D* m_ellipse = nullptr;
+  const VELMLineDef3D* m_line = nullptr;
+};
+
+/// `u` moved by whole periods of `whole` into `first` if it can be, else into `whole`. Either may be unbounded.
+inline double intoRanges(double u, const Gk_Domain& first, const Gk_Domain& whole) {
+  if (!whole.isFinite() || !(whole.length() > 0)) return u;
+  const double period = whole.length();
+  if (first.isFinite()) {
+    const double shifted = u + std::ceil((first.low() - u) / period) * period;
+    if (first.isContained(shifted)) return shifted;
+  }
+  return whole.principalParam(u);
 }
 
 /// A registered, independent copy with the same parameter map; empty for a curve that cannot be cloned, or none.

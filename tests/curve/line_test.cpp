@@ -1,3 +1,4 @@
+#include <velm/base/VELMMorph.h>
 #include <velm/curve/VELMLineUtil.h>
 
 #include <cmath>
@@ -25,6 +26,35 @@ TEST(Line, CountsDistanceInSpaceAndDirectionsInThePlane) {
 
   EXPECT_EQ(VELMLine2D().invert({1, 1}, nullptr), 0);
   EXPECT_EQ(VELMLine3D().invert({1, 1, 1}, nullptr), 0);
+}
+
+// The unit step is worked out when the line is made or moved; it must follow every change.
+TEST(Line, StepsByDistanceAfterEveryMorph) {
+  const VELMMorph3D turn(VELMPoint3D(1, -2, 0.5), 0.7), scale(VELMAffine3D(), {3e3, -2e3, 1}, 1e-3);
+  const VELMMorph3D mirror(
+      VELMAffine3D::FromColumns({VELMPoint3D(1, 0, 0), VELMPoint3D(0, -1, 0), VELMPoint3D(0, 0, 1)}), {}, -4e4);
+  for (const VELMPoint3D& direction :
+       {VELMPoint3D(0, 0, 2), VELMPoint3D(1e-3, -2e-3, 5e-4), VELMPoint3D(3e4, 1e4, 0)}) {
+    VELMLine3D line({1, 2, 3}, direction);
+    VELMPoint3D root(1, 2, 3), moved = direction;
+    for (const VELMMorph3D* morph : {&turn, &scale, &mirror, &turn}) {
+      line.apply(*morph);
+      root = morph->mapPosition(root);
+      moved = morph->mapDirection(moved);
+      const VELMPoint3D unit = moved.Normalize(), across = unit.Orthogonalize() * moved.Length();
+      const double rounding = 1e-15 * (root.Length() + 1e3);
+      for (const double t : {-7.5, 0.25, 1e3}) {
+        VELMCurveDerivatives3D record(2), general(4);
+        const VELMPoint3D point = line.eval(t, &record);
+        line.eval(t, &general);
+        EXPECT_TRUE(Near(point, root + unit * t, rounding));
+        EXPECT_TRUE(Near(record[1], unit, 1e-15));
+        EXPECT_TRUE(Near(general[1], unit, 1e-15));
+        EXPECT_TRUE(Near(general[3], VELMPoint3D()));
+        EXPECT_NEAR(line.invert(point + across, nullptr), t, rounding + 1e-15 * across.Length());
+      }
+    }
+  }
 }
 
 TEST(Line, ConvertsWithItsOwnParameterWhicheverWayTheRangeRuns) {

@@ -55,8 +55,8 @@ class VELM_GEOMETRY_API LineCurve : public BaseCurveOf<Dim> {
   using Point = PointOf<Dim>;
 
   LineCurve() = default;
-  LineCurve(const Point& root, const Point& direction) : m_def(root, direction) {}
-  explicit LineCurve(const LineDefOf<Dim>& def) : m_def(def) {}
+  LineCurve(const Point& root, const Point& direction) : LineCurve(LineDefOf<Dim>(root, direction)) {}
+  explicit LineCurve(const LineDefOf<Dim>& def) : m_def(def) { prepare(); }
 
   /// The knots of degree 1 at both ends of `range`.
   static Gk_Partition partition(const Gk_Domain& range);
@@ -65,7 +65,10 @@ class VELM_GEOMETRY_API LineCurve : public BaseCurveOf<Dim> {
   Point eval(double t, CurveDerivativesOf<Dim>* derivatives) const override;
   double invert(const Point& point, CurveDerivativesOf<Dim>* derivatives) const override;
   double length(const Gk_Domain& range) const override;
-  void apply(const VELMMorph<Dim>& morph) override { m_def.apply(morph); }
+  void apply(const VELMMorph<Dim>& morph) override {
+    m_def.apply(morph);
+    prepare();
+  }
   /// Unlike other curves, a line EXTENDS the box.
   VELMResult GetBoundingBox(const Gk_Domain& range, VELMBox<Dim>& box) const override;
   using BaseCurveOf<Dim>::bspline;
@@ -80,9 +83,13 @@ class VELM_GEOMETRY_API LineCurve : public BaseCurveOf<Dim> {
   const LineDefOf<Dim>& definition() const { return m_def; }
 
  private:
-  Point velocity() const { return Dim == 3 ? m_def.direction().Normalize() : m_def.direction(); }
+  /// Works out what every evaluation and inversion needs, whenever the definition is set.
+  void prepare();
+  const Point& velocity() const { return m_velocity; }
 
   LineDefOf<Dim> m_def;
+  Point m_velocity;              ///< the motion for a unit step of the parameter
+  double m_perSquaredSpeed = 0;  ///< 1 over its squared length, or 0 when it has none
 };
 
 }  // namespace velm::detail

@@ -61,10 +61,32 @@ class VELM_GEOMETRY_API Gk_Cone3 : public velm::detail::BoxedSurface, public Gk_
   /// Exact, in the cone's own u and Gk_NurbsConic's parameter for v.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
-  void apply(const VELMMorph3D& morph) override { Gk_Cone3Def::apply(morph); }
+  void apply(const VELMMorph3D& morph) override {
+    Gk_Cone3Def::apply(morph);
+    m_shape = shapeOf(*this);
+  }
+  /// Reverses the sense of v.
+  void reverseMinorAxis() {
+    Gk_Cone3Def::reverseMinorAxis();
+    m_shape = shapeOf(*this);
+  }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }
   /// The apex, unless the sine is exactly 0.
   VELMDynamicArray<Gk_SurfacePole> getPoles() const override;
   void dump(VELMStreamFormatter& /*out*/) const override {}
+
+ private:
+  /// What evaluation and inversion read of the definition, worked out whenever that is set.
+  struct Shape {
+    VELMAffine3D toLocal;   ///< from an offset to its coordinates in the major and minor axes and the normal
+    double widening = 0;    ///< the growth of the sections, as a share of the base, for a unit step of u
+    VELMPoint3D advance;    ///< their motion for a unit step of u
+    bool isCircle = false;  ///< that of the base
+  };
+  static Shape shapeOf(const Gk_Cone3Def& def);
+
+  VELMPoint2D invertCircular(const VELMPoint3D& point, Gk_Flat3* flat) const;
+
+  Shape m_shape = shapeOf(*this);
 };

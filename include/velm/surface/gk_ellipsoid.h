@@ -45,9 +45,19 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::BoxedSurface, publi
   /// Exact, in Gk_NurbsConic's parameters for both angles. `info` is left alone.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
-  void apply(const VELMMorph3D& morph) override { Gk_Ellipsoid3Def::apply(morph); }
+  void apply(const VELMMorph3D& morph) override {
+    Gk_Ellipsoid3Def::apply(morph);
+    m_toLocal = toLocalOf(*this);
+  }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   /// Snaps points to the centre or onto the surface, but none on the Z axis onto the surface.
   VELMSnapper3D* getSnapper() const override;
   void dump(VELMStreamFormatter& out) const override { Gk_Ellipsoid3Def::dump(out); }
+
+ private:
+  /// From an offset to its coordinates in X, Y and Z; zero if they lie in a plane.
+  static VELMAffine3D toLocalOf(const Gk_Ellipsoid3Def& def);
+
+  /// Worked out whenever the definition is set.
+  VELMAffine3D m_toLocal = toLocalOf(*this);
 };

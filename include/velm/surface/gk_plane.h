@@ -46,9 +46,21 @@ class VELM_GEOMETRY_API Gk_Plane3 : public velm::detail::BoxedSurface, public Gk
   using Gk_BaseSurface3::bspline;
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
-  void apply(const VELMMorph3D& morph) override { Gk_Plane3Def::apply(morph); }
+  void apply(const VELMMorph3D& morph) override {
+    Gk_Plane3Def::apply(morph);
+    m_toParameters = toParametersOf(*this);
+  }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   /// Snaps points onto the plane, and directions to its axes and its normal.
   VELMSnapper3D* getSnapper() const override;
   void dump(VELMStreamFormatter& out) const override { Gk_Plane3Def::dump(out); }
+
+ private:
+  /// The rows that take an offset from the root to (u, v), worked out whenever the definition is set.
+  struct ToParameters {
+    VELMPoint3D u, v;
+  };
+  static ToParameters toParametersOf(const Gk_Plane3Def& def);
+
+  ToParameters m_toParameters = toParametersOf(*this);
 };

@@ -69,7 +69,10 @@ class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, pub
   /// The box of the control points of the B-spline form. It fails, with an empty box, where that form does not cover
   /// the span: where the span is unbounded, or reaches beyond the ends of an open B-spline profile.
   VELMResult GetBoundingBox(Gk_Span span, VELMBox3D& box) const override;
-  void apply(const VELMMorph3D& morph) override { Gk_SpunSurface3Def::apply(morph); }
+  void apply(const VELMMorph3D& morph) override {
+    Gk_SpunSurface3Def::apply(morph);
+    m_spinUnit = axis().direction().Normalize();
+  }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }
   /// The ends of a finite domain that lie on the axis, within `Gk_Def::FuzzPos`.
@@ -78,4 +81,9 @@ class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, pub
 
  private:
   bool fetchPole(double t, Gk_SurfacePole& pole) const;
+  /// eval() into a record.
+  VELMPoint3D evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const;
+
+  /// The axis's unit vector, worked out whenever the axis is set. The profile is shared, and read afresh by each call.
+  VELMPoint3D m_spinUnit = axis().direction().Normalize();
 };

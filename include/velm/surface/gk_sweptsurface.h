@@ -64,4 +64,8 @@ class VELM_GEOMETRY_API Gk_SweptSurface3 : public velm::detail::BoxedSurface, pu
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }
   void dump(VELMStreamFormatter& out) const override { Gk_SweptSurface3Def::dump(out); }
+
+ private:
+  /// eval() into a record.
+  VELMPoint3D evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const;
 };

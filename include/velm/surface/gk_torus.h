@@ -62,10 +62,29 @@ class VELM_GEOMETRY_API Gk_Torus3 : public Gk_BaseSurface3, public Gk_Torus3Def 
                               Gk_SurfApproxInfoHandle* info) const override;
   /// The box of the control points of the B-spline form. An unbounded span fails, with an empty box.
   VELMResult GetBoundingBox(const Gk_Span& span, VELMBox3D& box) const override;
-  void apply(const VELMMorph3D& morph) override { Gk_Torus3Def::apply(morph); }
+  void apply(const VELMMorph3D& morph) override {
+    Gk_Torus3Def::apply(morph);
+    m_shape = shapeOf(*this);
+  }
   void traverse(Gk_SurfaceCallback3* callback) const override;
   VELMSnapper3D* getSnapper() const override { return nullptr; }
   /// Unless the torus is ordinary, the two places where it crosses the axis, each for u from 0 to 2 pi.
   VELMDynamicArray<Gk_SurfacePole> getPoles() const override;
   void dump(VELMStreamFormatter& out) const override { Gk_Torus3Def::dump(out); }
+
+ private:
+  /// What evaluation and inversion read of the definition, worked out whenever that is set.
+  struct Shape {
+    VELMAffine3D toLocal;  ///< from an offset to its coordinates in the spine's axes and its normal
+    double thickness = 0;  ///< r / R
+    VELMPoint3D height;    ///< the normal, r long
+    bool isRound = false;  ///< whether the spine is a circle in axes at right angles, to rounding
+  };
+  static Shape shapeOf(const Gk_Torus3Def& def);
+
+  /// The nearest of the candidates of invert(), for a point at `fromAxis` spine radii from the axis and `height`
+  /// above the spine's plane.
+  VELMPoint2D nearestOnRoundTorus(Gk_Flat3* flat, double u, double facing, double fromAxis, double height) const;
+
+  Shape m_shape = shapeOf(*this);
 };
