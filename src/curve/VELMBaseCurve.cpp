@@ -31,7 +31,12 @@ double iterate(const BaseCurveOf<Dim>& curve, const PointOf<Dim>& point, CurveDe
     double step = newtonStep<Dim>(record, point);
     if (!std::isfinite(step)) break;
     if (n > 0 && (step > 0) != (previous > 0) && std::abs(step) > std::abs(previous) / 2) step = previous / 2;
-    if (Gk_Func::lesseq(std::abs(step), 0, Gk_Def::FuzzReal)) break;
+    // The last step is the smallest and the most accurate: take it, and leave the record at the answer.
+    if (Gk_Func::lesseq(std::abs(step), 0, Gk_Def::FuzzReal)) {
+      t += step;
+      if (wanted) curve.eval(t, &record);
+      break;
+    }
     previous = step;
     t += step;
   }
