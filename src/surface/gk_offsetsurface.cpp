@@ -5,6 +5,9 @@
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
+#include <array>
+#include <vector>
+
 #include "surface/descent.h"
 #include "surface/flat_filling.h"
 #include "surface/offset_visitor.h"
@@ -74,16 +77,14 @@ class Ground final : public OffsetVisitor {
     return m_kind == Gk_SurfaceType3::Cone || m_kind == Gk_SurfaceType3::Torus || m_kind == Gk_SurfaceType3::Spun;
   }
 
-  /// The outermost offset's unit normal, just inside the surface from `uv`.
-  VELMPoint3D normalBeside(const VELMPoint2D& uv) const {
+  /// A pair of the innermost wrapper's parameters just inside the surface from `uv`, which is the outermost offset's.
+  VELMPoint2D pairBeside(const VELMPoint2D& uv) const {
     const VELMPoint2D at = getMap().invert(uv);
     VELMPoint2D inward = m_middle - at;
     if (m_kind == Gk_SurfaceType3::Torus) inward[1] = std::remainder(inward[1], Gk_Def::VELM2PI);
     for (int i = 0; i < 2; ++i)
       if (inward[i] == 0) inward[i] = 1;
-    Gk_Flat3 flat(2);
-    m_wrapper->eval(m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole)), &flat);
-    return flat.normal().Normalize() * m_wrapperSide;
+    return m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole));
   }
 
   /// The foot of `point`, in the parameters of the outermost offset. The offsets share the ground's normal lines, and
@@ -131,6 +132,119 @@ class Ground final : public OffsetVisitor {
 bool spansTangentPlane(const Gk_Flat3& flat) {
   const VELMPoint3D su = flat.uDeriv(), sv = flat.vDeriv();
   return su.VectorProduct(sv).Length() > Gk_Def::FuzzReal * (su * su + sv * sv);
+}
+
+/// The binomial coefficient; exact for the orders that records hold.
+double choose(int n, int k) {
+  double value = 1;
+  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;
+  return value;
+}
+
+/// Working room for the entries of a record: on the stack up to size 4.
+template <class T>
+class Scratch {
+ public:
+  explicit Scratch(int count) : m_large(count > kOnStack ? count : 0) {}
+  T& operator[](int i) { return m_large.empty() ? m_small[i] : m_large[i]; }
+
+ private:
+  static constexpr int kOnStack = 16;
+  std::array<T, kOnStack> m_small;
+  std::vector<T> m_large;
+};
+
+/// Makes `unit` the normal of `flat` until the next evaluation into it, whatever its entries become.
+void pinNormal(Gk_Flat3& flat, const VELMPoint3D& unit) {
+  const VELMPoint3D across = unit.Orthogonalize();
+  flat.forgetNormal();
+  flat.setDerivative(1, 0, across);
+  flat.setDerivative(0, 1, unit.VectorProduct(across));
+  flat.normal();
+}
+
+/// Where R has no tangent plane even beside the pole: the point moves along the normal, and the rest is R's.
+void fillFlat(const Gk_Flat3& ground, double distance, Gk_Flat3& out) {
+  pinNormal(out, ground.normal());
+  for (int k = 0; k < out.size(); ++k)
+    for (int l = 0; l < out.size(); ++l) out.setDerivative(k, l, ground.derivative(k, l));
+  out.setDerivative(0, 0, ground.location() + out.normal() * distance);
+}
+
+/// Fills `out`, for k and l below its size, with the derivatives of R + distance * N, where N = side * n / |n| and
+/// n = Ru x Rv, from those of R in `ground`, a record one larger. The normal of `out` becomes N.
+///
+/// Leibniz's rule gives the derivatives of n, of n . n = |n|^2 and of n = |n| N in turn, each from the lower orders.
+void fillOffset(const Gk_Flat3& ground, double side, double distance, Gk_Flat3& out) {
+  const int size = out.size();
+  const auto at = [size](int k, int l) { return k * size + l; };
+  Scratch<VELMPoint3D> across(size * size), unit(size * size);
+  Scratch<double> length(size * size);
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) {
+      VELMPoint3D sum;
+      for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= l; ++b)
+          sum += ground.derivative(a + 1, b).VectorProduct(ground.derivative(k - a, l - b + 1)) *
+                 (choose(k, a) * choose(l, b));
+      across[at(k, l)] = sum;
+    }
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) {
+      double square = 0, others = 0;
+      for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= l; ++b) {
+          const double factor = choose(k, a) * choose(l, b);
+          square += factor * (across[at(a, b)] * across[at(k - a, l - b)]);
+          if (a + b > 0 && a + b < k + l) others += factor * length[at(a, b)] * length[at(k - a, l - b)];
+        }
+      length[at(k, l)] = k + l == 0 ? std::sqrt(square) : (square - others) / (2 * length[0]);
+      if (!(length[0] > 0)) return fillFlat(ground, distance, out);
+    }
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) {
+      VELMPoint3D sum = across[at(k, l)] * side;
+      for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= l; ++b)
+          if (a + b > 0) sum -= unit[at(k - a, l - b)] * (choose(k, a) * choose(l, b) * length[at(a, b)]);
+      unit[at(k, l)] = sum / length[0];
+    }
+  pinNormal(out, unit[0]);
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) out.setDerivative(k, l, ground.derivative(k, l) + unit[at(k, l)] * distance);
+}
+
+/// The offset whose evaluation this is, and the pair it was asked for: only it can say which way a pole lies.
+struct Outermost {
+  const Gk_OffsetSurface3& offset;
+  VELMPoint2D uv;
+};
+
+/// Evaluates R + distance * N into `flat`, of size 2 at least, where R is `reference` at `uv` and N its unit normal,
+/// which becomes that of the record. An offset of an offset comes down to its ground: the normals of all levels lie
+/// on the same lines, so one evaluation of the ground one order higher serves them all. Returns the distance from the
+/// ground along the record's normal.
+double evalOffset(const Gk_Surface3& reference, double distance, const VELMPoint2D& uv, Gk_Flat3& flat,
+                  const Outermost& from) {
+  if (const auto* inner = dynamic_cast<const Gk_OffsetSurface3*>(reference.getBase().get());
+      inner && inner->ReferenceSurface().IsValid()) {
+    const Gk_BiLinMap& map = reference.getMap();
+    const bool forward = reference.GetFaceSense();
+    const double turn = map.isForward() == forward ? 1 : -1;
+    const double along =
+        evalOffset(*inner->ReferenceSurface().get(), inner->offset() + turn * distance, map.invert(uv), flat, from);
+    flat.apply(map);
+    if (!forward) flat.flipNormal();
+    return turn * along;
+  }
+  Gk_Flat3 ground(flat.size() + 1);
+  const VELMPoint3D foot = reference.eval(uv, &ground);
+  // At a pole, the derivatives are those just inside the surface.
+  if (!spansTangentPlane(ground)) reference.eval(Ground(from.offset).pairBeside(from.uv), &ground);
+  const double side = ground.normal() * ground.uDeriv().VectorProduct(ground.vDeriv()) < 0 ? -1 : 1;
+  fillOffset(ground, side, distance, flat);
+  flat.setDerivative(0, 0, foot + flat.normal() * distance);
+  return distance;
 }
 
 }  // namespace
@@ -188,10 +302,7 @@ VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const
   }
   const Gk_Surface3* surface = reference();
   if (!surface) return evalInto(flat, [](int, int) { return VELMPoint3D(); });
-
-  const VELMPoint3D foot = surface->eval(uv, flat);
-  const VELMPoint3D normal = spansTangentPlane(*flat) ? flat->normal().Normalize() : Ground(*this).normalBeside(uv);
-  flat->setDerivative(0, 0, foot + normal * offset());
+  evalOffset(*surface, offset(), uv, *flat, {*this, uv});
   return flat->location();
 }
 

@@ -67,8 +67,7 @@ void addOffsets(std::vector<SampleSurface>& table) {
                        const Gk_BiLinMap& map, double formTol = 1e-8) {
     span.apply(map);
     const Gk_Surface3Handle reference = Gk_Surface3::Create(base, forward, map);
-    table.push_back({"offset of " + name, new Gk_OffsetSurface3(reference, 0.5), span, formTol,
-                     /*hasOwnDerivatives=*/false, forward});
+    table.push_back({"offset of " + name, new Gk_OffsetSurface3(reference, 0.5), span, formTol, forward});
   };
   const Gk_BiLinMap mirrored({2, 1}, {-1, 0}, /*cross=*/false), crossed({0.5, 0}, {-3, 1}, /*cross=*/true);
   const Gk_Span patch({0.5, 2}, {-0.3, 1});

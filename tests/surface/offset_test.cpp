@@ -47,17 +47,62 @@ class Saddle final : public Gk_Plane3 {
 
 }  // namespace
 
-TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalAndKeepsTheReferencesDerivatives) {
+TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalWhichStaysItsNormal) {
   for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
     SCOPED_TRACE(sample.name);
     const VELMPoint2D uv = gridOver(sample.span, /*withBorder=*/false)[7];
-    Gk_Flat3 expected(3), actual(3);
-    sample.surface->eval(uv, &expected);
-    const VELMPoint3D across = expected.uDeriv().VectorProduct(expected.vDeriv()).Normalize();
-    expected.setDerivative(0, 0, expected.location() + across * (sample.forward ? 0.25 : -0.25));
-    offsetOf(sample.surface, 0.25)->eval(uv, &actual);
-    EXPECT_TRUE(SameFlat(actual, expected, 1e-12));
+    Gk_Flat3 reference(2), actual(2);
+    sample.surface->eval(uv, &reference);
+    const VELMPoint3D across = reference.uDeriv().VectorProduct(reference.vDeriv()).Normalize();
+    EXPECT_TRUE(Near(offsetOf(sample.surface, 0.25)->eval(uv, &actual),
+                     reference.location() + across * (sample.forward ? 0.25 : -0.25), 1e-12));
+    EXPECT_TRUE(Near(actual.normal(), reference.normal(), 1e-12));
   }
+}
+
+// Every offset of a sphere is a sphere about the same centre, so its derivatives are the sphere's, scaled; past the
+// centre, the scale is negative. Offsets of offsets, in wrappers that map and reverse, add up along the same normal.
+TEST(OffsetSurface, HasTheDerivativesOfTheOffsetAtEveryOrder) {
+  const VELMPoint3D somewhere(1, -2, 0.5);
+  const struct {
+    const char* name;
+    VELMPoint3D center;
+    double radius;
+  } spheres[] = {
+      {"sphere", somewhere, 4},
+      {"sphere in millimetres", somewhere * 1e3, 4e3},
+      {"small sphere", somewhere, 1e-2},
+  };
+  const Gk_BiLinMap cross({-2, 1}, {0.5, 3}, /*cross=*/true);
+  const VELMPoint3D tilted[] = {(kX + kY) * std::sqrt(0.5), (kX - kY) * std::sqrt(0.5), kZ};
+  for (const auto& [name, center, radius] : spheres)
+    for (const bool leftHanded : {false, true})
+      for (const double share : {0.3, -0.7, -1.25, -2.5, 4.0}) {
+        SCOPED_TRACE(testing::Message() << name << (leftHanded ? ", left-handed" : "") << ", distance " << share);
+        const Gk_BaseSurface3Handle sphere = new Gk_Ellipsoid3(center, tilted[0] * radius, tilted[1] * radius,
+                                                               tilted[2] * (leftHanded ? -radius : radius));
+        const double distance = share * radius;
+        const Gk_OffsetSurface3Handle inner = offsetOf(sphere, distance * 0.4);
+        const Gk_OffsetSurface3Handle nested =
+            offsetOf(Gk_Surface3::Create(inner.get(), false, cross), -distance * 0.6);
+        for (const VELMPoint2D& uv : gridOver({{0.3, 5}, {-1.2, 1.4}}, /*withBorder=*/false)) {
+          Gk_Flat3 ofSphere(4), single(4), twice(4);
+          sphere->eval(uv, &ofSphere);
+          const double outward = ofSphere.normal() * (ofSphere.location() - center);
+          const double scale = 1 + distance / radius * (outward > 0 ? 1 : -1);
+          offsetOf(sphere, distance)->eval(uv, &single);
+          nested->eval(cross.apply(uv), &twice);
+          twice.apply(cross.inverse());
+          for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+              const VELMPoint3D expected = i + j == 0 ? single.location() : ofSphere.derivative(i, j) * scale;
+              ASSERT_TRUE(Near(single.derivative(i, j), expected, 1e-11 * radius)) << i << ", " << j;
+              ASSERT_TRUE(Near(twice.derivative(i, j), expected, 1e-10 * radius)) << i << ", " << j;
+            }
+          ASSERT_TRUE(Near(single.normal(), ofSphere.normal(), 1e-12));
+          ASSERT_TRUE(Near(single.location(), ofSphere.location() + ofSphere.normal() * distance, 1e-12 * radius));
+        }
+      }
 }
 
 TEST(OffsetSurface, KeepsItsDistanceAtPolesAndOnTinyReferences) {

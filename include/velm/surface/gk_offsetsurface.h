@@ -59,8 +59,10 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
 
-  /// Only the point is offset: the derivatives and the normal in `flat` are THE REFERENCE'S. They span the right
-  /// tangent plane, but they are not the derivatives of this surface.
+  /// The derivatives in `flat` are this surface's own, to the record's order, from the reference's one order higher;
+  /// the normal is the reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset
+  /// may point against it. At a pole, the derivatives are those just inside the surface. A record of size 4 or more
+  /// costs allocations, for the reference's derivatives do not fit a small record.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// The foot of `point` on the reference. Where the offset cuts through itself or passes a centre of curvature, that
   /// need not be the place of the offset that is nearest. `flat` becomes of size 3. If the reference's own invert()
