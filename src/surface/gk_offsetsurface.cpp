@@ -5,7 +5,9 @@
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "surface/descent.h"
@@ -21,6 +23,10 @@ namespace {
 /// The share of the way into the surface at which the normal stands for that of a pole. A longer step would turn the
 /// normal further, and a shorter one would leave more of it to rounding.
 constexpr double kStepOffPole = 3e-8;
+
+/// The grid of starts for the inversion of a point that the ground's feet do not reach, and how many are tried.
+constexpr int kSeedSteps = 33;
+constexpr int kSeedsTried = 6;
 
 /// The foot of `point` that lies downhill from `start`. Newton's method finds the last digits, which the distance is
 /// too flat to show.
@@ -68,6 +74,8 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_BSSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::BSpline;
     m_middle = (def.defSpan().low() + def.defSpan().high()) / 2;
+    m_extent = def.defSpan();
+    m_extent.apply(getMap());
   }
   void doCallback(const Gk_Plane3Def&, bool) override { m_kind = Gk_SurfaceType3::Plane; }
   void doDefaultCallback(const Gk_BaseSurface3*) override {}
@@ -100,6 +108,9 @@ class Ground final : public OffsetVisitor {
     return m_toWrapper.invert(uv);
   }
 
+  /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
+  const Gk_Span& extent() const { return m_extent; }
+
   /// `span` is in the parameters of the outermost offset.
   VELMResult boxOver(Gk_Span span, VELMBox3D& box) const {
     if (m_kind == Gk_SurfaceType3::RollingBallBlend) return noBox(box);
@@ -127,6 +138,7 @@ class Ground final : public OffsetVisitor {
   Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
+  Gk_Span m_extent;
 };
 
 bool spansTangentPlane(const Gk_Flat3& flat) {
@@ -307,7 +319,67 @@ VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const
 }
 
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  return finishInversion(*this, reference() ? Ground(*this).footOf(point) : VELMPoint2D(), flat);
+  const Gk_Surface3* surface = reference();
+  if (!surface) return finishInversion(*this, {}, flat);
+  const Ground ground(*this);
+  const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
+  const Gk_Span spread(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
+                       principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
+
+  // The foot on this surface, downhill from `start`; none where it leaves the principal ranges for a place that has
+  // no pair within them.
+  const auto footFromStart = [&](const VELMPoint2D& start) -> std::optional<SurfacePlace> {
+    VELMPoint2D uv = footFrom(*this, point, start);
+    if (!uv.IsFinite()) return std::nullopt;
+    Gk_Flat3 at(2);
+    const double along = evalOffset(*surface, offset(), uv, at, {*this, uv});
+    SurfacePlace place{uv, at.location().DistanceTo(point)};
+    if (principal.uDomain().isContained(uv[0]) && principal.vDomain().isContained(uv[1])) return place;
+    const VELMPoint2D proper = ground.footOf(at.location() - at.normal() * along);
+    const double distance = eval(proper).DistanceTo(point);
+    if (!(distance <= place.distance + Gk_Def::FuzzReal * (1 + place.distance))) return std::nullopt;
+    return SurfacePlace{proper, distance};
+  };
+
+  const VELMPoint2D groundFoot = ground.footOf(point);
+  SurfacePlace best{groundFoot, eval(groundFoot).DistanceTo(point)};
+  const auto consider = [&](const VELMPoint2D& start) {
+    if (const std::optional<SurfacePlace> place = footFromStart(start); place && place->distance < best.distance)
+      best = *place;
+  };
+  consider(groundFoot);
+  // The ground's nearest foot may lie beyond a centre of curvature of the offset, or on another part of the ground.
+  // The normal line through the point meets the ground, on either side, where the offset's foot lies.
+  if (best.distance > Gk_Def::FuzzReal * (1 + point.Length())) {
+    Gk_Flat3 at(2);
+    const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot});
+    for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
+  }
+  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do.
+  if (best.distance > Gk_Def::FuzzReal * (1 + point.Length())) {
+    std::array<SurfacePlace, std::size_t{kSeedSteps} * kSeedSteps> seeds{};
+    const auto stepsOver = [](const Gk_Domain& range) { return range.isFinite() ? kSeedSteps : 1; };
+    const auto stepOf = [](const Gk_Domain& range, int i, double otherwise) {
+      return range.isFinite() ? range.locate(static_cast<double>(i) / (kSeedSteps - 1)) : otherwise;
+    };
+    int count = 0;
+    for (int i = 0; i < stepsOver(spread.uDomain()); ++i)
+      for (int j = 0; j < stepsOver(spread.vDomain()); ++j) {
+        const VELMPoint2D uv(stepOf(spread.uDomain(), i, groundFoot[0]), stepOf(spread.vDomain(), j, groundFoot[1]));
+        const double distance = eval(uv).DistanceTo(point);
+        seeds[count++] = {uv, std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance};
+      }
+    const auto nearer = [](const SurfacePlace& a, const SurfacePlace& b) { return a.distance < b.distance; };
+    const int tried = std::min(count, kSeedsTried);
+    std::partial_sort(seeds.begin(), seeds.begin() + tried, seeds.begin() + count, nearer);
+    // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
+    for (int k = 0; k < tried && best.distance > Gk_Def::FuzzReal * (1 + point.Length()); ++k) {
+      consider(seeds[k].uv);
+      const VELMPoint2D reached = invertNewton(point, nullptr, seeds[k].uv);
+      if (const double distance = eval(reached).DistanceTo(point); distance < best.distance) best = {reached, distance};
+    }
+  }
+  return finishInversion(*this, best.uv, flat);
 }
 
 Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {

@@ -321,3 +321,52 @@ TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {
   EXPECT_TRUE(Reports(
       "gk_offsetsurface", [&] { EXPECT_FALSE(flattened(twice, kSquare).IsValid()); }, 375));
 }
+
+// Past a centre of curvature, and where another part of the reference is nearer than the distance, the reference's
+// nearest foot of a point is not the offset's.
+TEST(OffsetSurface, EveryPointInvertsToItselfAndAPointOffItToTheNearestFoot) {
+  const VELMBaseCurve3DHandle thinEllipse = new VELMEllipse3D(kOrigin, kX * 3, kY * 0.5);
+  const Gk_BaseSurface3Handle thinSweep = new Gk_SweptSurface3(thinEllipse, kZ * 2);
+  const Gk_Span aroundSweep(kTurn, {-1, 1});
+  const VELMBSplineNetDef3D sweptNet = thinSweep->bspline(aroundSweep);
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+    double distance;
+  } cases[] = {
+      {"sphere, past its centre", sphere(4), kGlobe, -5},
+      {"sphere, inside", sphere(4), kGlobe, -3},
+      {"tube, past its spine", new Gk_Torus3(kCircle, 1, false), {kTurn, kTurn}, -1.5},
+      {"cylinder, past its axis", new Gk_Cone3(kCircle, 1, 0, 1, true), {{-1, 3}, kTurn}, -4},
+      {"thin sweep, past its middle", thinSweep, aroundSweep, -0.7},
+      {"thin sweep, outwards", thinSweep, aroundSweep, 0.7},
+      {"net of a thin sweep, past its middle", surfaceOf(sweptNet), sweptNet.span(), -0.8},
+  };
+  for (const auto& [name, surface, span, distance] : cases)
+    for (const double scale : {1.0, 1e3}) {
+      SCOPED_TRACE(testing::Message() << name << ", scale " << scale);
+      const Gk_BaseSurface3Handle copy = surface->clone();
+      copy.get()->apply(VELMMorph3D(scale));
+      const Gk_OffsetSurface3Handle offset = offsetOf(copy, distance * scale);
+      const Gk_Span area = span;
+      const auto nearestOnGrid = [&](const VELMPoint3D& point) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= 60; ++i)
+          for (int j = 0; j <= 60; ++j)
+            nearest = std::min(
+                nearest,
+                offset->eval({area.uDomain().locate(i / 60.0), area.vDomain().locate(j / 60.0)}).DistanceTo(point));
+        return nearest;
+      };
+      for (const VELMPoint2D& uv : gridOver(span, /*withBorder=*/false)) {
+        Gk_Flat3 flat(2);
+        const VELMPoint3D point = offset->eval(uv, &flat);
+        ASSERT_TRUE(LiesOn(*offset.get(), point, 1e-9 * scale));
+        for (const double lift : {-0.2, 0.2}) {
+          const VELMPoint3D off = point + flat.normal() * (lift * scale);
+          ASSERT_LE(offset->eval(offset->invert(off)).DistanceTo(off), nearestOnGrid(off) + 1e-9 * scale) << lift;
+        }
+      }
+    }
+}

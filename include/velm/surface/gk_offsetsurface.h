@@ -64,12 +64,11 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// may point against it. At a pole, the derivatives are those just inside the surface. A record of size 4 or more
   /// costs allocations, for the reference's derivatives do not fit a small record.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// The foot of `point` on the reference. Where the offset cuts through itself or passes a centre of curvature, that
-  /// need not be the place of the offset that is nearest. `flat` becomes of size 3. If the reference's own invert()
-  /// finds no feet, a descent goes on from it, which may stop short right beside a pole or a radius away from a
-  /// stereographic sphere.
-  ///
-  /// invertNewton() steps by the reference's derivatives, and strays once the distance exceeds a radius of curvature.
+  /// The nearest foot of `point` on this surface; a point of it inverts to itself, also where the offset passes a
+  /// centre of curvature or comes nearer to another part of the reference than the distance. Newton's method on this
+  /// surface finishes each of a few starts: the reference's foot of the point, its feet on the normal line moved back
+  /// by the distance either way, and, for a point that none of them reaches, the nearest places of a 33 by 33 grid
+  /// over the principal ranges, or the net's span where a range is unbounded. `flat` becomes of size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
