@@ -92,6 +92,9 @@ class Ground final : public OffsetVisitor {
     if (m_kind == Gk_SurfaceType3::Torus) inward[1] = std::remainder(inward[1], Gk_Def::VELM2PI);
     for (int i = 0; i < 2; ++i)
       if (inward[i] == 0) inward[i] = 1;
+    // Where the poles lie across one direction, a step along the other would turn the normal with it.
+    if (m_kind == Gk_SurfaceType3::Spun || m_kind == Gk_SurfaceType3::Cone) inward[1] = 0;
+    if (m_kind == Gk_SurfaceType3::Ellipsoid || m_kind == Gk_SurfaceType3::Torus) inward[0] = 0;
     return m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole));
   }
 

@@ -9,6 +9,8 @@
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
+#include <velm/base/VELMBox.h>
+
 #include <vector>
 
 #include "spline/net_line.h"
@@ -22,8 +24,11 @@ namespace {
 using Samples = std::vector<double>;
 
 constexpr int kEvenSteps = 20;
-/// Each further offset halves the steps between the samples, but only so often.
-constexpr int kMaxHalvings = 3;
+/// The most samples that a net may take along a direction, and in all; the header states them.
+constexpr std::size_t kMaxSamplesAlong = 1025;
+constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
+/// Where the net is compared with the offset, as shares of a step between samples.
+constexpr double kCheckedShares[] = {0.25, 0.5, 0.75};
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
 
@@ -35,14 +40,16 @@ double signOver(const Gk_Domain& range, double meant, Factor factor) {
   return oneSign ? signAt(0.5) : signOf(factor(meant));
 }
 
-Samples withMidpoints(const Samples& samples) {
+/// Adds the midpoint of each step between the samples for which `split` holds; of every step when it is empty.
+Samples withMidpointsWhere(const Samples& samples, const std::vector<bool>& split) {
   Samples finer;
-  for (const double t : samples) {
-    if (!finer.empty()) finer.push_back((finer.back() + t) / 2);
-    finer.push_back(t);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i > 0 && (split.empty() || split[i - 1])) finer.push_back((samples[i - 1] + samples[i]) / 2);
+    finer.push_back(samples[i]);
   }
   return finer;
 }
+Samples withMidpoints(const Samples& samples) { return withMidpointsWhere(samples, {}); }
 
 /// Leaves out the breaks that lie beyond the domain of unclamped knots.
 Samples knotsAndMidpoints(const Gk_Partition& knots) {
@@ -102,6 +109,11 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   /// The samples are in the parameters of the visited definition.
   void replaceByNet(Samples u, Samples v);
   Samples profileSamples(const VELMCurve3DHandle& profile) const;
+  /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples, if over 1.
+  double toleranceAt(const Samples& u, const Samples& v) const;
+  /// The Hermite net at samples that are refined until it lies within the tolerance of the offset; empty, and
+  /// reported, where that takes more samples than a net may have.
+  VELMBSplineNetDef3D netWithinTolerance(Samples u, Samples v) const;
   VELMBSplineNetDef3D hermiteNet(const Samples& u, const Samples& v) const;
 
   Gk_BaseSurface3Handle m_result;
@@ -179,15 +191,63 @@ Samples Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profi
 }
 
 void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
-  for (int i = 0; i < std::min(levels() - 1, kMaxHalvings); ++i) {
-    u = withMidpoints(u);
-    v = withMidpoints(v);
-  }
   u = mapped(u, getMap().getLinUMap());
   v = mapped(v, getMap().getLinVMap());
   if (u.size() < 2 || v.size() < 2) return;
   if (getMap().isCross()) std::swap(u, v);
-  m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(hermiteNet(u, v))), isForward(), Gk_BiLinMap());
+  const VELMBSplineNetDef3D net = netWithinTolerance(std::move(u), std::move(v));
+  if (net.uSize() == 0) return;
+  m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(net)), isForward(), Gk_BiLinMap());
+}
+
+double Gk_OffsetFlattenCallback3::toleranceAt(const Samples& u, const Samples& v) const {
+  if (tolerance() > 0) return tolerance();
+  VELMBox3D box;
+  for (const double s : u)
+    for (const double t : v) box.ExtendTo(m_offset.eval({s, t}));
+  const double size = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
+  return Gk_Def::FuzzPos * (size > 1 ? size : 1);
+}
+
+VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples u, Samples v) const {
+  const double tol = toleranceAt(u, v);
+  for (;;) {
+    if (!VELM_CHECK(u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong && u.size() * v.size() <= kMaxSamples,
+                    "gk_offsetsurface", 390))
+      return {};
+    VELMBSplineNetDef3D net = hermiteNet(u, v);
+    if (!net.isWellFormed()) return {};
+    const Gk_BSSurface3 form{Gk_BSSurface3Def(net)};
+    const auto within = [&](double s, double t, double limit) {
+      return form.eval({s, t}).DistanceTo(m_offset.eval({s, t})) <= limit;
+    };
+    const auto between = [](const Samples& samples, std::size_t i, double share) {
+      return samples[i] + (samples[i + 1] - samples[i]) * share;
+    };
+    // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
+    // refined by itself. Inside a cell, a miss that neither of its steps shows refines both.
+    std::vector<bool> splitU(u.size() - 1), splitV(v.size() - 1);
+    for (std::size_t i = 0; i + 1 < u.size(); ++i)
+      for (std::size_t j = 0; j < v.size() && !splitU[i]; ++j)
+        for (const double share : kCheckedShares) splitU[i] = splitU[i] || !within(between(u, i, share), v[j], tol / 2);
+    for (std::size_t j = 0; j + 1 < v.size(); ++j)
+      for (std::size_t i = 0; i < u.size() && !splitV[j]; ++i)
+        for (const double share : kCheckedShares) splitV[j] = splitV[j] || !within(u[i], between(v, j, share), tol / 2);
+    bool refined = false;
+    for (std::size_t i = 0; i + 1 < u.size(); ++i)
+      for (std::size_t j = 0; j + 1 < v.size(); ++j) {
+        if (splitU[i] || splitV[j]) {
+          refined = true;
+          continue;
+        }
+        for (const double a : kCheckedShares)
+          for (const double b : kCheckedShares)
+            if (!splitU[i] && !within(between(u, i, a), between(v, j, b), tol)) splitU[i] = splitV[j] = refined = true;
+      }
+    if (!refined) return net;
+    u = withMidpointsWhere(u, splitU);
+    v = withMidpointsWhere(v, splitV);
+  }
 }
 
 VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, const Samples& v) const {
@@ -202,9 +262,8 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, cons
           data[hermiteSlot(i, k)][hermiteSlot(j, l)] = {flat.derivative(k, l), k + l == 0 ? 1.0 : 0.0, false};
     }
 
+  // The offset's own tangents serve at the ends too.
   VELMBInterpNetWeightPoint3D interpolation(hermiteKnots(u), hermiteKnots(v), data, false, false);
-  for (const bool inU : {true, false}) interpolation.computeBeginTangent(inU);
-  for (const bool inU : {true, false}) interpolation.computeEndTangent(inU);
   for (const bool inU : {true, false}) interpolation.fixTangents(inU);
   const VELMBSplineNetDef3D open = interpolation.bsplineNet();
   const VELMPolygonNetWeight3D& net = open.controlNet();

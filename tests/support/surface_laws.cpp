@@ -79,8 +79,8 @@ void addOffsets(std::vector<SampleSurface>& table) {
   add("a crossed torus", new Gk_Torus3(circle, 1, false), {kTurn, kTurn}, true, crossed);
   add("a reversed offset", new Gk_OffsetSurface3(cone, 2), patch, false, crossed);
 
-  // These become nets through fixed samples, and no nearer than a tenth of the distance.
-  constexpr double kSampled = 0.05;
+  // These become nets, within the default tolerance of a millionth of their size.
+  constexpr double kSampled = 2e-5;
   const VELMBaseCurve3DHandle arc = new VELMEllipse3D(kCenter + kX * 6, kX * 3, kZ * 2);
   const Gk_BSSurface3Def net(Gk_Torus3(circle, 2, false).bspline(patch));
   add("a mirrored sweep", new Gk_SweptSurface3(arc, kY * 2 + kX), patch, true, mirrored, kSampled);

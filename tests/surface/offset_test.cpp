@@ -1,6 +1,7 @@
 // Offset surfaces and their flattening, beyond the laws that all surfaces obey.
 #include <velm/geometry.h>
 
+#include "support/sample_curves.h"
 #include "support/sample_nets.h"
 #include "support/surface_laws.h"
 
@@ -239,64 +240,89 @@ TEST(OffsetFlattening, AnAnalyticReferenceGivesItsOwnKindWithTheOffsetsPoints) {
         }
 }
 
-TEST(OffsetFlattening, AnyOtherReferenceGivesANetThroughTheOffsetsPointsAtTheSamples) {
+TEST(OffsetFlattening, AnyOtherReferenceGivesANetWithinTheToleranceOfTheOffset) {
   const VELMBaseCurve3DHandle arc = new VELMEllipse3D(kX * 5, kX * 2, kZ);
   const Gk_LinMap backwards(-2, 1);
   const VELMCurve3DHandle profile = VELMCurve3D::Create(meridian(), &backwards);
+  VELMBaseCurve3DHandle rationalCubic;
+  for (const auto& [name, def] : sampleCurves())
+    if (name == "rational clamped cubic") rationalCubic = new VELMBSCurve3D(def);
+  const Gk_BaseSurface3Handle net = surfaceOf(sampleNet("rational clamped"));
   const struct {
     const char* name;
     Gk_BaseSurface3Handle surface;
     Gk_Span span;
-    int uSamples, vSamples;
+    double distance;
     bool uClosed, vClosed;
   } cases[] = {
-      {"net", surfaceOf(sampleNet("rational clamped")), {}, 9, 3, false, false},
-      {"unclamped periodic net", surfaceOf(sampleNet("periodic unclamped in v")), {}, 9, 11, false, true},
+      {"net", net, {}, 0.1, false, false},
+      {"net, far off", net, {}, -0.9, false, false},
+      {"offset of a net", offsetOf(net, 0.3).get(), {}, -0.2, false, false},
+      {"unclamped periodic net", surfaceOf(sampleNet("periodic unclamped in v")), {}, 0.1, false, true},
       {"spun B-spline",
        new Gk_SpunSurface3(profile, kOrigin, kZ, kX, {}),
        {profile->principalRange(), kTurn},
-       9,
-       21,
+       0.1,
        false,
        true},
-      {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 21, 21, false, true},
-      {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 9, 2, false, false},
-      {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 21, 2, true, false},
-      {"a host's kind", new Saddle, {{-1, 2}, {0, 1}}, 21, 21, false, false},
+      {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 0.1, false, true},
+      {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 0.1, false, false},
+      {"swept rational cubic, not moved", new Gk_SweptSurface3(rationalCubic, kY * 5), {}, 0, false, false},
+      {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 0.1, true, false},
+      {"a host's kind", new Saddle, {{-1, 2}, {0, 1}}, 0.1, false, false},
   };
   const Gk_BiLinMap cross({-2, 1}, {0.5, 0}, /*cross=*/true);
-  for (auto [name, surface, span, uSamples, vSamples, uClosed, vClosed] : cases) {
-    SCOPED_TRACE(name);
-    const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(surface, false, cross), 0.1);
-    span.apply(cross);
-    const Gk_BaseSurface3Handle flat = flattened(offset, span);
-    const VELMBSplineNetDef3D net = flat->bspline(span);
-    EXPECT_EQ(net.vKnots().n_brk(), uSamples);
-    EXPECT_EQ(net.uKnots().n_brk(), vSamples);
-    EXPECT_EQ(net.isVPeriodic(), uClosed);
-    EXPECT_EQ(net.isUPeriodic(), vClosed);
-    if (span.isFinite()) {
-      EXPECT_TRUE(net.span().IsSameAs(span, 1e-12));
-    }
-    for (const double u : breakValues(net.uKnots()))
-      for (const double v : breakValues(net.vKnots())) {
-        Gk_Flat3 actual(2), expected(2);
-        ASSERT_TRUE(Near(flat->eval({u, v}, &actual), offset->eval({u, v}, &expected), 1e-10));
-        if (net.uKnots().domain().isBoundary(u) || net.vKnots().domain().isBoundary(v)) continue;
-        ASSERT_TRUE(Near(actual.uDeriv(), expected.uDeriv(), 1e-9));
-        ASSERT_TRUE(Near(actual.vDeriv(), expected.vDeriv(), 1e-9));
-        ASSERT_TRUE(Near(actual.normal(), expected.normal(), 1e-9));
+  for (auto [name, surface, span, distance, uClosed, vClosed] : cases)
+    for (const double scale : {1.0, 1e3})
+      for (const double share : {1e-3, 1e-6}) {
+        SCOPED_TRACE(testing::Message() << name << ", scale " << scale << ", tolerance " << share << " of the size");
+        const Gk_BaseSurface3Handle copy = surface->clone();
+        copy.get()->apply(VELMMorph3D(scale));
+        const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(copy, false, cross), distance * scale);
+        Gk_Span asked = span;
+        asked.apply(cross);
+        const double tol = share * 10 * scale;
+        const Gk_ApproxInfo request(tol, Gk_ApproxInfo::DefaultForm);
+        const VELMBSplineNetDef3D form = offset->bspline(asked, &request, nullptr);
+        ASSERT_TRUE(form.isWellFormed());
+        EXPECT_EQ(form.isVPeriodic(), uClosed);
+        EXPECT_EQ(form.isUPeriodic(), vClosed);
+        if (asked.isFinite()) {
+          EXPECT_TRUE(form.span().IsSameAs(asked, 1e-12));
+        }
+        const Gk_BSSurface3 net{Gk_BSSurface3Def(form)};
+        // Between the samples, against the offset itself; at the samples, with the offset's own tangents.
+        for (int i = 0; i <= 97; ++i)
+          for (int j = 0; j <= 89; ++j) {
+            const VELMPoint2D uv(form.span().uDomain().locate(i / 97.0), form.span().vDomain().locate(j / 89.0));
+            ASSERT_LE(net.eval(uv).DistanceTo(offset->eval(uv)), tol) << uv[0] << ", " << uv[1];
+          }
+        // A net's tangent is a difference of its control points, so rounding spoils it beside a short step: where
+        // the offset has a corner, the samples crowd around it.
+        const auto clearBreaks = [](const Gk_Partition& knots) {
+          const std::vector<double> all = breakValues(knots);
+          std::vector<double> clear;
+          const double shortStep = 1e-3 * (all.back() - all.front());
+          for (std::size_t i = 0; i < all.size(); ++i)
+            if ((i == 0 || all[i] - all[i - 1] > shortStep) && (i + 1 == all.size() || all[i + 1] - all[i] > shortStep))
+              clear.push_back(all[i]);
+          return clear;
+        };
+        for (const double u : clearBreaks(form.uKnots()))
+          for (const double v : clearBreaks(form.vKnots())) {
+            Gk_Flat3 actual(2), expected(2);
+            ASSERT_TRUE(Near(net.eval({u, v}, &actual), offset->eval({u, v}, &expected), 1e-10 * scale));
+            ASSERT_TRUE(Near(actual.uDeriv(), expected.uDeriv(), 1e-9 * scale));
+            ASSERT_TRUE(Near(actual.vDeriv(), expected.vDeriv(), 1e-9 * scale));
+          }
       }
-  }
 }
 
-TEST(OffsetFlattening, EachFurtherOffsetHalvesTheStepsUpToALimit) {
-  Gk_OffsetSurface3Handle offset = offsetOf(surfaceOf(sampleNet("clamped")), 0.01);
-  EXPECT_EQ(breakValues(offset->bspline(Gk_Span()).vKnots()), (std::vector<double>{-1, 0, 1}));
-  offset = offsetOf(offset.get(), 0.01);
-  EXPECT_EQ(breakValues(offset->bspline(Gk_Span()).vKnots()), (std::vector<double>{-1, -0.5, 0, 0.5, 1}));
-  for (int i = 0; i < 40; ++i) offset = offsetOf(offset.get(), 0.01);
-  EXPECT_EQ(offset->bspline(Gk_Span()).vKnots().n_brk(), 17);
+TEST(OffsetFlattening, ANetThatWouldBeTooLargeIsReportedAndEmpty) {
+  const Gk_OffsetSurface3Handle offset = offsetOf(surfaceOf(sampleNet("rational clamped")), 0.5);
+  const Gk_ApproxInfo request(1e-14, Gk_ApproxInfo::DefaultForm);
+  EXPECT_TRUE(Reports(
+      "gk_offsetsurface", [&] { EXPECT_EQ(offset->bspline({}, &request, nullptr).uSize(), 0); }, 390));
 }
 
 TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {

@@ -79,10 +79,13 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// - A plane, sphere, cone or torus gives one of its kind, exactly. Where the reference's normal turns over, as at
   ///   an apex, it stands for the part that holds the span. An ellipsoid, and a cone or torus over an ellipse, are
   ///   reported and give a surface that is NOT the offset.
-  /// - Any other reference gives a bicubic net through FIXED SAMPLES, whatever the tolerance, with the reference's
-  ///   derivatives between them: the knots and their midpoints over the whole of a net or a B-spline profile, the whole
-  ///   turn of a spin in 20 steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise
-  ///   the span in 20 steps.
+  /// - Any other reference gives a bicubic net through the offset's points and tangents, whose samples start from
+  ///   the knots and their midpoints over the whole of a net or a B-spline profile, the whole turn of a spin in 20
+  ///   steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise the span in 20 steps.
+  ///   A step is halved until the net lies within the tolerance of the offset: that of `approx`, or without one,
+  ///   `Gk_Def::FuzzPos` times the offset's size where that exceeds 1. At a corner of the reference, the samples crowd
+  ///   around it. A net that would need more than 1025 samples along a direction, or 65536 in all, is reported and
+  ///   empty.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
