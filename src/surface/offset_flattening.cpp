@@ -32,12 +32,25 @@ constexpr double kCheckedShares[] = {0.25, 0.5, 0.75};
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
 
-/// The sign that `factor` keeps over the inner half of `range`; failing that, its sign at `meant`.
+/// The sign of `factor` amid `range`, over which it keeps it; at `meant` if the range is not finite.
 template <class Factor>
 double signOver(const Gk_Domain& range, double meant, Factor factor) {
-  const auto signAt = [&](double fraction) { return signOf(factor(range.locate(fraction))); };
-  const bool oneSign = range.isFinite() && signAt(0.25) == signAt(0.5) && signAt(0.5) == signAt(0.75);
-  return oneSign ? signAt(0.5) : signOf(factor(meant));
+  return signOf(factor(range.isFinite() ? range.locate(0.5) : meant));
+}
+
+/// Whether `zero`, or with a `period`, one of the values a whole number of periods from it, lies inside `range` and
+/// not only on its ends. A range that is not finite holds none.
+bool holdsZero(const Gk_Domain& range, double zero, double period = 0) {
+  if (!range.isFinite()) return false;
+  const double tol = Gk_Def::FuzzKnot * std::max(1.0, range.high() - range.low());
+  const double nearest = period > 0 ? zero + period * std::ceil((range.low() + tol - zero) / period) : zero;
+  return range.low() + tol < nearest && nearest < range.high() - tol;
+}
+
+/// Where the reference's normal turns over inside the span, as across a pole or an apex, the offset jumps by twice
+/// the distance there, and no one surface stands for it.
+bool turnsOver(bool normalTurns, double distance) {
+  return !VELM_CHECK(!normalTurns || distance == 0, "gk_offsetsurface", 395);
 }
 
 /// Adds the midpoint of each step between the samples for which `split` holds; of every step when it is empty.
@@ -130,6 +143,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
                  Gk_Func::equal(def.Y().Length(), def.Z().Length(), Gk_Def::FuzzReal),
              "gk_offsetsurface", 286);
   if (radius == 0) return;
+  if (turnsOver(holdsZero(getSpanAtThisLevel().vDomain(), Gk_Def::VELMPI / 2, Gk_Def::VELMPI), distance())) return;
   const double handedness = def.X().VectorProduct(def.Y()) * def.Z();
   const double outward =
       signOver(getSpanAtThisLevel().vDomain(), 0, [&](double v) { return handedness * std::cos(v); });
@@ -141,6 +155,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
   VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301);
   const double radius = def.majorRadius(), sine = def.halfSine(), cosine = def.halfCosine(), scale = def.inclineScale();
   if (radius == 0 || def.minorRadius() == 0) return;
+  const bool pointed = !def.isCylinder() && sine != 0;
+  if (turnsOver(pointed && holdsZero(getSpanAtThisLevel().uDomain(), -radius / (scale * sine)), distance())) return;
   const double outward =
       signOver(getSpanAtThisLevel().uDomain(), 0, [&](double u) { return scale * (radius + u * scale * sine); });
   const double step = outward * distance() / std::hypot(sine, cosine);
@@ -159,6 +175,12 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
   VELM_CHECK(def.base().isCircle(), "gk_offsetsurface");
   const bool lemon = def.type() == Gk_Torus3Def::Lemon;
   const double tube = def.minorRadius();
+  // The tube meets the axis where the cosine of v is -R / r.
+  const double ratio = -def.base().majorRadius() / tube;
+  const Gk_Domain along = getSpanAtThisLevel().vDomain();
+  const bool meetsAxis = std::abs(ratio) <= 1 && (holdsZero(along, std::acos(ratio), Gk_Def::VELM2PI) ||
+                                                  holdsZero(along, -std::acos(ratio), Gk_Def::VELM2PI));
+  if (turnsOver(meetsAxis, distance())) return;
   const double outward = signOver(getSpanAtThisLevel().vDomain(), lemon ? Gk_Def::VELMPI : 0,
                                   [&](double v) { return tube * (def.base().majorRadius() + tube * std::cos(v)); });
   replaceBy(new Gk_Torus3(def.base(), tube + outward * distance(), !lemon));

@@ -325,6 +325,45 @@ TEST(OffsetFlattening, ANetThatWouldBeTooLargeIsReportedAndEmpty) {
       "gk_offsetsurface", [&] { EXPECT_EQ(offset->bspline({}, &request, nullptr).uSize(), 0); }, 390));
 }
 
+TEST(OffsetFlattening, WhereTheNormalTurnsOverInsideTheSpanReportsAndGivesNothing) {
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+  } cases[] = {
+      {"sphere across its north pole", sphere(4), {kTurn, {1, 2.5}}},
+      {"sphere across its south pole", sphere(4), {kTurn, {-2, -1}}},
+      {"sphere across a pole a turn on", sphere(4), {kTurn, {4, 5}}},
+      {"left-handed sphere across a pole", sphere(-4), {kTurn, {1, 2.5}}},
+      {"cone across its apex", cone(), {{-4, 1}, kTurn}},
+      {"cone with a negative scale across its apex", cone(-2), {{2, 3}, kTurn}},
+      {"apple across its axis", new Gk_Torus3(kCircle, 5, true), {kTurn, {1.5, 2.5}}},
+      {"lemon across its axis", new Gk_Torus3(kCircle, 5, false), {kTurn, {4, 4.2}}},
+  };
+  const Gk_BiLinMap maps[] = {{}, {{0.5, 0}, {3, -1}, true}};
+  for (const auto& [name, surface, span] : cases)
+    for (const Gk_BiLinMap& map : maps)
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(testing::Message() << name << ", map " << &map - maps << ", " << forward);
+        Gk_Span asked = span;
+        asked.apply(map);
+        const Gk_Surface3Handle reference = Gk_Surface3::Create(surface->clone(), forward, map);
+        for (const double distance : {0.5, -1.5})
+          EXPECT_TRUE(Reports(
+              "gk_offsetsurface",
+              [&] {
+                const Gk_OffsetSurface3Handle offset = offsetOf(reference.get(), distance);
+                EXPECT_FALSE(flattened(offset, asked).IsValid());
+                EXPECT_EQ(offset->bspline(asked).uSize(), 0);
+              },
+              395));
+        const Gk_BaseSurface3Handle itself = flattened(offsetOf(reference.get(), 0), asked);
+        ASSERT_TRUE(itself.IsValid());
+        for (const VELMPoint2D& uv : gridOver(asked, /*withBorder=*/true))
+          ASSERT_TRUE(Near(itself->eval(uv), reference->eval(uv), 1e-12));
+      }
+}
+
 TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {
   const auto flattening = [](const Gk_BaseSurface3Handle& surface) {
     return [=] { EXPECT_TRUE(flattened(offsetOf(surface, 1), kSquare).IsValid()); };

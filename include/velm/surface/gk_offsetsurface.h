@@ -76,9 +76,10 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// A registered wrapper of a surface of another kind that stands for this one, with the same parameters and sense.
   /// Either pointer may be null, and `info` is emptied. Offsets of offsets add up.
   ///
-  /// - A plane, sphere, cone or torus gives one of its kind, exactly. Where the reference's normal turns over, as at
-  ///   an apex, it stands for the part that holds the span. An ellipsoid, and a cone or torus over an ellipse, are
-  ///   reported and give a surface that is NOT the offset.
+  /// - A plane, sphere, cone or torus gives one of its kind, exactly. Where the reference's normal turns over inside
+  ///   the span, as across a pole or an apex, the offset jumps there: that is reported and gives nothing, unless the
+  ///   distance is 0. A span that is not finite is taken to lie on the side of the equator, or of the base. An
+  ///   ellipsoid, and a cone or torus over an ellipse, are reported and give a surface that is NOT the offset.
   /// - Any other reference gives a bicubic net through the offset's points and tangents, whose samples start from
   ///   the knots and their midpoints over the whole of a net or a B-spline profile, the whole turn of a spin in 20
   ///   steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise the span in 20 steps.
