@@ -172,7 +172,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
-  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface");
+  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface", 316);
   const bool lemon = def.type() == Gk_Torus3Def::Lemon;
   const double tube = def.minorRadius();
   // The tube meets the axis where the cosine of v is -R / r.

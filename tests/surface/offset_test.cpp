@@ -370,7 +370,7 @@ TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {
   };
   EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Ellipsoid3(kOrigin, kX, kY, kZ * 2)), 286));
   EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Cone3(kEllipse, 1, 0, 1, true)), 301));
-  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Torus3(kEllipse, 1, false))));
+  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Torus3(kEllipse, 1, false)), 316));
 }
 
 TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {

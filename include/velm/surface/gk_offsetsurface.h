@@ -6,8 +6,10 @@
 /// are those of the reference's WRAPPER, so its map and its sense both decide the side. At a pole of the reference, N
 /// is the limit from within the surface.
 ///
-/// Copies SHARE the reference, so that apply() on one moves the reference of all. Without a reference, the surface
-/// reports each use, stays at the origin and converts to an empty net.
+/// Copies SHARE the reference, so that apply() on one moves the reference of all, while only its own distance takes
+/// the morph's scale and mirror: offsets that share a reference DRIFT APART under a morph that is not rigid, and a
+/// morph applied to each of them reaches the reference as often. Without a reference, the surface reports each use,
+/// stays at the origin and converts to an empty net.
 class VELM_GEOMETRY_API Gk_OffsetSurface3Def {
  public:
   Gk_OffsetSurface3Def() = default;
