@@ -147,6 +147,24 @@ TEST(StereographicSphere, ProjectsFromItsSouthPoleAndHasNoDefinition) {
   EXPECT_TRUE(Near(box.low(), VELMPoint3D(9, 0, 1)) && Near(box.high(), VELMPoint3D(13, 4, 5)));
 }
 
+TEST(StereographicSphere, IsASphereWhateverTheLengthOfItsAxis) {
+  for (const VELMPoint3D& direction : {kZ, VELMPoint3D(1, -2, 0.5), VELMPoint3D(-3, 0.1, 7)})
+    for (const double length : {1e-3, 0.5, 2.0, 1e4})
+      for (const double radius : {1.0, 1e-3, 250.0}) {
+        SCOPED_TRACE(testing::Message() << length << " " << radius);
+        const VELMPoint3D axis = direction.Normalize() * length;
+        const Gk_StreoGraphicSphere sphere(kCenter, radius, axis);
+        for (const double u : {-3.0, -0.4, 0.0, 1.7, 20.0})
+          for (const double v : {-1.5, 0.2, 4.0})
+            ASSERT_NEAR(sphere.eval({u, v}).DistanceTo(kCenter), radius, 1e-13 * (radius + 4));
+        EXPECT_TRUE(Near(sphere.eval({0, 0}), kCenter + direction.Normalize() * radius, 1e-13 * (radius + 4)));
+      }
+  for (const VELMPoint3D& axis : {VELMPoint3D(), VELMPoint3D(NAN, 0, 1)})
+    EXPECT_TRUE(Reports("gk_nurbssphere", [&] {
+      EXPECT_TRUE(Near(Gk_StreoGraphicSphere(kCenter, 2, axis).eval({0, 0}), kCenter + kZ * 2, 1e-15));
+    }));
+}
+
 TEST(StereographicSphere, HasAnExactNetForAnyNumberOfBreaks) {
   const Gk_Span span({-1, 0.5}, {0.2, 3});
   const Gk_NurbsUnitSphere sphere(2, 6);
