@@ -206,3 +206,20 @@ TEST(ConicNets, RefuseUnfitRangesAndParameters) {
 }
 
 }  // namespace
+
+TEST(RollingBallBlend, KeepsItsRadiiAndReportsNullOnesAsZeros) {
+  const double given[] = {1.5, -2};
+  double radii[] = {7, 7};
+  VELMConstRadiusRBBlend({}, {}, {}, given, VELMConstRadiusRBBlendType::Convex).GetRadii(radii);
+  EXPECT_EQ(radii[0], 1.5);
+  EXPECT_EQ(radii[1], -2);
+  EXPECT_TRUE(Reports("VELMConstRadiusRBBlend", [&] {
+    VELMConstRadiusRBBlendDef({}, {}, {}, nullptr, VELMConstRadiusRBBlendType::Convex).GetRadii(radii);
+  }));
+  EXPECT_EQ(radii[0], 0);
+  EXPECT_EQ(radii[1], 0);
+  EXPECT_TRUE(Reports("VELMConstRadiusRBBlend", [] {
+    const Gk_BaseSurface3Handle blend = new VELMConstRadiusRBBlend({}, {}, {}, nullptr, {});
+    EXPECT_EQ(blend->bspline(Gk_Span({0, 1}, {0, 1})).uSize(), 0);
+  }));
+}
