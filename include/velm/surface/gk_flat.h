@@ -52,7 +52,7 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   void apply(const Gk_BiLinMap& map);
   /// Takes the Cartesian derivatives of a rational surface from its homogeneous ones, for a total order below the
   /// matrix's row count; the other entries stay, and the normal is forgotten. A matrix larger than the record is
-  /// reported, and cut.
+  /// reported, and cut. A point of weight 0 is reported and changes nothing.
   void extractDeriv(const VELMMatrixOfVELMWeightPoint3D& homogeneous);
 
   friend VELM_GEOMETRY_API VELMStreamFormatter& operator<<(VELMStreamFormatter& out, const Gk_Flat3& flat);
