@@ -76,6 +76,28 @@ TEST(Ellipsoid, HasANetWhoseUIsTheLongitude) {
     EXPECT_TRUE(Near(net.eval(net.span().corner(i)).GetCoords(), ellipsoid.eval(span.corner(i)))) << i;
 }
 
+TEST(Ellipsoid, GivesOneNetWhetherTheSpanComesByValueOrByReference) {
+  const Gk_Ellipsoid3 ellipsoid({1, 2, 3}, kX * 5, kY * 2, kZ * 3);
+  const Gk_BaseSurface3& base = ellipsoid;
+  const Gk_ApproxInfo request(1e-6, Gk_ApproxInfo::DefaultForm);
+  using Net = VELMBSplineNetDef3D;
+  Net (Gk_Ellipsoid3::*const byValue)(Gk_Span, const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle*) const =
+      &Gk_Ellipsoid3::bspline;
+  Net (Gk_Ellipsoid3::*const byValueAlone)(Gk_Span) const = &Gk_Ellipsoid3::bspline;
+  for (const Gk_Span& span : {Gk_Span({0.5, 3}, {-0.3, 1}), Gk_Span({-1, 5}, {-1.5, 1.5})}) {
+    const Net expected = base.bspline(span, &request, nullptr);
+    for (const Net& net : {(ellipsoid.*byValue)(span, &request, nullptr), (ellipsoid.*byValueAlone)(span),
+                           ellipsoid.bspline(span, nullptr, nullptr), base.bspline(span)}) {
+      ASSERT_EQ(net.uSize(), expected.uSize());
+      ASSERT_EQ(net.vSize(), expected.vSize());
+      for (int i = 0; i < net.uSize(); ++i)
+        for (int j = 0; j < net.vSize(); ++j) EXPECT_TRUE(Near(net.controlPoint(i, j), expected.controlPoint(i, j)));
+    }
+  }
+  EXPECT_TRUE(Reports(
+      "gk_basesurf", [&] { EXPECT_EQ(ellipsoid.bspline(nullptr, nullptr).uSize(), 0); }, 328));
+}
+
 TEST(Ellipsoid, SnapsToItsCentreAndSurfaceButNotOnItsAxis) {
   const Gk_Ellipsoid3 ellipsoid(kCenter, kX * 3, kY * 2, kZ);
   const std::unique_ptr<VELMSnapper3D> snapper(ellipsoid.getSnapper());
