@@ -1,4 +1,5 @@
 // Replaces an offset surface by a surface of another kind.
+#include <velm/base/VELMBox.h>
 #include <velm/base/gk_error.h>
 #include <velm/spline/VELMBInterpNet.h>
 #include <velm/surface/gk_bssurface.h>
@@ -9,8 +10,8 @@
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
-#include <velm/base/VELMBox.h>
-
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "spline/net_line.h"
@@ -27,6 +28,8 @@ constexpr int kEvenSteps = 20;
 /// The most samples that a net may take along a direction, and in all; the header states them.
 constexpr std::size_t kMaxSamplesAlong = 1025;
 constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
+/// How much longer than a neighbour a step between samples may be.
+constexpr double kMaxStepRatio = 4;
 /// Where the net is compared with the offset, as shares of a step between samples.
 constexpr double kCheckedShares[] = {0.25, 0.5, 0.75};
 
@@ -52,6 +55,46 @@ bool holdsZero(const Gk_Domain& range, double zero, double period = 0) {
 bool turnsOver(bool normalTurns, double distance) {
   return !VELM_CHECK(!normalTurns || distance == 0, "gk_offsetsurface", 395);
 }
+
+/// The samples along one direction, and which of them, and of the steps between them, are new since the last check.
+struct SampleRow {
+  Samples at;
+  std::vector<bool> newSample, newStep;
+
+  explicit SampleRow(Samples samples)
+      : at(std::move(samples)), newSample(at.size(), true), newStep(at.size() - 1, true) {}
+  std::size_t size() const { return at.size(); }
+  double between(std::size_t i, double share) const { return at[i] + (at[i + 1] - at[i]) * share; }
+  /// Marks for halving the steps that would be more than `kMaxStepRatio` times as long as a neighbour once the steps
+  /// already marked are halved. The net takes its tangents from differences of its control points, and beside a far
+  /// shorter step those lose the digits that the longer one needs.
+  void grade(std::vector<bool>& split) const {
+    const auto length = [&](std::size_t i) { return (at[i + 1] - at[i]) * (split[i] ? 0.5 : 1); };
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t i = 0; i + 1 < split.size(); ++i)
+        for (const auto& [longer, shorter] : {std::pair{i, i + 1}, std::pair{i + 1, i}})
+          if (!split[longer] && length(longer) > kMaxStepRatio * length(shorter)) split[longer] = changed = true;
+    }
+  }
+  /// Halves the steps for which `split` holds.
+  void refine(const std::vector<bool>& split) {
+    SampleRow finer({at.front()});
+    finer.newSample = {false};
+    finer.newStep.clear();
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+      if (split[i]) {
+        finer.at.push_back(between(i, 0.5));
+        finer.newSample.push_back(true);
+        finer.newStep.push_back(true);
+      }
+      finer.at.push_back(at[i + 1]);
+      finer.newSample.push_back(false);
+      finer.newStep.push_back(split[i]);
+    }
+    *this = std::move(finer);
+  }
+};
 
 /// Adds the midpoint of each step between the samples for which `split` holds; of every step when it is empty.
 Samples withMidpointsWhere(const Samples& samples, const std::vector<bool>& split) {
@@ -231,44 +274,44 @@ double Gk_OffsetFlattenCallback3::toleranceAt(const Samples& u, const Samples& v
   return Gk_Def::FuzzPos * (size > 1 ? size : 1);
 }
 
-VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples u, Samples v) const {
-  const double tol = toleranceAt(u, v);
+VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
+  const double tol = toleranceAt(uSamples, vSamples);
+  SampleRow u(std::move(uSamples)), v(std::move(vSamples));
   for (;;) {
     if (!VELM_CHECK(u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong && u.size() * v.size() <= kMaxSamples,
                     "gk_offsetsurface", 390))
       return {};
-    VELMBSplineNetDef3D net = hermiteNet(u, v);
+    VELMBSplineNetDef3D net = hermiteNet(u.at, v.at);
     if (!net.isWellFormed()) return {};
     const Gk_BSSurface3 form{Gk_BSSurface3Def(net)};
-    const auto within = [&](double s, double t, double limit) {
-      return form.eval({s, t}).DistanceTo(m_offset.eval({s, t})) <= limit;
-    };
-    const auto between = [](const Samples& samples, std::size_t i, double share) {
-      return samples[i] + (samples[i + 1] - samples[i]) * share;
+    // Each check asks for half the tolerance, so that the places between the checks keep within it.
+    const auto misses = [&](double s, double t) {
+      return !(form.eval({s, t}).DistanceTo(m_offset.eval({s, t})) <= tol / 2);
     };
     // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
-    // refined by itself. Inside a cell, a miss that neither of its steps shows refines both.
+    // refined by itself. Inside a cell, a miss that neither of its steps shows refines both. A cell depends on its
+    // corners alone, so only what is new since the last check is checked again.
     std::vector<bool> splitU(u.size() - 1), splitV(v.size() - 1);
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j < v.size() && !splitU[i]; ++j)
-        for (const double share : kCheckedShares) splitU[i] = splitU[i] || !within(between(u, i, share), v[j], tol / 2);
+        if (u.newStep[i] || v.newSample[j])
+          for (const double share : kCheckedShares) splitU[i] = splitU[i] || misses(u.between(i, share), v.at[j]);
     for (std::size_t j = 0; j + 1 < v.size(); ++j)
       for (std::size_t i = 0; i < u.size() && !splitV[j]; ++i)
-        for (const double share : kCheckedShares) splitV[j] = splitV[j] || !within(u[i], between(v, j, share), tol / 2);
-    bool refined = false;
+        if (v.newStep[j] || u.newSample[i])
+          for (const double share : kCheckedShares) splitV[j] = splitV[j] || misses(u.at[i], v.between(j, share));
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
-      for (std::size_t j = 0; j + 1 < v.size(); ++j) {
-        if (splitU[i] || splitV[j]) {
-          refined = true;
-          continue;
-        }
-        for (const double a : kCheckedShares)
-          for (const double b : kCheckedShares)
-            if (!splitU[i] && !within(between(u, i, a), between(v, j, b), tol)) splitU[i] = splitV[j] = refined = true;
-      }
-    if (!refined) return net;
-    u = withMidpointsWhere(u, splitU);
-    v = withMidpointsWhere(v, splitV);
+      for (std::size_t j = 0; j + 1 < v.size(); ++j)
+        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]))
+          for (const double a : kCheckedShares)
+            for (const double b : kCheckedShares)
+              if (!splitU[i] && misses(u.between(i, a), v.between(j, b))) splitU[i] = splitV[j] = true;
+    u.grade(splitU);
+    v.grade(splitV);
+    const auto any = [](const std::vector<bool>& flags) { return std::ranges::find(flags, true) != flags.end(); };
+    if (!any(splitU) && !any(splitV)) return net;
+    u.refine(splitU);
+    v.refine(splitV);
   }
 }
 

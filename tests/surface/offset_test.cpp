@@ -268,6 +268,7 @@ TEST(OffsetFlattening, AnyOtherReferenceGivesANetWithinTheToleranceOfTheOffset) 
       {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 0.1, false, true},
       {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 0.1, false, false},
       {"swept rational cubic, not moved", new Gk_SweptSurface3(rationalCubic, kY * 5), {}, 0, false, false},
+      {"swept rational cubic, round its corner", new Gk_SweptSurface3(rationalCubic, kY * 5), {}, -0.3, false, false},
       {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 0.1, true, false},
       {"a host's kind", new Saddle, {{-1, 2}, {0, 1}}, 0.1, false, false},
   };
