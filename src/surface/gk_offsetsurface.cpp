@@ -28,14 +28,22 @@ constexpr double kStepOffPole = 3e-8;
 constexpr int kSeedSteps = 33;
 constexpr int kSeedsTried = 6;
 
-/// The foot of `point` that lies downhill from `start`. Newton's method finds the last digits, which the distance is
-/// too flat to show.
-VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start) {
-  constexpr double kFar = std::numeric_limits<double>::max();
-  const Gk_Domain endless(-kFar, kFar);
+/// The foot of `point` that lies downhill from `start`, within `cell`, whose bounds may be infinite. Newton's method
+/// finds the last digits, which the distance is too flat to show; on a side of the cell, where its steps are held
+/// back, it may do worse, and then the descent's answer stands.
+VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start,
+                     const Gk_Span& cell) {
   const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) { surface.eval(uv, &flat); };
-  return surface.invertNewton(point, nullptr,
-                              descendToFoot(point, start, {endless, endless}, Gk_Def::FuzzReal, eval).uv);
+  Gk_Flat3 flat(kNewtonFlatSize);
+  const SurfacePlace descended = descendToFoot(point, start, cell, Gk_Def::FuzzReal, eval);
+  const VELMPoint2D polished =
+      iterateNewton(point, descended.uv, flat, eval, [&](const VELMPoint2D& uv) { return cell.stick(uv); });
+  return surface.eval(polished).DistanceTo(point) <= descended.distance ? polished : descended.uv;
+}
+
+Gk_Span endless() {
+  constexpr double kFar = std::numeric_limits<double>::max();
+  return {{-kFar, kFar}, {-kFar, kFar}};
 }
 
 /// What an offset needs to know of its innermost reference.
@@ -76,6 +84,9 @@ class Ground final : public OffsetVisitor {
     m_middle = (def.defSpan().low() + def.defSpan().high()) / 2;
     m_extent = def.defSpan();
     m_extent.apply(getMap());
+    m_endsInU = !def.getData().isUPeriodic();
+    m_endsInV = !def.getData().isVPeriodic();
+    if (getMap().isCross()) std::swap(m_endsInU, m_endsInV);
   }
   void doCallback(const Gk_Plane3Def&, bool) override { m_kind = Gk_SurfaceType3::Plane; }
   void doDefaultCallback(const Gk_BaseSurface3*) override {}
@@ -102,7 +113,7 @@ class Ground final : public OffsetVisitor {
   /// only the ground has true derivatives to find one by.
   VELMPoint2D footOf(const VELMPoint3D& point) const {
     VELMPoint2D uv = m_wrapper->invert(point);
-    if (const VELMPoint2D foot = footFrom(*m_wrapper, point, uv); (foot - uv).Length() > 0) {
+    if (const VELMPoint2D foot = footFrom(*m_wrapper, point, uv, endless()); (foot - uv).Length() > 0) {
       // The descent may have left the surface's bounds, or passed a pole, beyond which the normal is turned over.
       const VELMPoint2D proper = m_wrapper->invert(m_wrapper->eval(foot));
       const auto distanceAt = [&](const VELMPoint2D& at) { return m_wrapper->eval(at).DistanceTo(point); };
@@ -113,6 +124,11 @@ class Ground final : public OffsetVisitor {
 
   /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
   const Gk_Span& extent() const { return m_extent; }
+  /// The part of the parameters that holds the surface: the extent where the ground ends there, else all of them.
+  Gk_Span bounds() const {
+    const Gk_Span all = endless();
+    return {m_endsInU ? m_extent.uDomain() : all.uDomain(), m_endsInV ? m_extent.vDomain() : all.vDomain()};
+  }
 
   /// `span` is in the parameters of the outermost offset.
   VELMResult boxOver(Gk_Span span, VELMBox3D& box) const {
@@ -142,6 +158,7 @@ class Ground final : public OffsetVisitor {
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
   Gk_Span m_extent;
+  bool m_endsInU = false, m_endsInV = false;
 };
 
 bool spansTangentPlane(const Gk_Flat3& flat) {
@@ -326,13 +343,14 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   if (!surface) return finishInversion(*this, {}, flat);
   const Ground ground(*this);
   const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
+  const Gk_Span bounds = ground.bounds();
   const Gk_Span spread(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
                        principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
 
   // The foot on this surface, downhill from `start`; none where it leaves the principal ranges for a place that has
   // no pair within them.
   const auto footFromStart = [&](const VELMPoint2D& start) -> std::optional<SurfacePlace> {
-    VELMPoint2D uv = footFrom(*this, point, start);
+    VELMPoint2D uv = footFrom(*this, point, start, bounds);
     if (!uv.IsFinite()) return std::nullopt;
     Gk_Flat3 at(2);
     const double along = evalOffset(*surface, offset(), uv, at, {*this, uv});
@@ -378,7 +396,10 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
     // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
     for (int k = 0; k < tried && best.distance > Gk_Def::FuzzReal * (1 + point.Length()); ++k) {
       consider(seeds[k].uv);
-      const VELMPoint2D reached = invertNewton(point, nullptr, seeds[k].uv);
+      Gk_Flat3 work(kNewtonFlatSize);
+      const VELMPoint2D reached = iterateNewton(
+          point, seeds[k].uv, work, [&](const VELMPoint2D& uv, Gk_Flat3& into) { eval(uv, &into); },
+          [&](const VELMPoint2D& uv) { return bounds.stick(uv); });
       if (const double distance = eval(reached).DistanceTo(point); distance < best.distance) best = {reached, distance};
     }
   }

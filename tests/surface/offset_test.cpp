@@ -436,3 +436,34 @@ TEST(OffsetSurface, EveryPointInvertsToItselfAndAPointOffItToTheNearestFoot) {
       }
     }
 }
+
+TEST(OffsetSurface, APointBeyondTheEdgeOfANetFindsItsFootWithinTheKnots) {
+  const Gk_BaseSurface3Handle net = surfaceOf(sampleNet("rational clamped"));
+  const Gk_Span span = net->bspline(Gk_Span()).span();
+  for (const double distance : {0.3, -0.2})
+    for (const Gk_BiLinMap& map : {Gk_BiLinMap(), Gk_BiLinMap({-2, 1}, {0.5, 0}, /*cross=*/true)}) {
+      const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(net->clone(), true, map), distance);
+      Gk_Span mapped = span;
+      mapped.apply(map);
+      const VELMPoint2D middle = (mapped.low() + mapped.high()) / 2;
+      std::vector<VELMPoint2D> border;
+      for (int i = 0; i < 4; ++i)
+        for (const double share : {0.0, 0.37})
+          border.push_back(mapped.corner(i) * (1 - share) + mapped.corner((i + 1) % 4) * share);
+      for (const VELMPoint2D& uv : border) {
+        Gk_Flat3 flat(2);
+        const VELMPoint3D onEdge = offset->eval(uv, &flat);
+        const VELMPoint3D outward = (offset->eval(uv) - offset->eval(middle)).Normalize();
+        const VELMPoint3D point = onEdge + outward * 0.5 + flat.normal() * 0.1;
+        const VELMPoint2D foot = offset->invert(point);
+        ASSERT_TRUE(Near(mapped.stick(foot), foot, 1e-12)) << foot[0] << ", " << foot[1];
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= 80; ++i)
+          for (int j = 0; j <= 80; ++j)
+            nearest = std::min(
+                nearest,
+                offset->eval({mapped.uDomain().locate(i / 80.0), mapped.vDomain().locate(j / 80.0)}).DistanceTo(point));
+        ASSERT_LE(offset->eval(foot).DistanceTo(point), nearest + 1e-9);
+      }
+    }
+}
