@@ -253,27 +253,34 @@ struct Outermost {
 };
 
 /// Evaluates R + distance * N into `flat`, of size 2 at least, where R is `reference` at `uv` and N its unit normal,
-/// which becomes that of the record. An offset of an offset comes down to its ground: the normals of all levels lie
-/// on the same lines, so one evaluation of the ground one order higher serves them all. Returns the distance from the
-/// ground along the record's normal.
+/// which becomes that of the record; only the point and the normal if `pointOnly`. An offset of an offset comes down to
+/// its ground: the normals of all levels lie on the same lines, so one evaluation of the ground one order higher serves
+/// them all. Returns the distance from the ground along the record's normal.
 double evalOffset(const Gk_Surface3& reference, double distance, const VELMPoint2D& uv, Gk_Flat3& flat,
-                  const Outermost& from) {
+                  const Outermost& from, bool pointOnly = false) {
   if (const auto* inner = dynamic_cast<const Gk_OffsetSurface3*>(reference.getBase().get());
       inner && inner->ReferenceSurface().IsValid()) {
     const Gk_BiLinMap& map = reference.getMap();
     const bool forward = reference.GetFaceSense();
     const double turn = map.isForward() == forward ? 1 : -1;
-    const double along =
-        evalOffset(*inner->ReferenceSurface().get(), inner->offset() + turn * distance, map.invert(uv), flat, from);
+    const double along = evalOffset(*inner->ReferenceSurface().get(), inner->offset() + turn * distance, map.invert(uv),
+                                    flat, from, pointOnly);
     flat.apply(map);
     if (!forward) flat.flipNormal();
     return turn * along;
   }
-  Gk_Flat3 ground(flat.size() + 1);
+  Gk_Flat3 ground(pointOnly ? 2 : flat.size() + 1);
   const VELMPoint3D foot = reference.eval(uv, &ground);
   // At a pole, the derivatives are those just inside the surface.
   if (!spansTangentPlane(ground)) reference.eval(Ground(from.offset).pairBeside(from.uv), &ground);
-  const double side = ground.normal() * ground.uDeriv().VectorProduct(ground.vDeriv()) < 0 ? -1 : 1;
+  const VELMPoint3D across = ground.uDeriv().VectorProduct(ground.vDeriv());
+  const double side = ground.normal() * across < 0 ? -1 : 1;
+  if (pointOnly) {
+    // The record's normal is left unnormalised on a tiny surface.
+    pinNormal(flat, across.Normalize() * side);
+    flat.setDerivative(0, 0, foot + flat.normal() * distance);
+    return distance;
+  }
   fillOffset(ground, side, distance, flat);
   flat.setDerivative(0, 0, foot + flat.normal() * distance);
   return distance;
@@ -327,13 +334,13 @@ Gk_BaseSurface3Handle Gk_OffsetSurface3::clone() const {
 }
 
 VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  if (!flat || flat->size() < 2) {
-    Gk_Flat3 own(2);
-    const VELMPoint3D point = Gk_OffsetSurface3::eval(uv, &own);
-    return evalInto(flat, [&](int, int) { return point; });
-  }
   const Gk_Surface3* surface = reference();
   if (!surface) return evalInto(flat, [](int, int) { return VELMPoint3D(); });
+  if (!flat || flat->size() < 2) {
+    Gk_Flat3 own(2);
+    evalOffset(*surface, offset(), uv, own, {*this, uv}, /*pointOnly=*/true);
+    return evalInto(flat, [&](int, int) { return own.location(); });
+  }
   evalOffset(*surface, offset(), uv, *flat, {*this, uv});
   return flat->location();
 }
@@ -353,7 +360,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
     VELMPoint2D uv = footFrom(*this, point, start, bounds);
     if (!uv.IsFinite()) return std::nullopt;
     Gk_Flat3 at(2);
-    const double along = evalOffset(*surface, offset(), uv, at, {*this, uv});
+    const double along = evalOffset(*surface, offset(), uv, at, {*this, uv}, /*pointOnly=*/true);
     SurfacePlace place{uv, at.location().DistanceTo(point)};
     if (principal.uDomain().isContained(uv[0]) && principal.vDomain().isContained(uv[1])) return place;
     const VELMPoint2D proper = ground.footOf(at.location() - at.normal() * along);
@@ -373,7 +380,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   // The normal line through the point meets the ground, on either side, where the offset's foot lies.
   if (best.distance > Gk_Def::FuzzReal * (1 + point.Length())) {
     Gk_Flat3 at(2);
-    const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot});
+    const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
     for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
   }
   // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do.
