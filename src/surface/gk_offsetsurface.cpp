@@ -376,15 +376,19 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       best = *place;
   };
   consider(groundFoot);
+  Gk_Flat3 at(2);
+  const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
+  // No place of the offset is nearer than the ground's nearest, less the distance; a foot that near is the nearest.
+  const double rounding = Gk_Def::FuzzReal * (1 + point.Length());
+  const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
+  const auto settled = [&](double within) { return best.distance <= std::max(nearestPossible, 0.0) + within; };
   // The ground's nearest foot may lie beyond a centre of curvature of the offset, or on another part of the ground.
   // The normal line through the point meets the ground, on either side, where the offset's foot lies.
-  if (best.distance > Gk_Def::FuzzReal * (1 + point.Length())) {
-    Gk_Flat3 at(2);
-    const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
+  if (!settled(rounding))
     for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
-  }
-  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do.
-  if (best.distance > Gk_Def::FuzzReal * (1 + point.Length())) {
+  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. A foot
+  // within the positional tolerance is taken as it is.
+  if (!settled(rounding) && best.distance > Gk_Def::FuzzPos * (1 + point.Length())) {
     std::array<SurfacePlace, std::size_t{kSeedSteps} * kSeedSteps> seeds{};
     const auto stepsOver = [](const Gk_Domain& range) { return range.isFinite() ? kSeedSteps : 1; };
     const auto stepOf = [](const Gk_Domain& range, int i, double otherwise) {
@@ -401,7 +405,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
     const int tried = std::min(count, kSeedsTried);
     std::partial_sort(seeds.begin(), seeds.begin() + tried, seeds.begin() + count, nearer);
     // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
-    for (int k = 0; k < tried && best.distance > Gk_Def::FuzzReal * (1 + point.Length()); ++k) {
+    for (int k = 0; k < tried && !settled(rounding); ++k) {
       consider(seeds[k].uv);
       Gk_Flat3 work(kNewtonFlatSize);
       const VELMPoint2D reached = iterateNewton(
