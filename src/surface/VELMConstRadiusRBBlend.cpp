@@ -1,13 +1,23 @@
+#include <velm/base/gk_error.h>
 #include <velm/curve/VELMSnapper.h>
 #include <velm/surface/VELMConstRadiusRBBlend.h>
 #include <velm/surface/gk_surfacecallback.h>
 
 #include "surface/spline_form.h"
 
+namespace {
+
+std::array<double, 2> radiiFrom(const double* radii) {
+  if (!VELM_CHECK(radii != nullptr, "VELMConstRadiusRBBlend")) return {};
+  return {radii[0], radii[1]};
+}
+
+}  // namespace
+
 VELMConstRadiusRBBlendDef::VELMConstRadiusRBBlendDef(const Gk_Surface3Handle& first, const Gk_Surface3Handle& second,
                                                      const VELMCurve3DHandle& spine, const double* radii,
                                                      VELMConstRadiusRBBlendType type)
-    : m_first(first), m_second(second), m_spine(spine), m_radii{radii[0], radii[1]}, m_type(type) {}
+    : m_first(first), m_second(second), m_spine(spine), m_radii(radiiFrom(radii)), m_type(type) {}
 
 void VELMConstRadiusRBBlendDef::GetRadii(double* radii) const { std::copy(m_radii.begin(), m_radii.end(), radii); }
 

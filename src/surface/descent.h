@@ -22,14 +22,14 @@ class DistanceModel {
  public:
   /// Newton's where that is convex. Else Gauss and Newton's, with only the curvature that makes it steeper.
   DistanceModel(const Gk_Flat3& flat, const VELMPoint3D& target) {
-    const VELMPoint3D gap = flat.location() - target, su = flat.uDeriv(), sv = flat.vDeriv();
-    const double uu = gap * flat.derivative(2, 0), vv = gap * flat.derivative(0, 2);
-    m_slope = {gap * su, gap * sv};
-    m_pure = {su * su + uu, sv * sv + vv};
-    m_mixed = su * sv + gap * flat.derivative(1, 1);
+    const DistanceSystem system = distanceSystem(flat, target);
+    m_slope = system.slope;
+    m_pure = system.pure();
+    m_mixed = system.mixed();
     if (hasMinimum()) return;
-    m_pure = {su * su + std::max(uu, 0.0), sv * sv + std::max(vv, 0.0)};
-    m_mixed = su * sv;
+    const VELMPoint2D squares = system.tangentSquares, bending = system.bending;
+    m_pure = {squares[0] + std::max(bending[0], 0.0), squares[1] + std::max(bending[1], 0.0)};
+    m_mixed = system.tangentProduct;
   }
 
   double change(const VELMPoint2D& step) const {
@@ -40,9 +40,7 @@ class DistanceModel {
   /// The best step from `low` to `high`: the free minimum, or else one on a side.
   VELMPoint2D bestStep(const VELMPoint2D& low, const VELMPoint2D& high) const {
     if (hasMinimum()) {
-      const VELMPoint2D step =
-          VELMPoint2D(m_slope[1] * m_mixed - m_slope[0] * m_pure[1], m_slope[0] * m_mixed - m_slope[1] * m_pure[0]) /
-          determinant();
+      const VELMPoint2D step = stationaryStep(m_slope, m_pure, m_mixed, determinant());
       if (low[0] <= step[0] && step[0] <= high[0] && low[1] <= step[1] && step[1] <= high[1]) return step;
     }
     VELMPoint2D best;

@@ -1,6 +1,9 @@
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_surfacecallback.h>
 
+#include <limits>
+
+#include "surface/flat_filling.h"
 #include "surface/net_flat.h"
 #include "surface/net_inversion.h"
 #include "surface/newton.h"
@@ -49,6 +52,14 @@ VELMPoint3D Gk_BSSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
 }
 
 VELMPoint2D Gk_BSSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
+  if (!point.IsFinite()) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    if (flat) {
+      *flat = Gk_Flat3(kNewtonFlatSize);
+      evalInto(flat, [](int, int) { return VELMPoint3D(kNan, kNan, kNan); });
+    }
+    return {kNan, kNan};
+  }
   const VELMPoint2D start = controlNetStart(*m_spans, point);
   Gk_Flat3 work(kNewtonFlatSize);
   return finishInversion(*this, nearestOverSpans(*m_spans, point, invertNewtonBounded(point, &work, start)), flat);

@@ -72,7 +72,7 @@ VELMPoint2D Gk_Ellipsoid3::invert(const VELMPoint3D& point, Gk_Flat3* flat) cons
   return uv;
 }
 
-VELMBSplineNetDef3D Gk_Ellipsoid3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,
+VELMBSplineNetDef3D Gk_Ellipsoid3::bspline(Gk_Span span, const Gk_ApproxInfo* /*approx*/,
                                            Gk_SurfApproxInfoHandle* /*info*/) const {
   return kQuarterArcs.bsplineUVConic(this, span);
 }

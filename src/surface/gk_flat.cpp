@@ -67,6 +67,8 @@ void Gk_Flat3::extractDeriv(const VELMMatrixOfVELMWeightPoint3D& homogeneous) {
   VELM_CHECK(homogeneous.columns() <= m_size, "gk_surfdir", 147);
   const int rows = std::min(m_size, homogeneous.rows()), columns = std::min(m_size, homogeneous.columns());
   if (rows == 0 || columns == 0) return;
+  // A point at infinity has no Cartesian derivatives.
+  if (!VELM_CHECK(homogeneous.elem(0, 0).GetWeight() != 0, "gk_surfdir", 150)) return;
   forgetNormal();
   velm::detail::divideByWeight(
       *this, rows, columns,

@@ -32,9 +32,13 @@ VELMWeightPoint3D projection(const Powers& u, const Powers& v) {
   return {{2 * u.linear * v.constant, 2 * u.constant * v.linear, one - squares}, one + squares, false};
 }
 
+/// A rotation that takes z to the direction of `axis`; an axis without one is reported and stands for z.
 VELMAffine3D frameAround(const VELMPoint3D& axis) {
-  const VELMPoint3D x = axis.Orthogonalize();
-  return VELMAffine3D::FromColumns({x, axis.VectorProduct(x), axis});
+  const double length = axis.Length();
+  const VELMPoint3D z =
+      VELM_CHECK(length > 0 && std::isfinite(length), "gk_nurbssphere") ? axis / length : VELMPoint3D(0, 0, 1);
+  const VELMPoint3D x = z.Orthogonalize();
+  return VELMAffine3D::FromColumns({x, z.VectorProduct(x), z});
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
 #include "surface/descent.h"
 #include "surface/flat_filling.h"
 #include "surface/offset_visitor.h"
@@ -19,14 +24,26 @@ namespace {
 /// normal further, and a shorter one would leave more of it to rounding.
 constexpr double kStepOffPole = 3e-8;
 
-/// The foot of `point` that lies downhill from `start`. Newton's method finds the last digits, which the distance is
-/// too flat to show.
-VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start) {
-  constexpr double kFar = std::numeric_limits<double>::max();
-  const Gk_Domain endless(-kFar, kFar);
+/// The grid of starts for the inversion of a point that the ground's feet do not reach, and how many are tried.
+constexpr int kSeedSteps = 33;
+constexpr int kSeedsTried = 6;
+
+/// The foot of `point` that lies downhill from `start`, within `cell`, whose bounds may be infinite. Newton's method
+/// finds the last digits, which the distance is too flat to show; on a side of the cell, where its steps are held
+/// back, it may do worse, and then the descent's answer stands.
+VELMPoint2D footFrom(const Gk_BaseSurface3& surface, const VELMPoint3D& point, const VELMPoint2D& start,
+                     const Gk_Span& cell) {
   const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) { surface.eval(uv, &flat); };
-  return surface.invertNewton(point, nullptr,
-                              descendToFoot(point, start, {endless, endless}, Gk_Def::FuzzReal, eval).uv);
+  Gk_Flat3 flat(kNewtonFlatSize);
+  const SurfacePlace descended = descendToFoot(point, start, cell, Gk_Def::FuzzReal, eval);
+  const VELMPoint2D polished =
+      iterateNewton(point, descended.uv, flat, eval, [&](const VELMPoint2D& uv) { return cell.stick(uv); });
+  return surface.eval(polished).DistanceTo(point) <= descended.distance ? polished : descended.uv;
+}
+
+Gk_Span endless() {
+  constexpr double kFar = std::numeric_limits<double>::max();
+  return {{-kFar, kFar}, {-kFar, kFar}};
 }
 
 /// What an offset needs to know of its innermost reference.
@@ -65,6 +82,11 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_BSSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::BSpline;
     m_middle = (def.defSpan().low() + def.defSpan().high()) / 2;
+    m_extent = def.defSpan();
+    m_extent.apply(getMap());
+    m_endsInU = !def.getData().isUPeriodic();
+    m_endsInV = !def.getData().isVPeriodic();
+    if (getMap().isCross()) std::swap(m_endsInU, m_endsInV);
   }
   void doCallback(const Gk_Plane3Def&, bool) override { m_kind = Gk_SurfaceType3::Plane; }
   void doDefaultCallback(const Gk_BaseSurface3*) override {}
@@ -74,29 +96,38 @@ class Ground final : public OffsetVisitor {
     return m_kind == Gk_SurfaceType3::Cone || m_kind == Gk_SurfaceType3::Torus || m_kind == Gk_SurfaceType3::Spun;
   }
 
-  /// The outermost offset's unit normal, just inside the surface from `uv`.
-  VELMPoint3D normalBeside(const VELMPoint2D& uv) const {
+  /// A pair of the innermost wrapper's parameters just inside the surface from `uv`, which is the outermost offset's.
+  VELMPoint2D pairBeside(const VELMPoint2D& uv) const {
     const VELMPoint2D at = getMap().invert(uv);
     VELMPoint2D inward = m_middle - at;
     if (m_kind == Gk_SurfaceType3::Torus) inward[1] = std::remainder(inward[1], Gk_Def::VELM2PI);
     for (int i = 0; i < 2; ++i)
       if (inward[i] == 0) inward[i] = 1;
-    Gk_Flat3 flat(2);
-    m_wrapper->eval(m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole)), &flat);
-    return flat.normal().Normalize() * m_wrapperSide;
+    // Where the poles lie across one direction, a step along the other would turn the normal with it.
+    if (m_kind == Gk_SurfaceType3::Spun || m_kind == Gk_SurfaceType3::Cone) inward[1] = 0;
+    if (m_kind == Gk_SurfaceType3::Ellipsoid || m_kind == Gk_SurfaceType3::Torus) inward[0] = 0;
+    return m_toWrapper.apply(getMap().apply(at + inward * kStepOffPole));
   }
 
   /// The foot of `point`, in the parameters of the outermost offset. The offsets share the ground's normal lines, and
   /// only the ground has true derivatives to find one by.
   VELMPoint2D footOf(const VELMPoint3D& point) const {
     VELMPoint2D uv = m_wrapper->invert(point);
-    if (const VELMPoint2D foot = footFrom(*m_wrapper, point, uv); (foot - uv).Length() > 0) {
+    if (const VELMPoint2D foot = footFrom(*m_wrapper, point, uv, endless()); (foot - uv).Length() > 0) {
       // The descent may have left the surface's bounds, or passed a pole, beyond which the normal is turned over.
       const VELMPoint2D proper = m_wrapper->invert(m_wrapper->eval(foot));
       const auto distanceAt = [&](const VELMPoint2D& at) { return m_wrapper->eval(at).DistanceTo(point); };
       if (distanceAt(proper) <= distanceAt(uv) + Gk_Def::FuzzReal) uv = proper;
     }
     return m_toWrapper.invert(uv);
+  }
+
+  /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
+  const Gk_Span& extent() const { return m_extent; }
+  /// The part of the parameters that holds the surface: the extent where the ground ends there, else all of them.
+  Gk_Span bounds() const {
+    const Gk_Span all = endless();
+    return {m_endsInU ? m_extent.uDomain() : all.uDomain(), m_endsInV ? m_extent.vDomain() : all.vDomain()};
   }
 
   /// `span` is in the parameters of the outermost offset.
@@ -126,11 +157,133 @@ class Ground final : public OffsetVisitor {
   Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
+  Gk_Span m_extent;
+  bool m_endsInU = false, m_endsInV = false;
 };
 
 bool spansTangentPlane(const Gk_Flat3& flat) {
   const VELMPoint3D su = flat.uDeriv(), sv = flat.vDeriv();
   return su.VectorProduct(sv).Length() > Gk_Def::FuzzReal * (su * su + sv * sv);
+}
+
+/// The binomial coefficient; exact for the orders that records hold.
+double choose(int n, int k) {
+  double value = 1;
+  for (int i = 1; i <= k; ++i) value = value * (n - k + i) / i;
+  return value;
+}
+
+/// Working room for the entries of a record: on the stack up to size 4.
+template <class T>
+class Scratch {
+ public:
+  explicit Scratch(int count) : m_large(count > kOnStack ? count : 0) {}
+  T& operator[](int i) { return m_large.empty() ? m_small[i] : m_large[i]; }
+
+ private:
+  static constexpr int kOnStack = 16;
+  std::array<T, kOnStack> m_small;
+  std::vector<T> m_large;
+};
+
+/// Makes `unit` the normal of `flat` until the next evaluation into it, whatever its entries become.
+void pinNormal(Gk_Flat3& flat, const VELMPoint3D& unit) {
+  const VELMPoint3D across = unit.Orthogonalize();
+  flat.forgetNormal();
+  flat.setDerivative(1, 0, across);
+  flat.setDerivative(0, 1, unit.VectorProduct(across));
+  flat.normal();
+}
+
+/// Where R has no tangent plane even beside the pole: the point moves along the normal, and the rest is R's.
+void fillFlat(const Gk_Flat3& ground, double distance, Gk_Flat3& out) {
+  pinNormal(out, ground.normal());
+  for (int k = 0; k < out.size(); ++k)
+    for (int l = 0; l < out.size(); ++l) out.setDerivative(k, l, ground.derivative(k, l));
+  out.setDerivative(0, 0, ground.location() + out.normal() * distance);
+}
+
+/// Fills `out`, for k and l below its size, with the derivatives of R + distance * N, where N = side * n / |n| and
+/// n = Ru x Rv, from those of R in `ground`, a record one larger. The normal of `out` becomes N.
+///
+/// Leibniz's rule gives the derivatives of n, of n . n = |n|^2 and of n = |n| N in turn, each from the lower orders.
+void fillOffset(const Gk_Flat3& ground, double side, double distance, Gk_Flat3& out) {
+  const int size = out.size();
+  const auto at = [size](int k, int l) { return k * size + l; };
+  Scratch<VELMPoint3D> across(size * size), unit(size * size);
+  Scratch<double> length(size * size);
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) {
+      VELMPoint3D sum;
+      for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= l; ++b)
+          sum += ground.derivative(a + 1, b).VectorProduct(ground.derivative(k - a, l - b + 1)) *
+                 (choose(k, a) * choose(l, b));
+      across[at(k, l)] = sum;
+    }
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) {
+      double square = 0, others = 0;
+      for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= l; ++b) {
+          const double factor = choose(k, a) * choose(l, b);
+          square += factor * (across[at(a, b)] * across[at(k - a, l - b)]);
+          if (a + b > 0 && a + b < k + l) others += factor * length[at(a, b)] * length[at(k - a, l - b)];
+        }
+      length[at(k, l)] = k + l == 0 ? std::sqrt(square) : (square - others) / (2 * length[0]);
+      if (!(length[0] > 0)) return fillFlat(ground, distance, out);
+    }
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) {
+      VELMPoint3D sum = across[at(k, l)] * side;
+      for (int a = 0; a <= k; ++a)
+        for (int b = 0; b <= l; ++b)
+          if (a + b > 0) sum -= unit[at(k - a, l - b)] * (choose(k, a) * choose(l, b) * length[at(a, b)]);
+      unit[at(k, l)] = sum / length[0];
+    }
+  pinNormal(out, unit[0]);
+  for (int k = 0; k < size; ++k)
+    for (int l = 0; l < size; ++l) out.setDerivative(k, l, ground.derivative(k, l) + unit[at(k, l)] * distance);
+}
+
+/// The offset whose evaluation this is, and the pair it was asked for: only it can say which way a pole lies.
+struct Outermost {
+  const Gk_OffsetSurface3& offset;
+  VELMPoint2D uv;
+};
+
+/// Evaluates R + distance * N into `flat`, of size 2 at least, where R is `reference` at `uv` and N its unit normal,
+/// which becomes that of the record; only the point and the normal if `pointOnly`. An offset of an offset comes down to
+/// its ground: the normals of all levels lie on the same lines, so one evaluation of the ground one order higher serves
+/// them all. Returns the distance from the ground along the record's normal.
+double evalOffset(const Gk_Surface3& reference, double distance, const VELMPoint2D& uv, Gk_Flat3& flat,
+                  const Outermost& from, bool pointOnly = false) {
+  if (const auto* inner = dynamic_cast<const Gk_OffsetSurface3*>(reference.getBase().get());
+      inner && inner->ReferenceSurface().IsValid()) {
+    const Gk_BiLinMap& map = reference.getMap();
+    const bool forward = reference.GetFaceSense();
+    const double turn = map.isForward() == forward ? 1 : -1;
+    const double along = evalOffset(*inner->ReferenceSurface().get(), inner->offset() + turn * distance, map.invert(uv),
+                                    flat, from, pointOnly);
+    flat.apply(map);
+    if (!forward) flat.flipNormal();
+    return turn * along;
+  }
+  Gk_Flat3 ground(pointOnly ? 2 : flat.size() + 1);
+  const VELMPoint3D foot = reference.eval(uv, &ground);
+  // At a pole, the derivatives are those just inside the surface.
+  if (!spansTangentPlane(ground)) reference.eval(Ground(from.offset).pairBeside(from.uv), &ground);
+  const VELMPoint3D across = ground.uDeriv().VectorProduct(ground.vDeriv());
+  const double side = ground.normal() * across < 0 ? -1 : 1;
+  if (pointOnly) {
+    // The record's normal is left unnormalised on a tiny surface.
+    pinNormal(flat, across.Normalize() * side);
+    flat.setDerivative(0, 0, foot + flat.normal() * distance);
+    return distance;
+  }
+  fillOffset(ground, side, distance, flat);
+  flat.setDerivative(0, 0, foot + flat.normal() * distance);
+  return distance;
 }
 
 }  // namespace
@@ -181,22 +334,87 @@ Gk_BaseSurface3Handle Gk_OffsetSurface3::clone() const {
 }
 
 VELMPoint3D Gk_OffsetSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  if (!flat || flat->size() < 2) {
-    Gk_Flat3 own(2);
-    const VELMPoint3D point = Gk_OffsetSurface3::eval(uv, &own);
-    return evalInto(flat, [&](int, int) { return point; });
-  }
   const Gk_Surface3* surface = reference();
   if (!surface) return evalInto(flat, [](int, int) { return VELMPoint3D(); });
-
-  const VELMPoint3D foot = surface->eval(uv, flat);
-  const VELMPoint3D normal = spansTangentPlane(*flat) ? flat->normal().Normalize() : Ground(*this).normalBeside(uv);
-  flat->setDerivative(0, 0, foot + normal * offset());
+  if (!flat || flat->size() < 2) {
+    Gk_Flat3 own(2);
+    evalOffset(*surface, offset(), uv, own, {*this, uv}, /*pointOnly=*/true);
+    return evalInto(flat, [&](int, int) { return own.location(); });
+  }
+  evalOffset(*surface, offset(), uv, *flat, {*this, uv});
   return flat->location();
 }
 
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  return finishInversion(*this, reference() ? Ground(*this).footOf(point) : VELMPoint2D(), flat);
+  const Gk_Surface3* surface = reference();
+  if (!surface) return finishInversion(*this, {}, flat);
+  const Ground ground(*this);
+  const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
+  const Gk_Span bounds = ground.bounds();
+  const Gk_Span spread(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
+                       principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
+
+  // The foot on this surface, downhill from `start`; none where it leaves the principal ranges for a place that has
+  // no pair within them.
+  const auto footFromStart = [&](const VELMPoint2D& start) -> std::optional<SurfacePlace> {
+    VELMPoint2D uv = footFrom(*this, point, start, bounds);
+    if (!uv.IsFinite()) return std::nullopt;
+    Gk_Flat3 at(2);
+    const double along = evalOffset(*surface, offset(), uv, at, {*this, uv}, /*pointOnly=*/true);
+    SurfacePlace place{uv, at.location().DistanceTo(point)};
+    if (principal.uDomain().isContained(uv[0]) && principal.vDomain().isContained(uv[1])) return place;
+    const VELMPoint2D proper = ground.footOf(at.location() - at.normal() * along);
+    const double distance = eval(proper).DistanceTo(point);
+    if (!(distance <= place.distance + Gk_Def::FuzzReal * (1 + place.distance))) return std::nullopt;
+    return SurfacePlace{proper, distance};
+  };
+
+  const VELMPoint2D groundFoot = ground.footOf(point);
+  SurfacePlace best{groundFoot, eval(groundFoot).DistanceTo(point)};
+  const auto consider = [&](const VELMPoint2D& start) {
+    if (const std::optional<SurfacePlace> place = footFromStart(start); place && place->distance < best.distance)
+      best = *place;
+  };
+  consider(groundFoot);
+  Gk_Flat3 at(2);
+  const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
+  // No place of the offset is nearer than the ground's nearest, less the distance; a foot that near is the nearest.
+  const double rounding = Gk_Def::FuzzReal * (1 + point.Length());
+  const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
+  const auto settled = [&](double within) { return best.distance <= std::max(nearestPossible, 0.0) + within; };
+  // The ground's nearest foot may lie beyond a centre of curvature of the offset, or on another part of the ground.
+  // The normal line through the point meets the ground, on either side, where the offset's foot lies.
+  if (!settled(rounding))
+    for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
+  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. A foot
+  // within the positional tolerance is taken as it is.
+  if (!settled(rounding) && best.distance > Gk_Def::FuzzPos * (1 + point.Length())) {
+    std::array<SurfacePlace, std::size_t{kSeedSteps} * kSeedSteps> seeds{};
+    const auto stepsOver = [](const Gk_Domain& range) { return range.isFinite() ? kSeedSteps : 1; };
+    const auto stepOf = [](const Gk_Domain& range, int i, double otherwise) {
+      return range.isFinite() ? range.locate(static_cast<double>(i) / (kSeedSteps - 1)) : otherwise;
+    };
+    int count = 0;
+    for (int i = 0; i < stepsOver(spread.uDomain()); ++i)
+      for (int j = 0; j < stepsOver(spread.vDomain()); ++j) {
+        const VELMPoint2D uv(stepOf(spread.uDomain(), i, groundFoot[0]), stepOf(spread.vDomain(), j, groundFoot[1]));
+        const double distance = eval(uv).DistanceTo(point);
+        seeds[count++] = {uv, std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance};
+      }
+    const auto nearer = [](const SurfacePlace& a, const SurfacePlace& b) { return a.distance < b.distance; };
+    const int tried = std::min(count, kSeedsTried);
+    std::partial_sort(seeds.begin(), seeds.begin() + tried, seeds.begin() + count, nearer);
+    // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
+    for (int k = 0; k < tried && !settled(rounding); ++k) {
+      consider(seeds[k].uv);
+      Gk_Flat3 work(kNewtonFlatSize);
+      const VELMPoint2D reached = iterateNewton(
+          point, seeds[k].uv, work, [&](const VELMPoint2D& uv, Gk_Flat3& into) { eval(uv, &into); },
+          [&](const VELMPoint2D& uv) { return bounds.stick(uv); });
+      if (const double distance = eval(reached).DistanceTo(point); distance < best.distance) best = {reached, distance};
+    }
+  }
+  return finishInversion(*this, best.uv, flat);
 }
 
 Gk_Domain Gk_OffsetSurface3::uPrincipalRange() const {

@@ -1,3 +1,4 @@
+#include <velm/base/gk_error.h>
 #include <velm/curve/VELMSnapper.h>
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_surfacecallback.h>
@@ -37,7 +38,7 @@ Gk_Partition linearKnots(const Gk_Domain& range) { return clampedKnots(1, std::a
 }  // namespace
 
 Gk_Plane3Def::Gk_Plane3Def(const VELMPoint3D& root, const VELMPoint3D& normal)
-    : m_root(root), m_uAxis(normal.Orthogonalize()), m_vAxis(normal.VectorProduct(m_uAxis)) {}
+    : m_root(root), m_uAxis(normal.Orthogonalize()), m_vAxis(normal.Normalize().VectorProduct(m_uAxis)) {}
 
 VELMMorph3D Gk_Plane3Def::fetchMorph() const {
   return {VELMAffine3D::FromColumns({m_uAxis, m_vAxis, normal()}), m_root, 1};
@@ -78,6 +79,10 @@ VELMPoint2D Gk_Plane3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
 }
 
 VELMBSplineNetDef3D Gk_Plane3::bspline(const Gk_Span& span, const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle* info) const {
+  if (!VELM_CHECK(hasArea(span), "gk_plane")) {
+    if (info) *info = {};
+    return {};
+  }
   VELMPolynetWeightPoint3D corners(2, 2);
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 2; ++j) corners[i][j] = {eval({span.uDomain().locate(i), span.vDomain().locate(j)}), 1, true};

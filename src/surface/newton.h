@@ -12,16 +12,42 @@ namespace velm::detail {
 inline constexpr int kNewtonFlatSize = 3;
 inline constexpr int kMaxNewtonSteps = 50;
 
+/// Half the squared distance from `target` around the pair of `flat`, to second order in the step: its slope, and its
+/// curvature, which is that of the tangents (Gauss and Newton's part) plus that of the surface along the gap.
+struct DistanceSystem {
+  VELMPoint2D slope;
+  VELMPoint2D tangentSquares;
+  double tangentProduct;
+  VELMPoint2D bending;
+  double mixedBending;
+
+  VELMPoint2D pure() const { return tangentSquares + bending; }
+  double mixed() const { return tangentProduct + mixedBending; }
+};
+
+inline DistanceSystem distanceSystem(const Gk_Flat3& flat, const VELMPoint3D& target) {
+  const VELMPoint3D gap = flat.location() - target, su = flat.uDeriv(), sv = flat.vDeriv();
+  return {{gap * su, gap * sv},
+          {su * su, sv * sv},
+          su * sv,
+          {gap * flat.derivative(2, 0), gap * flat.derivative(0, 2)},
+          gap * flat.derivative(1, 1)};
+}
+
+/// Where the quadratic with this slope and these curvatures is stationary, given its determinant, which is not 0.
+inline VELMPoint2D stationaryStep(const VELMPoint2D& slope, const VELMPoint2D& pure, double mixed, double det) {
+  return VELMPoint2D(mixed * slope[1] - pure[1] * slope[0], mixed * slope[0] - pure[0] * slope[1]) / det;
+}
+
 /// The step towards a stationary distance from `target`; none where the system is singular. That test is relative to
 /// the tangents' lengths, so it means the same in any unit and for any scale of the parameters.
 inline std::optional<VELMPoint2D> newtonStep(const Gk_Flat3& flat, const VELMPoint3D& target) {
-  const VELMPoint3D gap = flat.location() - target, su = flat.uDeriv(), sv = flat.vDeriv();
-  const double a11 = su * su + gap * flat.derivative(2, 0), a22 = sv * sv + gap * flat.derivative(0, 2);
-  const double a12 = su * sv + gap * flat.derivative(1, 1);
-  const double b1 = -(gap * su), b2 = -(gap * sv);
-  const double det = a11 * a22 - a12 * a12;
-  if (!(std::abs(det) > Gk_Def::FuzzReal * (su * su) * (sv * sv))) return std::nullopt;
-  return VELMPoint2D((b1 * a22 - b2 * a12) / det, (b2 * a11 - b1 * a12) / det);
+  const DistanceSystem system = distanceSystem(flat, target);
+  const VELMPoint2D pure = system.pure(), slope = system.slope;
+  const double mixed = system.mixed();
+  const double det = pure[0] * pure[1] - mixed * mixed;
+  if (!(std::abs(det) > Gk_Def::FuzzReal * system.tangentSquares[0] * system.tangentSquares[1])) return std::nullopt;
+  return stationaryStep(slope, pure, mixed, det);
 }
 
 /// Iterates from `uv`. `eval(uv, flat)` fills the record, which is made of size 3 first, and `confine(uv)` gives the

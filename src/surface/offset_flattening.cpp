@@ -1,4 +1,5 @@
 // Replaces an offset surface by a surface of another kind.
+#include <velm/base/VELMBox.h>
 #include <velm/base/gk_error.h>
 #include <velm/spline/VELMBInterpNet.h>
 #include <velm/surface/gk_bssurface.h>
@@ -9,6 +10,8 @@
 #include <velm/surface/gk_sweptsurface.h>
 #include <velm/surface/gk_torus.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "spline/net_line.h"
@@ -22,27 +25,87 @@ namespace {
 using Samples = std::vector<double>;
 
 constexpr int kEvenSteps = 20;
-/// Each further offset halves the steps between the samples, but only so often.
-constexpr int kMaxHalvings = 3;
+/// The most samples that a net may take along a direction, and in all; the header states them.
+constexpr std::size_t kMaxSamplesAlong = 1025;
+constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
+/// How much longer than a neighbour a step between samples may be.
+constexpr double kMaxStepRatio = 4;
+/// Where the net is compared with the offset, as shares of a step between samples.
+constexpr double kCheckedShares[] = {0.25, 0.5, 0.75};
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
 
-/// The sign that `factor` keeps over the inner half of `range`; failing that, its sign at `meant`.
+/// The sign of `factor` amid `range`, over which it keeps it; at `meant` if the range is not finite.
 template <class Factor>
 double signOver(const Gk_Domain& range, double meant, Factor factor) {
-  const auto signAt = [&](double fraction) { return signOf(factor(range.locate(fraction))); };
-  const bool oneSign = range.isFinite() && signAt(0.25) == signAt(0.5) && signAt(0.5) == signAt(0.75);
-  return oneSign ? signAt(0.5) : signOf(factor(meant));
+  return signOf(factor(range.isFinite() ? range.locate(0.5) : meant));
 }
 
-Samples withMidpoints(const Samples& samples) {
+/// Whether `zero`, or with a `period`, one of the values a whole number of periods from it, lies inside `range` and
+/// not only on its ends. A range that is not finite holds none.
+bool holdsZero(const Gk_Domain& range, double zero, double period = 0) {
+  if (!range.isFinite()) return false;
+  const double tol = Gk_Def::FuzzKnot * std::max(1.0, range.high() - range.low());
+  const double nearest = period > 0 ? zero + period * std::ceil((range.low() + tol - zero) / period) : zero;
+  return range.low() + tol < nearest && nearest < range.high() - tol;
+}
+
+/// Where the reference's normal turns over inside the span, as across a pole or an apex, the offset jumps by twice
+/// the distance there, and no one surface stands for it.
+bool turnsOver(bool normalTurns, double distance) {
+  return !VELM_CHECK(!normalTurns || distance == 0, "gk_offsetsurface", 395);
+}
+
+/// The samples along one direction, and which of them, and of the steps between them, are new since the last check.
+struct SampleRow {
+  Samples at;
+  std::vector<bool> newSample, newStep;
+
+  explicit SampleRow(Samples samples)
+      : at(std::move(samples)), newSample(at.size(), true), newStep(at.size() - 1, true) {}
+  std::size_t size() const { return at.size(); }
+  double between(std::size_t i, double share) const { return at[i] + (at[i + 1] - at[i]) * share; }
+  /// Marks for halving the steps that would be more than `kMaxStepRatio` times as long as a neighbour once the steps
+  /// already marked are halved. The net takes its tangents from differences of its control points, and beside a far
+  /// shorter step those lose the digits that the longer one needs.
+  void grade(std::vector<bool>& split) const {
+    const auto length = [&](std::size_t i) { return (at[i + 1] - at[i]) * (split[i] ? 0.5 : 1); };
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t i = 0; i + 1 < split.size(); ++i)
+        for (const auto& [longer, shorter] : {std::pair{i, i + 1}, std::pair{i + 1, i}})
+          if (!split[longer] && length(longer) > kMaxStepRatio * length(shorter)) split[longer] = changed = true;
+    }
+  }
+  /// Halves the steps for which `split` holds.
+  void refine(const std::vector<bool>& split) {
+    SampleRow finer({at.front()});
+    finer.newSample = {false};
+    finer.newStep.clear();
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+      if (split[i]) {
+        finer.at.push_back(between(i, 0.5));
+        finer.newSample.push_back(true);
+        finer.newStep.push_back(true);
+      }
+      finer.at.push_back(at[i + 1]);
+      finer.newSample.push_back(false);
+      finer.newStep.push_back(split[i]);
+    }
+    *this = std::move(finer);
+  }
+};
+
+/// Adds the midpoint of each step between the samples for which `split` holds; of every step when it is empty.
+Samples withMidpointsWhere(const Samples& samples, const std::vector<bool>& split) {
   Samples finer;
-  for (const double t : samples) {
-    if (!finer.empty()) finer.push_back((finer.back() + t) / 2);
-    finer.push_back(t);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (i > 0 && (split.empty() || split[i - 1])) finer.push_back((samples[i - 1] + samples[i]) / 2);
+    finer.push_back(samples[i]);
   }
   return finer;
 }
+Samples withMidpoints(const Samples& samples) { return withMidpointsWhere(samples, {}); }
 
 /// Leaves out the breaks that lie beyond the domain of unclamped knots.
 Samples knotsAndMidpoints(const Gk_Partition& knots) {
@@ -102,6 +165,11 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   /// The samples are in the parameters of the visited definition.
   void replaceByNet(Samples u, Samples v);
   Samples profileSamples(const VELMCurve3DHandle& profile) const;
+  /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples, if over 1.
+  double toleranceAt(const Samples& u, const Samples& v) const;
+  /// The Hermite net at samples that are refined until it lies within the tolerance of the offset; empty, and
+  /// reported, where that takes more samples than a net may have.
+  VELMBSplineNetDef3D netWithinTolerance(Samples u, Samples v) const;
   VELMBSplineNetDef3D hermiteNet(const Samples& u, const Samples& v) const;
 
   Gk_BaseSurface3Handle m_result;
@@ -118,6 +186,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
                  Gk_Func::equal(def.Y().Length(), def.Z().Length(), Gk_Def::FuzzReal),
              "gk_offsetsurface", 286);
   if (radius == 0) return;
+  if (turnsOver(holdsZero(getSpanAtThisLevel().vDomain(), Gk_Def::VELMPI / 2, Gk_Def::VELMPI), distance())) return;
   const double handedness = def.X().VectorProduct(def.Y()) * def.Z();
   const double outward =
       signOver(getSpanAtThisLevel().vDomain(), 0, [&](double v) { return handedness * std::cos(v); });
@@ -129,6 +198,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
   VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301);
   const double radius = def.majorRadius(), sine = def.halfSine(), cosine = def.halfCosine(), scale = def.inclineScale();
   if (radius == 0 || def.minorRadius() == 0) return;
+  const bool pointed = !def.isCylinder() && sine != 0;
+  if (turnsOver(pointed && holdsZero(getSpanAtThisLevel().uDomain(), -radius / (scale * sine)), distance())) return;
   const double outward =
       signOver(getSpanAtThisLevel().uDomain(), 0, [&](double u) { return scale * (radius + u * scale * sine); });
   const double step = outward * distance() / std::hypot(sine, cosine);
@@ -144,9 +215,15 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
-  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface");
+  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface", 316);
   const bool lemon = def.type() == Gk_Torus3Def::Lemon;
   const double tube = def.minorRadius();
+  // The tube meets the axis where the cosine of v is -R / r.
+  const double ratio = -def.base().majorRadius() / tube;
+  const Gk_Domain along = getSpanAtThisLevel().vDomain();
+  const bool meetsAxis = std::abs(ratio) <= 1 && (holdsZero(along, std::acos(ratio), Gk_Def::VELM2PI) ||
+                                                  holdsZero(along, -std::acos(ratio), Gk_Def::VELM2PI));
+  if (turnsOver(meetsAxis, distance())) return;
   const double outward = signOver(getSpanAtThisLevel().vDomain(), lemon ? Gk_Def::VELMPI : 0,
                                   [&](double v) { return tube * (def.base().majorRadius() + tube * std::cos(v)); });
   replaceBy(new Gk_Torus3(def.base(), tube + outward * distance(), !lemon));
@@ -179,15 +256,63 @@ Samples Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profi
 }
 
 void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
-  for (int i = 0; i < std::min(levels() - 1, kMaxHalvings); ++i) {
-    u = withMidpoints(u);
-    v = withMidpoints(v);
-  }
   u = mapped(u, getMap().getLinUMap());
   v = mapped(v, getMap().getLinVMap());
   if (u.size() < 2 || v.size() < 2) return;
   if (getMap().isCross()) std::swap(u, v);
-  m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(hermiteNet(u, v))), isForward(), Gk_BiLinMap());
+  const VELMBSplineNetDef3D net = netWithinTolerance(std::move(u), std::move(v));
+  if (net.uSize() == 0) return;
+  m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(net)), isForward(), Gk_BiLinMap());
+}
+
+double Gk_OffsetFlattenCallback3::toleranceAt(const Samples& u, const Samples& v) const {
+  if (tolerance() > 0) return tolerance();
+  VELMBox3D box;
+  for (const double s : u)
+    for (const double t : v) box.ExtendTo(m_offset.eval({s, t}));
+  const double size = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
+  return Gk_Def::FuzzPos * (size > 1 ? size : 1);
+}
+
+VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
+  const double tol = toleranceAt(uSamples, vSamples);
+  SampleRow u(std::move(uSamples)), v(std::move(vSamples));
+  for (;;) {
+    if (!VELM_CHECK(u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong && u.size() * v.size() <= kMaxSamples,
+                    "gk_offsetsurface", 390))
+      return {};
+    VELMBSplineNetDef3D net = hermiteNet(u.at, v.at);
+    if (!net.isWellFormed()) return {};
+    const Gk_BSSurface3 form{Gk_BSSurface3Def(net)};
+    // Each check asks for half the tolerance, so that the places between the checks keep within it.
+    const auto misses = [&](double s, double t) {
+      return !(form.eval({s, t}).DistanceTo(m_offset.eval({s, t})) <= tol / 2);
+    };
+    // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
+    // refined by itself. Inside a cell, a miss that neither of its steps shows refines both. A cell depends on its
+    // corners alone, so only what is new since the last check is checked again.
+    std::vector<bool> splitU(u.size() - 1), splitV(v.size() - 1);
+    for (std::size_t i = 0; i + 1 < u.size(); ++i)
+      for (std::size_t j = 0; j < v.size() && !splitU[i]; ++j)
+        if (u.newStep[i] || v.newSample[j])
+          for (const double share : kCheckedShares) splitU[i] = splitU[i] || misses(u.between(i, share), v.at[j]);
+    for (std::size_t j = 0; j + 1 < v.size(); ++j)
+      for (std::size_t i = 0; i < u.size() && !splitV[j]; ++i)
+        if (v.newStep[j] || u.newSample[i])
+          for (const double share : kCheckedShares) splitV[j] = splitV[j] || misses(u.at[i], v.between(j, share));
+    for (std::size_t i = 0; i + 1 < u.size(); ++i)
+      for (std::size_t j = 0; j + 1 < v.size(); ++j)
+        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]))
+          for (const double a : kCheckedShares)
+            for (const double b : kCheckedShares)
+              if (!splitU[i] && misses(u.between(i, a), v.between(j, b))) splitU[i] = splitV[j] = true;
+    u.grade(splitU);
+    v.grade(splitV);
+    const auto any = [](const std::vector<bool>& flags) { return std::ranges::find(flags, true) != flags.end(); };
+    if (!any(splitU) && !any(splitV)) return net;
+    u.refine(splitU);
+    v.refine(splitV);
+  }
 }
 
 VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, const Samples& v) const {
@@ -202,9 +327,8 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, cons
           data[hermiteSlot(i, k)][hermiteSlot(j, l)] = {flat.derivative(k, l), k + l == 0 ? 1.0 : 0.0, false};
     }
 
+  // The offset's own tangents serve at the ends too.
   VELMBInterpNetWeightPoint3D interpolation(hermiteKnots(u), hermiteKnots(v), data, false, false);
-  for (const bool inU : {true, false}) interpolation.computeBeginTangent(inU);
-  for (const bool inU : {true, false}) interpolation.computeEndTangent(inU);
   for (const bool inU : {true, false}) interpolation.fixTangents(inU);
   const VELMBSplineNetDef3D open = interpolation.bsplineNet();
   const VELMPolygonNetWeight3D& net = open.controlNet();

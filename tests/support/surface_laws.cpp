@@ -67,8 +67,7 @@ void addOffsets(std::vector<SampleSurface>& table) {
                        const Gk_BiLinMap& map, double formTol = 1e-8) {
     span.apply(map);
     const Gk_Surface3Handle reference = Gk_Surface3::Create(base, forward, map);
-    table.push_back({"offset of " + name, new Gk_OffsetSurface3(reference, 0.5), span, formTol,
-                     /*hasOwnDerivatives=*/false, forward});
+    table.push_back({"offset of " + name, new Gk_OffsetSurface3(reference, 0.5), span, formTol, forward});
   };
   const Gk_BiLinMap mirrored({2, 1}, {-1, 0}, /*cross=*/false), crossed({0.5, 0}, {-3, 1}, /*cross=*/true);
   const Gk_Span patch({0.5, 2}, {-0.3, 1});
@@ -80,8 +79,8 @@ void addOffsets(std::vector<SampleSurface>& table) {
   add("a crossed torus", new Gk_Torus3(circle, 1, false), {kTurn, kTurn}, true, crossed);
   add("a reversed offset", new Gk_OffsetSurface3(cone, 2), patch, false, crossed);
 
-  // These become nets through fixed samples, and no nearer than a tenth of the distance.
-  constexpr double kSampled = 0.05;
+  // These become nets, within the default tolerance of a millionth of their size.
+  constexpr double kSampled = 2e-5;
   const VELMBaseCurve3DHandle arc = new VELMEllipse3D(kCenter + kX * 6, kX * 3, kZ * 2);
   const Gk_BSSurface3Def net(Gk_Torus3(circle, 2, false).bspline(patch));
   add("a mirrored sweep", new Gk_SweptSurface3(arc, kY * 2 + kX), patch, true, mirrored, kSampled);

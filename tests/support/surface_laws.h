@@ -12,8 +12,6 @@ struct SampleSurface {
   Gk_Span span;
   /// How far the B-spline form may lie from the surface.
   double formTol = 1e-8;
-  /// False for a kind that hands out another surface's derivatives.
-  bool hasOwnDerivatives = true;
   /// False where the normal is opposite to Su x Sv.
   bool forward = true;
   /// False for a kind that takes points off the surface along something other than its normals.

@@ -129,6 +129,28 @@ TEST(Ellipsoid, HasANetWhoseUIsTheLongitude) {
     EXPECT_TRUE(Near(net.eval(net.span().corner(i)).GetCoords(), ellipsoid.eval(span.corner(i)))) << i;
 }
 
+TEST(Ellipsoid, GivesOneNetWhetherTheSpanComesByValueOrByReference) {
+  const Gk_Ellipsoid3 ellipsoid({1, 2, 3}, kX * 5, kY * 2, kZ * 3);
+  const Gk_BaseSurface3& base = ellipsoid;
+  const Gk_ApproxInfo request(1e-6, Gk_ApproxInfo::DefaultForm);
+  using Net = VELMBSplineNetDef3D;
+  Net (Gk_Ellipsoid3::*const byValue)(Gk_Span, const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle*) const =
+      &Gk_Ellipsoid3::bspline;
+  Net (Gk_Ellipsoid3::*const byValueAlone)(Gk_Span) const = &Gk_Ellipsoid3::bspline;
+  for (const Gk_Span& span : {Gk_Span({0.5, 3}, {-0.3, 1}), Gk_Span({-1, 5}, {-1.5, 1.5})}) {
+    const Net expected = base.bspline(span, &request, nullptr);
+    for (const Net& net : {(ellipsoid.*byValue)(span, &request, nullptr), (ellipsoid.*byValueAlone)(span),
+                           ellipsoid.bspline(span, nullptr, nullptr), base.bspline(span)}) {
+      ASSERT_EQ(net.uSize(), expected.uSize());
+      ASSERT_EQ(net.vSize(), expected.vSize());
+      for (int i = 0; i < net.uSize(); ++i)
+        for (int j = 0; j < net.vSize(); ++j) EXPECT_TRUE(Near(net.controlPoint(i, j), expected.controlPoint(i, j)));
+    }
+  }
+  EXPECT_TRUE(Reports(
+      "gk_basesurf", [&] { EXPECT_EQ(ellipsoid.bspline(nullptr, nullptr).uSize(), 0); }, 328));
+}
+
 TEST(Ellipsoid, SnapsToItsCentreAndSurfaceButNotOnItsAxis) {
   const Gk_Ellipsoid3 ellipsoid(kCenter, kX * 3, kY * 2, kZ);
   const std::unique_ptr<VELMSnapper3D> snapper(ellipsoid.getSnapper());
@@ -200,6 +222,24 @@ TEST(StereographicSphere, ProjectsFromItsSouthPoleAndHasNoDefinition) {
   EXPECT_TRUE(Near(box.low(), VELMPoint3D(9, 0, 1)) && Near(box.high(), VELMPoint3D(13, 4, 5)));
 }
 
+TEST(StereographicSphere, IsASphereWhateverTheLengthOfItsAxis) {
+  for (const VELMPoint3D& direction : {kZ, VELMPoint3D(1, -2, 0.5), VELMPoint3D(-3, 0.1, 7)})
+    for (const double length : {1e-3, 0.5, 2.0, 1e4})
+      for (const double radius : {1.0, 1e-3, 250.0}) {
+        SCOPED_TRACE(testing::Message() << length << " " << radius);
+        const VELMPoint3D axis = direction.Normalize() * length;
+        const Gk_StreoGraphicSphere sphere(kCenter, radius, axis);
+        for (const double u : {-3.0, -0.4, 0.0, 1.7, 20.0})
+          for (const double v : {-1.5, 0.2, 4.0})
+            ASSERT_NEAR(sphere.eval({u, v}).DistanceTo(kCenter), radius, 1e-13 * (radius + 4));
+        EXPECT_TRUE(Near(sphere.eval({0, 0}), kCenter + direction.Normalize() * radius, 1e-13 * (radius + 4)));
+      }
+  for (const VELMPoint3D& axis : {VELMPoint3D(), VELMPoint3D(NAN, 0, 1)})
+    EXPECT_TRUE(Reports("gk_nurbssphere", [&] {
+      EXPECT_TRUE(Near(Gk_StreoGraphicSphere(kCenter, 2, axis).eval({0, 0}), kCenter + kZ * 2, 1e-15));
+    }));
+}
+
 TEST(StereographicSphere, HasAnExactNetForAnyNumberOfBreaks) {
   const Gk_Span span({-1, 0.5}, {0.2, 3});
   const Gk_NurbsUnitSphere sphere(2, 6);
@@ -241,3 +281,20 @@ TEST(ConicNets, RefuseUnfitRangesAndParameters) {
 }
 
 }  // namespace
+
+TEST(RollingBallBlend, KeepsItsRadiiAndReportsNullOnesAsZeros) {
+  const double given[] = {1.5, -2};
+  double radii[] = {7, 7};
+  VELMConstRadiusRBBlend({}, {}, {}, given, VELMConstRadiusRBBlendType::Convex).GetRadii(radii);
+  EXPECT_EQ(radii[0], 1.5);
+  EXPECT_EQ(radii[1], -2);
+  EXPECT_TRUE(Reports("VELMConstRadiusRBBlend", [&] {
+    VELMConstRadiusRBBlendDef({}, {}, {}, nullptr, VELMConstRadiusRBBlendType::Convex).GetRadii(radii);
+  }));
+  EXPECT_EQ(radii[0], 0);
+  EXPECT_EQ(radii[1], 0);
+  EXPECT_TRUE(Reports("VELMConstRadiusRBBlend", [] {
+    const Gk_BaseSurface3Handle blend = new VELMConstRadiusRBBlend({}, {}, {}, nullptr, {});
+    EXPECT_EQ(blend->bspline(Gk_Span({0, 1}, {0, 1})).uSize(), 0);
+  }));
+}

@@ -72,6 +72,23 @@ TEST(BSplineSurface, InvertsItsOwnPointsInAnyUnit) {
     }
 }
 
+TEST(BSplineSurface, InvertsAPointThatIsNotFiniteToNoPlace) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const auto& [name, def] : plainAndFoldedNets()) {
+    SCOPED_TRACE(name);
+    const Gk_BSSurface3 surface = surfaceOf(def);
+    for (const VELMPoint3D& point :
+         {VELMPoint3D(NAN, 0, 0), VELMPoint3D(1, 2, NAN), VELMPoint3D(0, kInf, 1), VELMPoint3D(-kInf, NAN, 3)}) {
+      Gk_Flat3 flat(2);
+      const VELMPoint2D uv = surface.invert(point, &flat);
+      EXPECT_TRUE(std::isnan(uv[0]) && std::isnan(uv[1]));
+      EXPECT_EQ(flat.size(), 3);
+      EXPECT_FALSE(flat.location().IsFinite());
+      EXPECT_FALSE(surface.invert(point).IsFinite());
+    }
+  }
+}
+
 TEST(BSplineSurface, InvertsAnyPointAtLeastAsWellAsABruteSearch) {
   for (const auto& [name, def] : plainAndFoldedNets()) {
     SCOPED_TRACE(name);
@@ -178,7 +195,11 @@ TEST(BSplineSurface, SurvivesBadData) {
     EXPECT_EQ(surface.GetBoundingBox({}, box), VELMResult::Failure);
     for (const VELMPoint3D& point : {VELMPoint3D(8, 1, 0), VELMPoint3D(bad, 1, 0)}) {
       const VELMPoint2D uv = surface.invert(point);
-      EXPECT_TRUE(Near(surface.defSpan().stick(uv), uv, 0));
+      if (point.IsFinite()) {
+        EXPECT_TRUE(Near(surface.defSpan().stick(uv), uv, 0));
+      } else {
+        EXPECT_FALSE(uv.IsFinite());
+      }
     }
   }
 }

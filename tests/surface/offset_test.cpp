@@ -1,6 +1,7 @@
 // Offset surfaces and their flattening, beyond the laws that all surfaces obey.
 #include <velm/geometry.h>
 
+#include "support/sample_curves.h"
 #include "support/sample_nets.h"
 #include "support/surface_laws.h"
 
@@ -47,17 +48,62 @@ class Saddle final : public Gk_Plane3 {
 
 }  // namespace
 
-TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalAndKeepsTheReferencesDerivatives) {
+TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalWhichStaysItsNormal) {
   for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
     SCOPED_TRACE(sample.name);
     const VELMPoint2D uv = gridOver(sample.span, /*withBorder=*/false)[7];
-    Gk_Flat3 expected(3), actual(3);
-    sample.surface->eval(uv, &expected);
-    const VELMPoint3D across = expected.uDeriv().VectorProduct(expected.vDeriv()).Normalize();
-    expected.setDerivative(0, 0, expected.location() + across * (sample.forward ? 0.25 : -0.25));
-    offsetOf(sample.surface, 0.25)->eval(uv, &actual);
-    EXPECT_TRUE(SameFlat(actual, expected, 1e-12));
+    Gk_Flat3 reference(2), actual(2);
+    sample.surface->eval(uv, &reference);
+    const VELMPoint3D across = reference.uDeriv().VectorProduct(reference.vDeriv()).Normalize();
+    EXPECT_TRUE(Near(offsetOf(sample.surface, 0.25)->eval(uv, &actual),
+                     reference.location() + across * (sample.forward ? 0.25 : -0.25), 1e-12));
+    EXPECT_TRUE(Near(actual.normal(), reference.normal(), 1e-12));
   }
+}
+
+// Every offset of a sphere is a sphere about the same centre, so its derivatives are the sphere's, scaled; past the
+// centre, the scale is negative. Offsets of offsets, in wrappers that map and reverse, add up along the same normal.
+TEST(OffsetSurface, HasTheDerivativesOfTheOffsetAtEveryOrder) {
+  const VELMPoint3D somewhere(1, -2, 0.5);
+  const struct {
+    const char* name;
+    VELMPoint3D center;
+    double radius;
+  } spheres[] = {
+      {"sphere", somewhere, 4},
+      {"sphere in millimetres", somewhere * 1e3, 4e3},
+      {"small sphere", somewhere, 1e-2},
+  };
+  const Gk_BiLinMap cross({-2, 1}, {0.5, 3}, /*cross=*/true);
+  const VELMPoint3D tilted[] = {(kX + kY) * std::sqrt(0.5), (kX - kY) * std::sqrt(0.5), kZ};
+  for (const auto& [name, center, radius] : spheres)
+    for (const bool leftHanded : {false, true})
+      for (const double share : {0.3, -0.7, -1.25, -2.5, 4.0}) {
+        SCOPED_TRACE(testing::Message() << name << (leftHanded ? ", left-handed" : "") << ", distance " << share);
+        const Gk_BaseSurface3Handle sphere = new Gk_Ellipsoid3(center, tilted[0] * radius, tilted[1] * radius,
+                                                               tilted[2] * (leftHanded ? -radius : radius));
+        const double distance = share * radius;
+        const Gk_OffsetSurface3Handle inner = offsetOf(sphere, distance * 0.4);
+        const Gk_OffsetSurface3Handle nested =
+            offsetOf(Gk_Surface3::Create(inner.get(), false, cross), -distance * 0.6);
+        for (const VELMPoint2D& uv : gridOver({{0.3, 5}, {-1.2, 1.4}}, /*withBorder=*/false)) {
+          Gk_Flat3 ofSphere(4), single(4), twice(4);
+          sphere->eval(uv, &ofSphere);
+          const double outward = ofSphere.normal() * (ofSphere.location() - center);
+          const double scale = 1 + distance / radius * (outward > 0 ? 1 : -1);
+          offsetOf(sphere, distance)->eval(uv, &single);
+          nested->eval(cross.apply(uv), &twice);
+          twice.apply(cross.inverse());
+          for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+              const VELMPoint3D expected = i + j == 0 ? single.location() : ofSphere.derivative(i, j) * scale;
+              ASSERT_TRUE(Near(single.derivative(i, j), expected, 1e-11 * radius)) << i << ", " << j;
+              ASSERT_TRUE(Near(twice.derivative(i, j), expected, 1e-10 * radius)) << i << ", " << j;
+            }
+          ASSERT_TRUE(Near(single.normal(), ofSphere.normal(), 1e-12));
+          ASSERT_TRUE(Near(single.location(), ofSphere.location() + ofSphere.normal() * distance, 1e-12 * radius));
+        }
+      }
 }
 
 TEST(OffsetSurface, KeepsItsDistanceAtPolesAndOnTinyReferences) {
@@ -194,64 +240,129 @@ TEST(OffsetFlattening, AnAnalyticReferenceGivesItsOwnKindWithTheOffsetsPoints) {
         }
 }
 
-TEST(OffsetFlattening, AnyOtherReferenceGivesANetThroughTheOffsetsPointsAtTheSamples) {
+TEST(OffsetFlattening, AnyOtherReferenceGivesANetWithinTheToleranceOfTheOffset) {
   const VELMBaseCurve3DHandle arc = new VELMEllipse3D(kX * 5, kX * 2, kZ);
   const Gk_LinMap backwards(-2, 1);
   const VELMCurve3DHandle profile = VELMCurve3D::Create(meridian(), &backwards);
+  VELMBaseCurve3DHandle rationalCubic;
+  for (const auto& [name, def] : sampleCurves())
+    if (name == "rational clamped cubic") rationalCubic = new VELMBSCurve3D(def);
+  const Gk_BaseSurface3Handle net = surfaceOf(sampleNet("rational clamped"));
   const struct {
     const char* name;
     Gk_BaseSurface3Handle surface;
     Gk_Span span;
-    int uSamples, vSamples;
+    double distance;
     bool uClosed, vClosed;
   } cases[] = {
-      {"net", surfaceOf(sampleNet("rational clamped")), {}, 9, 3, false, false},
-      {"unclamped periodic net", surfaceOf(sampleNet("periodic unclamped in v")), {}, 9, 11, false, true},
+      {"net", net, {}, 0.1, false, false},
+      {"net, far off", net, {}, -0.9, false, false},
+      {"offset of a net", offsetOf(net, 0.3).get(), {}, -0.2, false, false},
+      {"unclamped periodic net", surfaceOf(sampleNet("periodic unclamped in v")), {}, 0.1, false, true},
       {"spun B-spline",
        new Gk_SpunSurface3(profile, kOrigin, kZ, kX, {}),
        {profile->principalRange(), kTurn},
-       9,
-       21,
+       0.1,
        false,
        true},
-      {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 21, 21, false, true},
-      {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 9, 2, false, false},
-      {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 21, 2, true, false},
-      {"a host's kind", new Saddle, {{-1, 2}, {0, 1}}, 21, 21, false, false},
+      {"spun line", new Gk_SpunSurface3(slantedLine(), kOrigin, kZ, kX), {{1, 3}, kTurn}, 0.1, false, true},
+      {"swept B-spline", new Gk_SweptSurface3(profile, kY), {}, 0.1, false, false},
+      {"swept rational cubic, not moved", new Gk_SweptSurface3(rationalCubic, kY * 5), {}, 0, false, false},
+      {"swept rational cubic, round its corner", new Gk_SweptSurface3(rationalCubic, kY * 5), {}, -0.3, false, false},
+      {"swept ellipse", new Gk_SweptSurface3(arc, kY), {kTurn, {-3, 5}}, 0.1, true, false},
+      {"a host's kind", new Saddle, {{-1, 2}, {0, 1}}, 0.1, false, false},
   };
   const Gk_BiLinMap cross({-2, 1}, {0.5, 0}, /*cross=*/true);
-  for (auto [name, surface, span, uSamples, vSamples, uClosed, vClosed] : cases) {
-    SCOPED_TRACE(name);
-    const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(surface, false, cross), 0.1);
-    span.apply(cross);
-    const Gk_BaseSurface3Handle flat = flattened(offset, span);
-    const VELMBSplineNetDef3D net = flat->bspline(span);
-    EXPECT_EQ(net.vKnots().n_brk(), uSamples);
-    EXPECT_EQ(net.uKnots().n_brk(), vSamples);
-    EXPECT_EQ(net.isVPeriodic(), uClosed);
-    EXPECT_EQ(net.isUPeriodic(), vClosed);
-    if (span.isFinite()) {
-      EXPECT_TRUE(net.span().IsSameAs(span, 1e-12));
-    }
-    for (const double u : breakValues(net.uKnots()))
-      for (const double v : breakValues(net.vKnots())) {
-        Gk_Flat3 actual(2), expected(2);
-        ASSERT_TRUE(Near(flat->eval({u, v}, &actual), offset->eval({u, v}, &expected), 1e-10));
-        if (net.uKnots().domain().isBoundary(u) || net.vKnots().domain().isBoundary(v)) continue;
-        ASSERT_TRUE(Near(actual.uDeriv(), expected.uDeriv(), 1e-9));
-        ASSERT_TRUE(Near(actual.vDeriv(), expected.vDeriv(), 1e-9));
-        ASSERT_TRUE(Near(actual.normal(), expected.normal(), 1e-9));
+  for (auto [name, surface, span, distance, uClosed, vClosed] : cases)
+    for (const double scale : {1.0, 1e3})
+      for (const double share : {1e-3, 1e-6}) {
+        SCOPED_TRACE(testing::Message() << name << ", scale " << scale << ", tolerance " << share << " of the size");
+        const Gk_BaseSurface3Handle copy = surface->clone();
+        copy.get()->apply(VELMMorph3D(scale));
+        const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(copy, false, cross), distance * scale);
+        Gk_Span asked = span;
+        asked.apply(cross);
+        const double tol = share * 10 * scale;
+        const Gk_ApproxInfo request(tol, Gk_ApproxInfo::DefaultForm);
+        const VELMBSplineNetDef3D form = offset->bspline(asked, &request, nullptr);
+        ASSERT_TRUE(form.isWellFormed());
+        EXPECT_EQ(form.isVPeriodic(), uClosed);
+        EXPECT_EQ(form.isUPeriodic(), vClosed);
+        if (asked.isFinite()) {
+          EXPECT_TRUE(form.span().IsSameAs(asked, 1e-12));
+        }
+        const Gk_BSSurface3 net{Gk_BSSurface3Def(form)};
+        // Between the samples, against the offset itself; at the samples, with the offset's own tangents.
+        for (int i = 0; i <= 47; ++i)
+          for (int j = 0; j <= 43; ++j) {
+            const VELMPoint2D uv(form.span().uDomain().locate(i / 47.0), form.span().vDomain().locate(j / 43.0));
+            ASSERT_LE(net.eval(uv).DistanceTo(offset->eval(uv)), tol) << uv[0] << ", " << uv[1];
+          }
+        // A net's tangent is a difference of its control points, so rounding spoils it beside a short step: where
+        // the offset has a corner, the samples crowd around it.
+        const auto clearBreaks = [](const Gk_Partition& knots) {
+          const std::vector<double> all = breakValues(knots);
+          std::vector<double> clear;
+          const double shortStep = 1e-3 * (all.back() - all.front());
+          for (std::size_t i = 0; i < all.size(); ++i)
+            if ((i == 0 || all[i] - all[i - 1] > shortStep) && (i + 1 == all.size() || all[i + 1] - all[i] > shortStep))
+              clear.push_back(all[i]);
+          return clear;
+        };
+        for (const double u : clearBreaks(form.uKnots()))
+          for (const double v : clearBreaks(form.vKnots())) {
+            Gk_Flat3 actual(2), expected(2);
+            ASSERT_TRUE(Near(net.eval({u, v}, &actual), offset->eval({u, v}, &expected), 1e-10 * scale));
+            ASSERT_TRUE(Near(actual.uDeriv(), expected.uDeriv(), 1e-9 * scale));
+            ASSERT_TRUE(Near(actual.vDeriv(), expected.vDeriv(), 1e-9 * scale));
+          }
       }
-  }
 }
 
-TEST(OffsetFlattening, EachFurtherOffsetHalvesTheStepsUpToALimit) {
-  Gk_OffsetSurface3Handle offset = offsetOf(surfaceOf(sampleNet("clamped")), 0.01);
-  EXPECT_EQ(breakValues(offset->bspline(Gk_Span()).vKnots()), (std::vector<double>{-1, 0, 1}));
-  offset = offsetOf(offset.get(), 0.01);
-  EXPECT_EQ(breakValues(offset->bspline(Gk_Span()).vKnots()), (std::vector<double>{-1, -0.5, 0, 0.5, 1}));
-  for (int i = 0; i < 40; ++i) offset = offsetOf(offset.get(), 0.01);
-  EXPECT_EQ(offset->bspline(Gk_Span()).vKnots().n_brk(), 17);
+TEST(OffsetFlattening, ANetThatWouldBeTooLargeIsReportedAndEmpty) {
+  const Gk_OffsetSurface3Handle offset = offsetOf(surfaceOf(sampleNet("rational clamped")), 0.5);
+  const Gk_ApproxInfo request(1e-14, Gk_ApproxInfo::DefaultForm);
+  EXPECT_TRUE(Reports(
+      "gk_offsetsurface", [&] { EXPECT_EQ(offset->bspline({}, &request, nullptr).uSize(), 0); }, 390));
+}
+
+TEST(OffsetFlattening, WhereTheNormalTurnsOverInsideTheSpanReportsAndGivesNothing) {
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+  } cases[] = {
+      {"sphere across its north pole", sphere(4), {kTurn, {1, 2.5}}},
+      {"sphere across its south pole", sphere(4), {kTurn, {-2, -1}}},
+      {"sphere across a pole a turn on", sphere(4), {kTurn, {4, 5}}},
+      {"left-handed sphere across a pole", sphere(-4), {kTurn, {1, 2.5}}},
+      {"cone across its apex", cone(), {{-4, 1}, kTurn}},
+      {"cone with a negative scale across its apex", cone(-2), {{2, 3}, kTurn}},
+      {"apple across its axis", new Gk_Torus3(kCircle, 5, true), {kTurn, {1.5, 2.5}}},
+      {"lemon across its axis", new Gk_Torus3(kCircle, 5, false), {kTurn, {4, 4.2}}},
+  };
+  const Gk_BiLinMap maps[] = {{}, {{0.5, 0}, {3, -1}, true}};
+  for (const auto& [name, surface, span] : cases)
+    for (const Gk_BiLinMap& map : maps)
+      for (const bool forward : {true, false}) {
+        SCOPED_TRACE(testing::Message() << name << ", map " << &map - maps << ", " << forward);
+        Gk_Span asked = span;
+        asked.apply(map);
+        const Gk_Surface3Handle reference = Gk_Surface3::Create(surface->clone(), forward, map);
+        for (const double distance : {0.5, -1.5})
+          EXPECT_TRUE(Reports(
+              "gk_offsetsurface",
+              [&] {
+                const Gk_OffsetSurface3Handle offset = offsetOf(reference.get(), distance);
+                EXPECT_FALSE(flattened(offset, asked).IsValid());
+                EXPECT_EQ(offset->bspline(asked).uSize(), 0);
+              },
+              395));
+        const Gk_BaseSurface3Handle itself = flattened(offsetOf(reference.get(), 0), asked);
+        ASSERT_TRUE(itself.IsValid());
+        for (const VELMPoint2D& uv : gridOver(asked, /*withBorder=*/true))
+          ASSERT_TRUE(Near(itself->eval(uv), reference->eval(uv), 1e-12));
+      }
 }
 
 TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {
@@ -260,7 +371,7 @@ TEST(OffsetFlattening, ReportsReferencesWhoseOffsetIsNotOfTheirKind) {
   };
   EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Ellipsoid3(kOrigin, kX, kY, kZ * 2)), 286));
   EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Cone3(kEllipse, 1, 0, 1, true)), 301));
-  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Torus3(kEllipse, 1, false))));
+  EXPECT_TRUE(Reports("gk_offsetsurface", flattening(new Gk_Torus3(kEllipse, 1, false)), 316));
 }
 
 TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {
@@ -275,4 +386,86 @@ TEST(OffsetFlattening, GivesNothingWithoutSamplesOrARadius) {
   const Gk_OffsetSurface3Handle twice = offsetOf(offsetOf(references[0], 1).get(), 1);
   EXPECT_TRUE(Reports(
       "gk_offsetsurface", [&] { EXPECT_FALSE(flattened(twice, kSquare).IsValid()); }, 375));
+}
+
+// Past a centre of curvature, and where another part of the reference is nearer than the distance, the reference's
+// nearest foot of a point is not the offset's.
+TEST(OffsetSurface, EveryPointInvertsToItselfAndAPointOffItToTheNearestFoot) {
+  const VELMBaseCurve3DHandle thinEllipse = new VELMEllipse3D(kOrigin, kX * 3, kY * 0.5);
+  const Gk_BaseSurface3Handle thinSweep = new Gk_SweptSurface3(thinEllipse, kZ * 2);
+  const Gk_Span aroundSweep(kTurn, {-1, 1});
+  const VELMBSplineNetDef3D sweptNet = thinSweep->bspline(aroundSweep);
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+    double distance;
+  } cases[] = {
+      {"sphere, past its centre", sphere(4), kGlobe, -5},
+      {"sphere, inside", sphere(4), kGlobe, -3},
+      {"tube, past its spine", new Gk_Torus3(kCircle, 1, false), {kTurn, kTurn}, -1.5},
+      {"cylinder, past its axis", new Gk_Cone3(kCircle, 1, 0, 1, true), {{-1, 3}, kTurn}, -4},
+      {"thin sweep, past its middle", thinSweep, aroundSweep, -0.7},
+      {"thin sweep, outwards", thinSweep, aroundSweep, 0.7},
+      {"net of a thin sweep, past its middle", surfaceOf(sweptNet), sweptNet.span(), -0.8},
+  };
+  for (const auto& [name, surface, span, distance] : cases)
+    for (const double scale : {1.0, 1e3}) {
+      SCOPED_TRACE(testing::Message() << name << ", scale " << scale);
+      const Gk_BaseSurface3Handle copy = surface->clone();
+      copy.get()->apply(VELMMorph3D(scale));
+      const Gk_OffsetSurface3Handle offset = offsetOf(copy, distance * scale);
+      const Gk_Span area = span;
+      const auto nearestOnGrid = [&](const VELMPoint3D& point) {
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= 40; ++i)
+          for (int j = 0; j <= 40; ++j)
+            nearest = std::min(
+                nearest,
+                offset->eval({area.uDomain().locate(i / 40.0), area.vDomain().locate(j / 40.0)}).DistanceTo(point));
+        return nearest;
+      };
+      const std::vector<VELMPoint2D> grid = gridOver(span, /*withBorder=*/false);
+      for (std::size_t k = 0; k < grid.size(); ++k) {
+        Gk_Flat3 flat(2);
+        const VELMPoint3D point = offset->eval(grid[k], &flat);
+        ASSERT_TRUE(LiesOn(*offset.get(), point, 1e-9 * scale));
+        if (k % 3 != 0) continue;  // the brute search is slow
+        for (const double lift : {-0.2, 0.2}) {
+          const VELMPoint3D off = point + flat.normal() * (lift * scale);
+          ASSERT_LE(offset->eval(offset->invert(off)).DistanceTo(off), nearestOnGrid(off) + 1e-9 * scale) << lift;
+        }
+      }
+    }
+}
+
+TEST(OffsetSurface, APointBeyondTheEdgeOfANetFindsItsFootWithinTheKnots) {
+  const Gk_BaseSurface3Handle net = surfaceOf(sampleNet("rational clamped"));
+  const Gk_Span span = net->bspline(Gk_Span()).span();
+  for (const double distance : {0.3, -0.2})
+    for (const Gk_BiLinMap& map : {Gk_BiLinMap(), Gk_BiLinMap({-2, 1}, {0.5, 0}, /*cross=*/true)}) {
+      const Gk_OffsetSurface3Handle offset = offsetOf(Gk_Surface3::Create(net->clone(), true, map), distance);
+      Gk_Span mapped = span;
+      mapped.apply(map);
+      const VELMPoint2D middle = (mapped.low() + mapped.high()) / 2;
+      std::vector<VELMPoint2D> border;
+      for (int i = 0; i < 4; ++i)
+        for (const double share : {0.0, 0.37})
+          border.push_back(mapped.corner(i) * (1 - share) + mapped.corner((i + 1) % 4) * share);
+      for (const VELMPoint2D& uv : border) {
+        Gk_Flat3 flat(2);
+        const VELMPoint3D onEdge = offset->eval(uv, &flat);
+        const VELMPoint3D outward = (offset->eval(uv) - offset->eval(middle)).Normalize();
+        const VELMPoint3D point = onEdge + outward * 0.5 + flat.normal() * 0.1;
+        const VELMPoint2D foot = offset->invert(point);
+        ASSERT_TRUE(Near(mapped.stick(foot), foot, 1e-12)) << foot[0] << ", " << foot[1];
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int i = 0; i <= 80; ++i)
+          for (int j = 0; j <= 80; ++j)
+            nearest = std::min(
+                nearest,
+                offset->eval({mapped.uDomain().locate(i / 80.0), mapped.vDomain().locate(j / 80.0)}).DistanceTo(point));
+        ASSERT_LE(offset->eval(foot).DistanceTo(point), nearest + 1e-9);
+      }
+    }
 }

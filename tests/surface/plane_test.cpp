@@ -8,7 +8,35 @@ TEST(Plane, FromANormalIsRightHandedAndKnowsItsFrame) {
   EXPECT_TRUE(Near(plane.normal(), VELMPoint3D(0, 0, 1)));
   EXPECT_TRUE(Near(plane.fetchMorph().mapPosition({2, 3, 5}), plane.eval({2, 3}) + VELMPoint3D(0, 0, 5)));
   EXPECT_EQ(textOf([&](VELMStreamFormatter& out) { plane.dump(out); }),
-            "Plane\n  RootPoint: (1, 2, 3)\n  U-Axis: (1, 0, 0)\n  V-Axis: (0, 2, 0)\n");
+            "Plane\n  RootPoint: (1, 2, 3)\n  U-Axis: (1, 0, 0)\n  V-Axis: (0, 1, 0)\n");
+}
+
+// The frame of a plane made from a normal moves no two points nearer or further apart, whatever the normal's length.
+TEST(Plane, FromANormalOfAnyLengthHasARigidFrame) {
+  for (const VELMPoint3D& direction : {VELMPoint3D(0, 0, 1), VELMPoint3D(1, -2, 0.5), VELMPoint3D(-3, 0.1, 7)})
+    for (const double length : {1e-3, 0.5, 1.0, 2.0, 1e4}) {
+      const VELMPoint3D normal = direction.Normalize() * length;
+      SCOPED_TRACE(testing::Message() << normal[0] << ", " << normal[1] << ", " << normal[2]);
+      const Gk_Plane3 plane({1, 2, 3}, normal);
+      EXPECT_NEAR(plane.uAxis().Length(), 1, 1e-15);
+      EXPECT_NEAR(plane.vAxis().Length(), 1, 1e-15);
+      EXPECT_NEAR(plane.uAxis() * plane.vAxis(), 0, 1e-15);
+      EXPECT_TRUE(Near(plane.normal(), direction.Normalize(), 1e-15));
+      const VELMMorph3D frame = plane.fetchMorph();
+      const VELMPoint3D a(2, -1, 0.5), b(-3, 4, 2);
+      EXPECT_NEAR(frame.mapPosition(a).DistanceTo(frame.mapPosition(b)), a.DistanceTo(b), 1e-13);
+    }
+}
+
+TEST(Plane, ReportsANetOverASpanWithoutArea) {
+  const Gk_Plane3 plane({1, 0, 0}, {1, 0, 1}, {0, 2, 0});
+  const Gk_Span spans[] = {
+      {}, {{0, 2}, {}}, {{2, 0}, {-1, 1}}, {{0, 2}, {1, -1}}, {{1, 1}, {-1, 1}}, {{0, NAN}, {0, 1}}};
+  for (const Gk_Span& span : spans) {
+    Gk_SurfApproxInfoHandle info = new Gk_SurfApproxInfo;
+    EXPECT_TRUE(Reports("gk_plane", [&] { EXPECT_EQ(plane.bspline(span, nullptr, &info).uSize(), 0); }));
+    EXPECT_FALSE(info.IsValid());
+  }
 }
 
 TEST(Plane, SnapsWhatIsNearlyOnIt) {

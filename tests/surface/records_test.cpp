@@ -56,6 +56,20 @@ TEST(Flat, DividesOutTheWeightWithinItsOwnSize) {
   EXPECT_TRUE(Near(small.uDeriv(), VELMPoint3D(1, 0, -1)));
 }
 
+TEST(Flat, ReportsAPointOfWeightZeroAndKeepsWhatItHeld) {
+  for (const int size : {1, 2, 3, 5}) {
+    VELMMatrixOfVELMWeightPoint3D homogeneous(size, size);
+    for (int i = 0; i < size; ++i)
+      for (int j = 0; j < size; ++j) homogeneous.elem(i, j) = {{1.0 + i, 2.0 - j, 3}, i + j == 0 ? 0.0 : 0.5, false};
+    Gk_Flat3 flat = numberedFlat(size);
+    const Gk_Flat3 before = flat;
+    EXPECT_TRUE(Reports(
+        "gk_surfdir", [&] { flat.extractDeriv(homogeneous); }, 150));
+    for (int i = 0; i < size; ++i)
+      for (int j = 0; j < size; ++j) EXPECT_TRUE(Near(flat.derivative(i, j), before.derivative(i, j)));
+  }
+}
+
 TEST(Flat, Dump) {
   EXPECT_EQ(textOf([](VELMStreamFormatter& out) { out << numberedFlat(2); }),
             "Gk_Flat3 : 2\n(1, 0, 0) (1, 0, 1) \n(1, 1, 0) (1, 1, 1) \nNormal: (0, 0, 0)\n");

@@ -13,7 +13,7 @@ enum class VELMConstRadiusRBBlendType : std::int32_t { Unknown = 0, Convex = 1, 
 class VELM_GEOMETRY_API VELMConstRadiusRBBlendDef {
  public:
   VELMConstRadiusRBBlendDef() = default;
-  /// `radii` holds one for each surface.
+  /// `radii` holds one for each surface. Null is reported, and stands for two zeros.
   VELMConstRadiusRBBlendDef(const Gk_Surface3Handle& first, const Gk_Surface3Handle& second,
                             const VELMCurve3DHandle& spine, const double* radii, VELMConstRadiusRBBlendType type);
   VELMConstRadiusRBBlendDef(const VELMConstRadiusRBBlendDef&) = default;

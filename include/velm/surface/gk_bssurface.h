@@ -54,7 +54,8 @@ class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurf
   using Gk_BaseSurface3::isDefined;
 
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// The answer lies within the knots. `flat` becomes of size 3.
+  /// The answer lies within the knots, but a point that is not finite has no place: it gives not-a-number, and so
+  /// does every entry of `flat`. `flat` becomes of size 3.
   ///
   /// Newton's method starts from the nearest place on the control net. Unless it ends on the point, every knot span
   /// that could hold something nearer is searched too, which costs a few times as much. Only where one span folds very

@@ -25,8 +25,30 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3Def {
   VELMPoint3D m_z;
 };
 
+VELM_BEGIN_HIDING_OVERLOADS
+
+namespace velm::detail {
+
+/// The base of a kind whose bspline() over a span with a request also takes the span by value. That form is the
+/// kind's own, and hides this one, which a call through Gk_BaseSurface3 reaches: it hands over to the kind's.
+class VELM_GEOMETRY_API SplineBySpanValue : public BoxedSurface {
+ public:
+  VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
+                              Gk_SurfApproxInfoHandle* info) const final {
+    return bsplineOverSpan(span, approx, info);
+  }
+
+ protected:
+  SplineBySpanValue() = default;
+  /// The kind's form that takes the span by value.
+  virtual VELMBSplineNetDef3D bsplineOverSpan(Gk_Span span, const Gk_ApproxInfo* approx,
+                                              Gk_SurfApproxInfoHandle* info) const = 0;
+};
+
+}  // namespace velm::detail
+
 /// An ellipsoid or sphere. getPoles() does not list the tips of Z.
-class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::BoxedSurface, public Gk_Ellipsoid3Def {
+class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::SplineBySpanValue, public Gk_Ellipsoid3Def {
  public:
   using Gk_Ellipsoid3Def::Gk_Ellipsoid3Def;
   Gk_Ellipsoid3() = default;
@@ -41,10 +63,14 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::BoxedSurface, publi
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
   Gk_Domain vPrincipalRange() const override { return {}; }
-  using Gk_BaseSurface3::bspline;
-  /// Exact, in Gk_NurbsConic's parameters for both angles. `info` is left alone.
-  VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
-                              Gk_SurfApproxInfoHandle* info) const override;
+  /// That of the span, by the default request.
+  VELMBSplineNetDef3D bspline(Gk_Span span) const { return Gk_BaseSurface3::bspline(span); }
+  VELMBSplineNetDef3D bspline(const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const override {
+    return Gk_BaseSurface3::bspline(approx, info);
+  }
+  /// Exact, in Gk_NurbsConic's parameters for both angles. `info` is left alone. A call through Gk_BaseSurface3,
+  /// which takes the span by reference, comes here.
+  virtual VELMBSplineNetDef3D bspline(Gk_Span span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
   void apply(const VELMMorph3D& morph) override {
     Gk_Ellipsoid3Def::apply(morph);
     m_toLocal = toLocalOf(*this);
@@ -54,6 +80,12 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::BoxedSurface, publi
   VELMSnapper3D* getSnapper() const override;
   void dump(VELMStreamFormatter& out) const override { Gk_Ellipsoid3Def::dump(out); }
 
+ protected:
+  VELMBSplineNetDef3D bsplineOverSpan(Gk_Span span, const Gk_ApproxInfo* approx,
+                                      Gk_SurfApproxInfoHandle* info) const override {
+    return bspline(span, approx, info);
+  }
+
  private:
   /// From an offset to its coordinates in X, Y and Z; zero if they lie in a plane.
   static VELMAffine3D toLocalOf(const Gk_Ellipsoid3Def& def);
@@ -61,3 +93,5 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::BoxedSurface, publi
   /// Worked out whenever the definition is set.
   VELMAffine3D m_toLocal = toLocalOf(*this);
 };
+
+VELM_END_HIDING_OVERLOADS

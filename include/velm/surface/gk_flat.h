@@ -10,7 +10,7 @@
 /// The partial derivatives of a surface at one parameter pair, and its normal there.
 ///
 /// A record of size n holds the entries (i, j), of order i in u and j in v, for i and j below n; entry (0, 0) is the
-/// point. Its size tells a surface how much to compute. Indices are not tested. Copies are deep, and up to size 3 a
+/// point. Its size tells a surface how much to compute. Indices are not tested. Copies are deep, and up to size 4 a
 /// record allocates nothing.
 ///
 /// The normal is that of Su x Sv until it is set: by a constructor, by flipNormal(), or by reading it from a record
@@ -52,13 +52,13 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   void apply(const Gk_BiLinMap& map);
   /// Takes the Cartesian derivatives of a rational surface from its homogeneous ones, for a total order below the
   /// matrix's row count; the other entries stay, and the normal is forgotten. A matrix larger than the record is
-  /// reported, and cut.
+  /// reported, and cut. A point of weight 0 is reported and changes nothing.
   void extractDeriv(const VELMMatrixOfVELMWeightPoint3D& homogeneous);
 
   friend VELM_GEOMETRY_API VELMStreamFormatter& operator<<(VELMStreamFormatter& out, const Gk_Flat3& flat);
 
  private:
-  static constexpr int kSmallSize = 3;
+  static constexpr int kSmallSize = 4;
 
   std::size_t index(int i, int j) const { return static_cast<std::size_t>(i) * m_size + j; }
   const VELMPoint3D* entries() const { return m_size <= kSmallSize ? m_small.data() : m_large.data(); }

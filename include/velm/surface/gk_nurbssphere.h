@@ -29,7 +29,8 @@ class VELM_GEOMETRY_API Gk_NurbsUnitSphere {
 /// whose handle is empty.
 class VELM_GEOMETRY_API Gk_StreoGraphicSphere : public Gk_BaseSurface3 {
  public:
-  /// The north pole lies at center + radius * axis. The axis must be a unit vector: another one stretches the sphere.
+  /// The north pole lies `radius` from the centre along `axis`, whose length does not matter. An axis that is zero
+  /// or not finite is reported, and stands for z.
   Gk_StreoGraphicSphere(const VELMPoint3D& center, double radius, const VELMPoint3D& axis);
 
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Other; }

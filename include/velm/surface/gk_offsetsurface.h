@@ -6,8 +6,10 @@
 /// are those of the reference's WRAPPER, so its map and its sense both decide the side. At a pole of the reference, N
 /// is the limit from within the surface.
 ///
-/// Copies SHARE the reference, so that apply() on one moves the reference of all. Without a reference, the surface
-/// reports each use, stays at the origin and converts to an empty net.
+/// Copies SHARE the reference, so that apply() on one moves the reference of all, while only its own distance takes
+/// the morph's scale and mirror: offsets that share a reference DRIFT APART under a morph that is not rigid, and a
+/// morph applied to each of them reaches the reference as often. Without a reference, the surface reports each use,
+/// stays at the origin and converts to an empty net.
 class VELM_GEOMETRY_API Gk_OffsetSurface3Def {
  public:
   Gk_OffsetSurface3Def() = default;
@@ -59,15 +61,19 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
 
-  /// Only the point is offset: the derivatives and the normal in `flat` are THE REFERENCE'S. They span the right
-  /// tangent plane, but they are not the derivatives of this surface.
+  /// The derivatives in `flat` are this surface's own, to the record's order, from the reference's one order higher;
+  /// the normal is the reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset
+  /// may point against it. At a pole, the derivatives are those just inside the surface. A record of size 4 or more
+  /// costs allocations, for the reference's derivatives do not fit a small record.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// The foot of `point` on the reference. Where the offset cuts through itself or passes a centre of curvature, that
-  /// need not be the place of the offset that is nearest. `flat` becomes of size 3. If the reference's own invert()
-  /// finds no feet, a descent goes on from it, which may stop short right beside a pole or a radius away from a
-  /// stereographic sphere.
-  ///
-  /// invertNewton() steps by the reference's derivatives, and strays once the distance exceeds a radius of curvature.
+  /// The nearest foot of `point` on this surface; a point of it inverts to itself, also where the offset passes a
+  /// centre of curvature or comes nearer to another part of the reference than the distance. Newton's method on this
+  /// surface finishes each of a few starts: the reference's foot of the point, its feet on the normal line moved back
+  /// by the distance either way, and the nearest places of a 33 by 33 grid over the principal ranges, or the net's
+  /// span where a range is unbounded. The later starts are tried only while the foot found so far may not be the
+  /// nearest: it is farther than the reference's nearest place less the distance, and, for the grid, farther than
+  /// `Gk_Def::FuzzPos`. A point between the offset and its reference thus costs the most. Over a B-spline, the answer
+  /// lies within the knots of each direction that is not periodic. `flat` becomes of size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
@@ -75,13 +81,17 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// A registered wrapper of a surface of another kind that stands for this one, with the same parameters and sense.
   /// Either pointer may be null, and `info` is emptied. Offsets of offsets add up.
   ///
-  /// - A plane, sphere, cone or torus gives one of its kind, exactly. Where the reference's normal turns over, as at
-  ///   an apex, it stands for the part that holds the span. An ellipsoid, and a cone or torus over an ellipse, are
-  ///   reported and give a surface that is NOT the offset.
-  /// - Any other reference gives a bicubic net through FIXED SAMPLES, whatever the tolerance, with the reference's
-  ///   derivatives between them: the knots and their midpoints over the whole of a net or a B-spline profile, the whole
-  ///   turn of a spin in 20 steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise
-  ///   the span in 20 steps.
+  /// - A plane, sphere, cone or torus gives one of its kind, exactly. Where the reference's normal turns over inside
+  ///   the span, as across a pole or an apex, the offset jumps there: that is reported and gives nothing, unless the
+  ///   distance is 0. A span that is not finite is taken to lie on the side of the equator, or of the base. An
+  ///   ellipsoid, and a cone or torus over an ellipse, are reported and give a surface that is NOT the offset.
+  /// - Any other reference gives a bicubic net through the offset's points and tangents, whose samples start from
+  ///   the knots and their midpoints over the whole of a net or a B-spline profile, the whole turn of a spin in 20
+  ///   steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise the span in 20 steps.
+  ///   A step is halved until the net lies within the tolerance of the offset: that of `approx`, or without one,
+  ///   `Gk_Def::FuzzPos` times the offset's size where that exceeds 1. At a corner of the reference, the samples crowd
+  ///   around it. A net that would need more than 1025 samples along a direction, or 65536 in all, is reported and
+  ///   empty.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;

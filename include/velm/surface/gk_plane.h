@@ -9,7 +9,7 @@ class VELM_GEOMETRY_API Gk_Plane3Def {
   Gk_Plane3Def() = default;
   Gk_Plane3Def(const VELMPoint3D& root, const VELMPoint3D& uAxis, const VELMPoint3D& vAxis)
       : m_root(root), m_uAxis(uAxis), m_vAxis(vAxis) {}
-  /// U is some unit vector across `normal`, and V is normal x U, which is as long as `normal`.
+  /// U is some unit vector across `normal`, and V the unit vector normal x U, so that the frame is rigid.
   Gk_Plane3Def(const VELMPoint3D& root, const VELMPoint3D& normal);
 
   const VELMPoint3D& rootPoint() const { return m_root; }
@@ -29,7 +29,8 @@ class VELM_GEOMETRY_API Gk_Plane3Def {
   VELMPoint3D m_vAxis;
 };
 
-/// An unbounded plane. Its B-spline form is bilinear, in the plane's own parameters.
+/// An unbounded plane. Its B-spline form is bilinear, in the plane's own parameters, over a span that is finite and
+/// increasing both ways; any other span is reported, and gives an empty net and an empty record.
 class VELM_GEOMETRY_API Gk_Plane3 : public velm::detail::BoxedSurface, public Gk_Plane3Def {
  public:
   using Gk_Plane3Def::Gk_Plane3Def;
