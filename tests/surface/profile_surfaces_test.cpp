@@ -1,6 +1,7 @@
 // Spun and swept surfaces, beyond the laws that all surfaces obey.
 #include <velm/geometry.h>
 
+#include <cfloat>
 #include <random>
 
 #include "support/sample_curves.h"
@@ -87,6 +88,41 @@ TEST(SweptSurface, InvertsAlongAnyDirection) {
         return (p - profile->eval(u, nullptr)).VectorProduct(direction.Normalize()).Length();
       });
     }
+}
+
+/// An ellipse that counts its evaluations.
+class CountedEllipse final : public VELMEllipse3D {
+ public:
+  using VELMEllipse3D::VELMEllipse3D;
+  VELMPoint3D eval(double t, VELMCurveDerivatives3D* derivatives) const override {
+    ++evaluations;
+    return VELMEllipse3D::eval(t, derivatives);
+  }
+  mutable long evaluations = 0;
+};
+
+// On the axis every profile point is nearly as far as the next in the rounding of coordinates of 1e15, and there the
+// search once halved the profile until its budget was gone.
+TEST(SpunSurface, InvertsOnItsAxisFarFromTheOrigin) {
+  for (const double far : {1.0, 1e6, 1e14, 1e15})
+    for (const double off : {0.0, 1.0, 3.0})
+      for (const double radius : {0.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << far << " " << off << " " << radius);
+        const VELMPoint3D root = VELMPoint3D(1, 0.3, -0.7) * far;
+        auto* const ellipse = new CountedEllipse(root + kX * off, kX * radius, VELMPoint3D(0, 0.3, 1) * radius);
+        const VELMBaseCurve3DHandle profile = ellipse;
+        const Gk_SpunSurface3 surface(profile, root, kZ, kX, {});
+        for (int k = -20; k <= 20; k += 3) {
+          const VELMPoint3D point = root + kZ * (k * 0.37 * (radius + off));
+          ellipse->evaluations = 0;
+          const VELMPoint2D uv = surface.invert(point);
+          EXPECT_LE(ellipse->evaluations, 1000) << k;
+          double least = INFINITY;
+          for (int i = 0; i <= 2000; ++i)
+            least = std::min(least, ellipse->eval(i * kPi / 1000, nullptr).DistanceTo(point));
+          EXPECT_LE(surface.eval(uv).DistanceTo(point), least + 1e-9 + 64 * DBL_EPSILON * point.Length()) << k;
+        }
+      }
 }
 
 TEST(SpunSurface, PrefersTheDomainInUseAndFindsItsPoles) {
