@@ -161,6 +161,26 @@ TEST(SpunSurface, ConvertsAnEllipseInTheConicsParameters) {
   }
 }
 
+// Over an angle of many turns, the net holds the arcs of one turn, in the profile's angle as in the spin.
+TEST(SpunSurface, ConvertsManyTurnsInOne) {
+  const Gk_NurbsConic conic(kPi / 2);
+  for (const double sense : {1, -1}) {
+    const Gk_SpunSurface3 surface(wrapped(new VELMEllipse3D(kX * 5, kX * 2, kZ), {sense, 0}), kY, kZ, kX, {});
+    for (const Gk_Domain& turns : {Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3), Gk_Domain(1e6, 1e6 + 100)}) {
+      const Gk_Span span(turns, turns);
+      const VELMBSplineNetDef3D net = surface.bspline(span);
+      EXPECT_EQ(net.uSize(), 17);
+      EXPECT_EQ(net.vSize(), 17);
+      for (int i = 0; i <= 12; ++i) {
+        const VELMPoint2D uv(turns.locate(i / 12.0), turns.locate((i * 5 % 13) / 12.0));
+        const VELMPoint2D params(conic.mapAngle(uv[0], turns), conic.mapAngle(uv[1], turns));
+        const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
+        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), tol)) << sense << " " << i;
+      }
+    }
+  }
+}
+
 TEST(ProfileSurfaces, GoThroughTheWrapperAndCopyIt) {
   const Gk_LinMap backwards(-2, 1);
   const auto profile = [&] {
