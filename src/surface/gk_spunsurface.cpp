@@ -152,7 +152,7 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
   // A reversed wrapper has counted the conic's parameter from the other end, and would take another turn of many.
   const bool reversedEllipse = curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1;
   const Gk_Domain uRange = reversedEllipse ? withinOneTurn(span.uDomain()) : span.uDomain();
-  VELMBSplineDef3D spline = splineOfProfile(*curve, uRange, approx);
+  VELMBSplineDef3D spline = splineOverRange(*curve, uRange, approx, "gk_spunsurface");
   const ConicArcs arcs(kQuarterArcs, span.vDomain());
   if (!VELM_CHECK(spline.isWellFormed() && !arcs.empty(), "gk_spunsurface")) return {};
   if (reversedEllipse) spline.reparametrize(kQuarterArcs.paramPrtn(uRange).domain());

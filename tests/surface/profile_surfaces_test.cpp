@@ -161,6 +161,46 @@ TEST(SpunSurface, ConvertsAnEllipseInTheConicsParameters) {
   }
 }
 
+// The net over a span is the surface over that span: a part of the profile, across the seam of a periodic one, or one
+// period of a span of many. A span past the ends of an open profile, which its form does not reach, is refused.
+TEST(ProfileSurfaces, NetsCoverTheSpanAsked) {
+  const Gk_Domain angles(-1, 2);
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const VELMCurve3DHandle curve = wrapped(new VELMBSCurve3D(def), {name.size() % 2 == 0 ? -0.5 : 1, 2});
+    const Gk_Domain whole = curve->principalRange();
+    const double period = whole.length();
+    std::vector<Gk_Domain> ranges = {whole, {whole.locate(0.9), whole.locate(0.93)}, {whole.locate(0.2), whole.high()}};
+    if (def.isPeriodic()) {
+      ranges.emplace_back(whole.locate(0.6), whole.locate(1.3));
+      ranges.emplace_back(whole.low() - 3.5 * period, whole.low() + 325 * period);
+    }
+    const Gk_BaseSurface3Handle surfaces[] = {new Gk_SpunSurface3(curve, kOrigin, kZ, kX, {}),
+                                              new Gk_SweptSurface3(curve, VELMPoint3D(0.5, 1, 2))};
+    for (const Gk_BaseSurface3Handle& surface : surfaces) {
+      const bool spun = surface->GetGkSurfaceType3() == Gk_SurfaceType3::Spun;
+      for (const Gk_Domain& asked : ranges) {
+        SCOPED_TRACE(testing::Message() << asked.low() << " to " << asked.high());
+        const Gk_Domain range(asked.low(), asked.low() + std::min(asked.length(), period));
+        const VELMBSplineNetDef3D net = surface->bspline({asked, angles});
+        ASSERT_TRUE(net.isWellFormed());
+        EXPECT_TRUE(net.span().uDomain().isSame(range, 1e-9 * (1 + std::abs(range.low()))));
+        for (int i = 0; i <= 20; ++i) {
+          const VELMPoint2D uv(range.locate(i / 20.0), angles.locate((i * 7 % 21) / 20.0));
+          const double v = spun ? Gk_NurbsConic(kPi / 2).mapAngle(uv[1], angles) : uv[1];
+          EXPECT_TRUE(Near(net.eval({uv[0], v}).GetCoords(), surface->eval(uv), 1e-9)) << i;
+        }
+      }
+      if (def.isPeriodic()) continue;
+      for (const Gk_Domain& past :
+           {Gk_Domain(whole.low() - 1, whole.locate(0.5)), Gk_Domain(whole.locate(0.5), whole.high() + 0.1)}) {
+        const char* source = spun ? "gk_spunsurface" : "gk_sweptsurface";
+        EXPECT_TRUE(Reports(source, [&] { EXPECT_EQ(surface->bspline({past, angles}).uSize(), 0); }));
+      }
+    }
+  }
+}
+
 // Over an angle of many turns, the net holds the arcs of one turn, in the profile's angle as in the spin.
 TEST(SpunSurface, ConvertsManyTurnsInOne) {
   const Gk_NurbsConic conic(kPi / 2);
