@@ -385,9 +385,8 @@ VELMResult VELMGkGeometryExporter::GetConstantRadiusRollingBallBlendSurfaceSpine
 }
 
 VELMResult VELMGkGeometryExporter::GetCartesianPointData(const VELMIdentifier& id, double point[3]) {
-  const std::string& tag = id.GetTypeTag();
-  if (!id.IsValid() || tag == VELMGeometryTypeCurve || tag == VELMGeometryTypePCurve || tag == VELMGeometryTypeSurface)
-    return VELMResult::Failure;
+  // Only a point's own tag says that the value is an address.
+  if (!id.IsValid() || id.GetTypeTag() != VELMGeometryTypePoint) return VELMResult::Failure;
   write(*static_cast<const VELMPoint3D*>(id.GetAddress()), point);
   return VELMResult::Ok;
 }

@@ -200,8 +200,12 @@ TEST_P(SurfaceQueries, FailWithoutWritingForAnotherKind) {
 
 TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   const char* tag = VELMGeometryExporter::VELMGeometryTypePoint;
-  for (const VELMIdentifier& id : {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D),
-                                   pcurveId(new VELMLine2D), surfaceId(new Gk_Plane3)})
+  // A key of the registries is no address, whatever tag it comes with.
+  const std::uint64_t key = curveId(new VELMLine3D).GetKey();
+  for (const VELMIdentifier& id :
+       {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D), pcurveId(new VELMLine2D),
+        surfaceId(new Gk_Plane3), VELMIdentifier(key, "", exporter.get(), ""),
+        VELMIdentifier(key, "Garbage", exporter.get(), "Garbage"), VELMIdentifier(&place, "", exporter.get(), "")})
     EXPECT_EQ(exporter->GetCartesianPointData(id, origin), kFailure);
   EXPECT_TRUE(origin.isUnwritten());
   EXPECT_TRUE(exporter->GetCartesianPointData({&place, tag, exporter.get(), ""}, origin) == kOk &&

@@ -128,7 +128,7 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(const VELMIdentifier& id, double start[3],
                                                                       double end[3]) override;
 
-  /// Fails for a null point, and for an identifier that is tagged as a curve or surface.
+  /// Fails for a null point, and for an identifier without the point's tag, whose value is no address.
   VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
   /// Forgets a surface's B-spline form. Call it when the surface changes or dies, since a later surface may get the
