@@ -64,8 +64,12 @@ VELMBSplineNetDef3D GLIB_BSNetUtil3::makeNonRat() const {
   const bool inU = isURational(), inV = isVRational();
   if (!inU && !inV) return Copy();
   if (!isWellFormed()) return {};
-  if (inU && inV) return bicubicThroughSamples(*this);
-  return inU ? makeUNonRat() : makeVNonRat();
+  const VELMBSplineNetDef3D plain = inU && inV ? bicubicThroughSamples(*this) : inU ? makeUNonRat() : makeVNonRat();
+  // Samples that are not numbers give a net of none, whose weights are not even alike.
+  for (int i = 0; i < plain.uSize(); ++i)
+    for (int j = 0; j < plain.vSize(); ++j)
+      if (!plain.controlPoint(i, j).IsFinite()) return {};
+  return plain;
 }
 
 VELMBSplineDef3D GLIB_BSNetUtil3::uBSpline(int j) const { return {uKnots(), controlNet().column(j), isUPeriodic()}; }

@@ -195,3 +195,19 @@ TEST(NetUtil, FitsAllSectionsOfALoftOnTheSameParameters) {
 }
 
 }  // namespace
+
+// Where the net is no number, neither is any sample: no plain net stands in for it, and none grows from a stand-in.
+TEST(NetUtil, GivesNoPlainNetForOneThatIsNoNumber) {
+  for (const bool inBoth : {true, false})
+    for (const double bad : {double{NAN}, double{INFINITY}}) {
+      VELMPolygonNetWeight3D points(4, 4);
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+          points[i][j] = {VELMPoint3D(i, j, i * j), inBoth ? 1 + 0.1 * i * j : 1 + 0.1 * i, true};
+      points[1][2] = {VELMPoint3D(bad, 0, 0), 1.2, true};
+      const VELMBSplineNetDef3D def({partitionOf(3, {{0, 3}, {1, 3}}), points, false}, false,
+                                    partitionOf(3, {{0, 3}, {1, 3}}));
+      ASSERT_TRUE(def.isURational());
+      EXPECT_EQ(GLIB_BSNetUtil3(def).makeNonRat().uSize(), 0) << inBoth << " " << bad;
+    }
+}
