@@ -64,11 +64,16 @@ VELMBSplineNetDef3D GLIB_BSNetUtil3::makeNonRat() const {
   const bool inU = isURational(), inV = isVRational();
   if (!inU && !inV) return Copy();
   if (!isWellFormed()) return {};
-  const VELMBSplineNetDef3D plain = inU && inV ? bicubicThroughSamples(*this) : inU ? makeUNonRat() : makeVNonRat();
-  // Samples that are not numbers give a net of none, whose weights are not even alike.
-  for (int i = 0; i < plain.uSize(); ++i)
-    for (int j = 0; j < plain.vSize(); ++j)
-      if (!plain.controlPoint(i, j).IsFinite()) return {};
+  VELMBSplineNetDef3D plain = inU && inV ? bicubicThroughSamples(*this) : inU ? makeUNonRat() : makeVNonRat();
+  // The interpolation of unit weights rounds some of them off 1, which would leave the net rational. Samples that are
+  // not numbers give a net of none.
+  for (int i = 0; i < plain.uSize(); ++i) {
+    for (int j = 0; j < plain.vSize(); ++j) {
+      VELMWeightPoint3D& point = plain.controlPoint(i, j);
+      if (!point.IsFinite()) return {};
+      point.SetWeight(1);
+    }
+  }
   return plain;
 }
 
