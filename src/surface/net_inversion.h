@@ -15,10 +15,10 @@ VELMPoint2D controlNetStart(const SpanTree& tree, const VELMPoint3D& target);
 /// of control points, never with their values.
 struct SearchBudget {
   static constexpr int kMaxSplits = 12;
-  static constexpr long kCutsPerPoint = 16;
-  static constexpr long kEvaluationsPerPoint = 64;
+  static constexpr long kCutsPerPoint = 1;
+  static constexpr long kEvaluationsPerPoint = 1;
   static constexpr long kLeastCuts = 2048;
-  static constexpr long kLeastEvaluations = 8192;
+  static constexpr long kLeastEvaluations = 4096;
 
   static SearchBudget forNet(const VELMBSplineNetDef3D& net) {
     const long points = static_cast<long>(net.uSize()) * net.vSize();
