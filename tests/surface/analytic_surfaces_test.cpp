@@ -205,8 +205,12 @@ TEST(ConicNets, HoldOneTurnOfASpanOfManyTurns) {
                  {"cone", cone, {{-0.5, 2}, turns}, false}};
     for (const auto& [name, surface, span, uTurns] : cases) {
       SCOPED_TRACE(name);
-      const VELMBSplineNetDef3D net = surface.bspline(span);
+      Gk_SurfApproxInfoHandle info;
+      const VELMBSplineNetDef3D net = surface.bspline(span, nullptr, &info);
       ASSERT_TRUE(net.isWellFormed());
+      if (info.IsValid()) {
+        EXPECT_TRUE(info->getSpan().vDomain().isSame(net.span().vDomain(), 1e-9 * (1 + std::abs(turns.low()))));
+      }
       EXPECT_EQ(net.vSize(), 17);
       EXPECT_EQ(net.uSize(), uTurns ? 17 : 4);
       for (int i = 0; i <= 12; ++i) {
