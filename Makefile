@@ -5,10 +5,16 @@ CODE = $(shell find $(wildcard include src ProtectedInterfaces platform tests be
 INCLUDES := -Iinclude -Iplatform/base/include -Iplatform/framework/include
 MINGW := x86_64-w64-mingw32-g++-posix
 FUZZ_SECONDS := 600
+# One worker for every two cores. On a machine that others share, ask for fewer: make fuzz FUZZ_WORKERS=4.
+FUZZ_WORKERS := $(shell echo $$(( ($(JOBS) + 1) / 2 )))
 FUZZ_CORPUS := build/fuzz/corpus
-# The default, entropic schedule would spend more time than the library does. A finding is saved in build/fuzz.
-FUZZER := build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 -use_cmp=0 -timeout=25 \
-  -malloc_limit_mb=256 -verbosity=0 -print_funcs=0 -print_final_stats=1 -artifact_prefix=build/fuzz/
+FUZZ_FINDINGS := build/fuzz/findings
+# Inputs on which the fuzzer once found a fault. `make test` runs them too, and `make fuzz` starts from them.
+FUZZ_REGRESSIONS := fuzz/regressions
+# The default, entropic schedule would spend more time than the library does. An input that takes more than 5 seconds
+# or 1 GB is a finding, as is a crash, a leak or undefined behaviour.
+FUZZER := build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 -use_cmp=0 -timeout=5 \
+  -rss_limit_mb=1024 -malloc_limit_mb=1024 -verbosity=0 -print_funcs=0 -print_final_stats=1
 
 # $(call build,PRESET[,OPTIONS]) and $(call build-and-test,PRESET)
 build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build --preset $(1) $(2)
@@ -51,14 +57,18 @@ check-sanitizers:
 check-fuzz:
 	@$(NEED) clang libclang-rt-dev
 	$(call build,fuzz)
-	$(FUZZER) -seed=1 -runs=45000
+	$(FUZZER) -artifact_prefix=build/fuzz/ -runs=0 $(FUZZ_REGRESSIONS)
+	$(FUZZER) -artifact_prefix=build/fuzz/ -seed=1 -runs=45000
 
-# For example: make fuzz FUZZ_SECONDS=3600. Each run goes on from the corpus of the earlier ones.
+# For example: make fuzz FUZZ_SECONDS=3600. Each run goes on from the corpus of the earlier ones. The workers keep going
+# past a finding, and each finding is saved in build/fuzz/findings: keep a small one in fuzz/regressions once it is
+# mended. The figures at the end give the inputs run ("#"), and the findings as oom/timeout/crash.
 fuzz:
 	@$(NEED) clang libclang-rt-dev
 	$(call build,fuzz)
-	mkdir -p $(FUZZ_CORPUS)
-	$(FUZZER) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_CORPUS)
+	mkdir -p $(FUZZ_CORPUS) $(FUZZ_FINDINGS)
+	$(FUZZER) -fork=$(FUZZ_WORKERS) -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+	  -artifact_prefix=$(FUZZ_FINDINGS)/ -max_total_time=$(FUZZ_SECONDS) $(FUZZ_CORPUS) $(FUZZ_REGRESSIONS)
 
 format:
 	@$(NEED) clang-format

@@ -20,6 +20,9 @@ void exerciseCurve(Input& in);
 void exerciseFitting(Input& in);
 void exerciseSurface(Input& in);
 void exerciseExporter(Input& in);
+void exercisePlugins(Input& in);
+void exerciseSequencer(Input& in);
+void exercisePolynomialConversions(Input& in);
 
 void exercisePolynomialCurve(Input& in);
 void exercisePolynomialSurface(Input& in);

@@ -41,14 +41,42 @@ void exportNet(VELMGeometryExporter& exporter, const VELMIdentifier& id) {
   exporter.DeleteNurbsSurfaceData(points, weights, u.values, u.mults, v.values, v.mults);
 }
 
+/// Any identifier that a translator might hand back: the real one, its key under another tag, a released or made-up
+/// key, the address of a point, or nothing. A point's identifier holds an address, so only real points get that tag.
+VELMIdentifier readIdentifier(Input& in, const VELMGeometryExporter& exporter, const VELMIdentifier& real) {
+  static const VELMPoint3D kPoint(1, 2, 3);
+  const char* const tags[] = {VELMGeometryExporter::VELMGeometryTypeSurface,
+                              VELMGeometryExporter::VELMGeometryTypeCurve, VELMGeometryExporter::VELMGeometryTypePCurve,
+                              "", "Garbage"};
+  const char* const tag = tags[in.byte() % std::size(tags)];
+  const VELMRepresentation* const owner = in.oneIn(8) ? nullptr : &exporter;
+  switch (in.between(0, 7)) {
+    case 0: return {real.GetKey(), tag, owner, real.GetClassWord().c_str()};
+    case 1: return {real.GetKey() + in.between(-2, 2), tag, owner, nullptr};
+    case 2: {
+      std::uint64_t key = 0;
+      for (int i = 0; i < 8; ++i) key = key << 8 | static_cast<std::uint64_t>(in.byte());
+      return {key, tag, owner, "Garbage"};
+    }
+    case 3: return {in.flag() ? &kPoint : nullptr, VELMGeometryExporter::VELMGeometryTypePoint, owner, nullptr};
+    case 4: return {};
+    default: return real;
+  }
+}
+
 /// Puts every query to the entity, whatever its kind, and follows the identifiers that come back.
 void query(Input& in, VELMGeometryExporter& exporter, VELMIdentifier id) {
-  double p[3], x[3], z[3], a = 0, b = 0, c = 0;
-  bool sense = false;
+  double p[3], x[3], z[3], a = 0, b = 0, c = 0, many[4][16] = {};
+  int count = 0;
+  bool sense = false, other = false;
   VELM3DCurveType curveType{};
   VELM2DCurveType pcurveType{};
   VELMSurfaceType surfaceType{};
   VELMToroidalSurfaceType torusType{};
+  VELMBlendConvexity convexity{};
+  const auto follow = [&](const VELMIdentifier& next) {
+    if (next.IsValid()) id = next;
+  };
   in.takeSome({
       [&] { exportSpline<3>(exporter, id), exportSpline<2>(exporter, id), exportNet(exporter, id); },
       [&] {
@@ -58,25 +86,55 @@ void query(Input& in, VELMGeometryExporter& exporter, VELMIdentifier id) {
       },
       [&] {
         exporter.GetCurveType(id, curveType);
+        exporter.GetCurveParameterizationStatus(id, sense);
         exporter.GetCurveParameterization(id, a, b, sense);
         exporter.GetCurveDomain(id, p);
         exporter.GetCurveLimits(id, p, x);
         exporter.GetLinearCurveData(id, p, x);
         exporter.GetCircularCurveData(id, a, p, x, z);
         exporter.GetEllipticalCurveData(id, a, b, p, x, z);
+        exporter.GetNurbsCurvHelixData(id, many[0], many[1], many[2], many[3], count, a, b);
+        exporter.GetIntersectionCurveChartData(id, a, b);
         exporter.GetPCurveType(id, pcurveType);
         exporter.GetPCurveParameterization(id, a, b, sense);
         exporter.GetPCurveDomain(id, p);
+        exporter.GetCartesianPointData(id, p);
+      },
+      [&] {
+        VELMIdentifier left, right;
+        double* points = nullptr;
+        double** parameters = nullptr;
+        double** tangents = nullptr;
+        if (exporter.GetIntersectionCurveData(id, left, right, count, points, parameters, tangents, sense, other, a,
+                                              b) == VELMResult::Ok)
+          exporter.DeleteIntersectionCurveData(count, points, parameters, tangents);
+        follow(in.flag() ? left : right);
+      },
+      [&] {
+        VELMIdentifier surface, pcurve;
+        exporter.GetSPCurveData(id, surface, pcurve);
+        follow(in.flag() ? surface : pcurve);
       },
       [&] {
         exporter.GetSurfaceType(id, surfaceType);
+        exporter.GetSurfaceParameterizationStatus(id, sense);
         exporter.GetSurfaceParameterization(id, p[0], p[1], p[2], a, b, c, sense);
         exporter.GetSurfaceSpan(id, p, x);
+        exporter.GetSurfaceExtendedSpan(id, many[0], many[1]);
         exporter.GetPlanarSurfaceData(id, p, x, z);
         exporter.GetSphericalSurfaceData(id, a, p, x, z);
         exporter.GetCylindricalSurfaceData(id, a, p, x, z);
         exporter.GetConicalSurfaceData(id, a, b, c, p, x, z);
         exporter.GetToroidalSurfaceData(id, a, b, torusType, p, x, z);
+        exporter.GetNurbsSurfaceHelixData(id, many[0], many[1], many[2], count, a, b);
+        exporter.GetRevolvedSurfaceProfileLimitsData(id, sense, p, a, other, x, b);
+        exporter.GetConstantRadiusRollingBallBlendSurfaceSpineExtentsData(id, p, x);
+      },
+      [&] {
+        VELMIdentifier first, second, spine;
+        double radii[2] = {};
+        exporter.GetConstantRadiusRollingBallBlendSurfaceData(id, first, second, spine, radii, convexity);
+        follow(in.oneOf({first, second, spine}));
       },
       [&] {
         const VELMIdentifier surface = id;
@@ -84,24 +142,59 @@ void query(Input& in, VELMGeometryExporter& exporter, VELMIdentifier id) {
         exporter.GetExtrudedSurfaceData(surface, z, id);
         exporter.GetOffsetSurfaceData(surface, a, id);
       },
+      [&] { id = readIdentifier(in, exporter, id); },
   });
+}
+
+Gk_BaseSurface3Handle readBlend(Input& in) {
+  const double radii[] = {in.number(), in.number()};
+  const auto support = [&] { return Gk_Surface3Handle(Gk_Surface3::Create(readSurface(in), in.flag(), in.biMap())); };
+  const VELMCurve3DHandle spine = VELMCurve3D::Create(readCurve<3>(in), nullptr);
+  return new VELMConstRadiusRBBlend(support(), support(), spine, radii,
+                                    in.oneOf({VELMConstRadiusRBBlendType::Convex, VELMConstRadiusRBBlendType::Concave,
+                                              VELMConstRadiusRBBlendType::Unknown}));
 }
 
 }  // namespace
 
 void exerciseExporter(Input& in) {
-  VELMDocument document(VELMUnit::Inch);
-  VELMGkGeometryExporter plain(&document);
+  VELMDocument document(in.oneOf({VELMUnit::Inch, VELMUnit::Millimeter, VELMUnit::Meter, VELMUnit::Unknown}));
+  VELMGkGeometryExporter plain(in.oneIn(8) ? nullptr : &document);
   VELMGkScaledGeometryExporter scaled(&document);
   VELMGeometryExporter& exporter = in.flag() ? scaled : plain;
-  const auto queryWrapper = [&](const auto& wrapper) {
+  // The identifier outlives its wrapper now and then, and so is released before the queries.
+  const auto queryWrapper = [&](auto wrapper) {
     VELMIdentifier id;
     wrapper->GetIdentifier(&exporter, id);
+    if (in.oneIn(4)) wrapper = nullptr;
+    if (in.oneIn(16)) in.flag() ? VELMCurve3D::ReleaseIdToCurveMap() : Gk_Surface3::ReleaseIdToSurfaceMap();
     query(in, exporter, id);
   };
-  switch (in.between(0, 2)) {
+  switch (in.between(0, 3)) {
     case 0: return queryWrapper(VELMCurve3DHandle(VELMCurve3D::Create(readCurve<3>(in), nullptr)));
     case 1: return queryWrapper(VELMCurve2DHandle(VELMCurve2D::Create(readCurve<2>(in), {})));
-    default: return queryWrapper(Gk_Surface3Handle(Gk_Surface3::Create(readSurface(in), true, {})));
+    case 2: return queryWrapper(Gk_Surface3Handle(Gk_Surface3::Create(readBlend(in), true, {})));
+    default: return queryWrapper(Gk_Surface3Handle(Gk_Surface3::Create(readSurface(in), in.flag(), in.biMap())));
   }
+}
+
+void exercisePlugins(Input& in) {
+  using Factory = VELMGeometryKernelUtilsFactory;
+  const VELMUnit unit = in.oneOf({VELMUnit::Inch, VELMUnit::Millimeter, VELMUnit::Unknown});
+  const auto kind = [&] { return static_cast<Factory::KernelType>(in.between(-1, 4)); };
+  const Factory::KernelType type = kind();
+  VELMGeometryKernelUtils* utils = Factory::Create(unit, type);
+  if (utils) {
+    VELMIdentifier id;
+    utils->GetObject(static_cast<std::uint32_t>(in.byte()), id);
+    double a = 0, b = 0;
+    utils->GetSurfaceParameterization(id, a, b);
+  }
+  VELMGeometryKernelUtils* const copy = utils;
+  Factory::Release(utils, in.flag() ? type : kind());
+  // A second release of the same pointer, and one of nothing, are ignored.
+  VELMGeometryKernelUtils* again = copy;
+  if (in.flag()) Factory::Release(again, type);
+  VELMGeometryKernelUtils* none = nullptr;
+  Factory::Release(none, kind());
 }

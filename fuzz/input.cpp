@@ -36,12 +36,27 @@ double Input::parameter(const Gk_Domain& domain) {
 
 Gk_Domain Input::range(const Gk_Domain& domain) {
   if (!flag()) return oneIn(8) ? Gk_Domain() : domain;
-  const double a = parameter(domain), b = parameter(domain);
+  const double a = parameter(domain);
+  if (oneIn(8)) {
+    // Many turns, or far more than a period.
+    const double width = oneOf({2 * Gk_Def::VELM2PI + 1e-9, 325 * Gk_Def::VELM2PI, 6e3, 1e4, 1e15, 1e300});
+    return flag() ? Gk_Domain(a, a + width) : Gk_Domain(a - width, a + width);
+  }
+  const double b = parameter(domain);
   return (a < b) != oneIn(kRarely) ? Gk_Domain(a, b) : Gk_Domain(b, a);
 }
 
+Gk_LinMap Input::map() {
+  if (oneIn(8)) return {oneOf({0.0, 1e-300, -6.7e153, 1e16, -1e-12, kNaN}), mostly(number())};
+  return {mostly(oneOf({1.0, -1.0, 2.0, -0.3})), number()};
+}
+
 Gk_BiLinMap Input::biMap() {
-  if (oneIn(kRarely)) return {Gk_LinMapExt{number(), number(), number()}, Gk_LinMapExt{number(), number(), number()}};
+  if (oneIn(8)) {
+    // Rows that may be zero or alike, so that the map has no inverse.
+    const Gk_LinMapExt row{number(), number(), number()};
+    return {row, oneIn(4) ? row : Gk_LinMapExt{number() * oneOf({1.0, 0.0, 1e-300}), number(), number()}};
+  }
   return {map(), map(), flag()};
 }
 

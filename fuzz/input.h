@@ -2,10 +2,14 @@
 
 #include <velm/geometry.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// The fuzzer's bytes, read as choices and numbers. Most bytes give a value that a sound caller might pass, and a few a
 /// hostile one: NaN, infinite, huge, tiny, negative or reversed. Past its end the input reads as zeros.
@@ -38,7 +42,8 @@ class Input {
   Gk_Domain range(const Gk_Domain& domain);
   VELMPoint2D parameters(const Gk_Span& span) { return {parameter(span.uDomain()), parameter(span.vDomain())}; }
   Gk_Span span(const Gk_Span& span) { return {range(span.uDomain()), range(span.vDomain())}; }
-  Gk_LinMap map() { return {mostly(oneOf({1.0, -1.0, 2.0, -0.3})), number()}; }
+  /// Now and then a map that squeezes a span to nothing or blows it up past any period.
+  Gk_LinMap map();
   Gk_BiLinMap biMap();
 
   template <int Dim = 3>
@@ -47,6 +52,14 @@ class Input {
     for (int c = 0; c < Dim; ++c) point[c] = number();
     return point;
   }
+  /// The size of a frame: mostly 1, else tiny, huge or not a number.
+  double frameSize() { return oneIn(4) ? oneOf({1e-3, 1e4, 1e-9, 1e14, 1e15, 1e-300, kNaN}) : 1; }
+  /// Mostly none; else a step far from the origin.
+  template <int Dim = 3>
+  velm::detail::PointOf<Dim> farAway() {
+    return oneIn(8) ? point<Dim>() * oneOf({1e6, 1e14, 1e15, 1e300}) : velm::detail::PointOf<Dim>();
+  }
+
   template <int Dim = 3>
   VELMMorph<Dim> morph() {
     const VELMMorph<Dim> shift(point<Dim>()), scaling(mostly(oneOf({1.0, -1.0, 25.4})));

@@ -176,3 +176,43 @@ void exerciseCurveOnSurface(Input& in) {
       [&] { constructOn(readNetDef(in), readCurveDef<2>(in), readNetDef(in)); },
   });
 }
+
+void exercisePolynomialConversions(Input& in) {
+  in.takeSome({
+      [&] {
+        GLIB_PP_Arc** arcs = nullptr;
+        int count = 0;
+        in.flag() ? GetPPFromGkBs3(readCurveDef<3>(in), &arcs, &count)
+                  : GetPPFromGkBs2(readCurveDef<2>(in), &arcs, &count);
+        for (int i = 0; i < count; ++i) {
+          if (in.oneIn(4)) exerciseArc(in, *arcs[i]);
+          delete arcs[i];
+        }
+        delete[] arcs;
+      },
+      [&] {
+        double t1 = 0, t2 = 0;
+        GLIB_Point meeting(3);
+        Intersect3DLines(readPoint(in), readPoint(in), readPoint(in), readPoint(in), &t1, &t2,
+                         in.flag() ? &meeting : nullptr);
+      },
+      [&] {
+        GLIB_BSNetUtil3 net(readNetDef(in));
+        in.takeSome({
+            [&] { net.removeDegen(); },
+            [&] {
+              in.flag() ? net.addUKnot(in.integer(6), in.integer(6)) : net.addVKnot(in.integer(6), in.integer(6));
+            },
+            [&] { net = GLIB_BSNetUtil3(net.makeNonRat()); },
+            [&] { GLIB_PP_Surf(net).GetGkBsSurf(in.tolerance(), in.flag()); },
+        });
+      },
+      [&] {
+        GLIB_PP_Crv curve = readPolynomialCurve(in);
+        const auto param = [&] { return in.parameter({curve.GetInterval().m_First, curve.GetInterval().m_Second}); };
+        curve.GetG1DiscArcIndices(in.tolerance()), curve.GetUArea(param(), param());
+        if (GLIB_PP_Arc* const arc = curve.GetArc(in.integer(2))) arc->FindCurvedLength();
+        GLIB_PP_Crv(curve.GetGkBs3(param(), param())).GetGkBs2();
+      },
+  });
+}

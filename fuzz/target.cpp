@@ -6,10 +6,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Gk_ErrMgr::setHandler([](const Gk_ErrMgr::Report&) {});
   Input in({data, size});
   try {
-    in.oneOf({exercisePartition, exerciseCurveDef<2>, exerciseCurveDef<3>, exerciseNetDef,
-              exerciseCurveInterpolation<2>, exerciseCurveInterpolation<3>, exerciseNetInterpolation, exerciseCurve<2>,
-              exerciseCurve<3>, exerciseFitting, exerciseSurface, exerciseExporter, exercisePolynomialCurve,
-              exercisePolynomialSurface, exerciseFlatCurve, exerciseFlatSurface, exerciseCurveOnSurface})(in);
+    in.oneOf({exercisePartition,
+              exerciseCurveDef<2>,
+              exerciseCurveDef<3>,
+              exerciseNetDef,
+              exerciseCurveInterpolation<2>,
+              exerciseCurveInterpolation<3>,
+              exerciseNetInterpolation,
+              exerciseCurve<2>,
+              exerciseCurve<3>,
+              exerciseFitting,
+              exerciseSurface,
+              exerciseExporter,
+              exercisePolynomialCurve,
+              exercisePolynomialSurface,
+              exerciseFlatCurve,
+              exerciseFlatSurface,
+              exerciseCurveOnSurface,
+              exercisePlugins,
+              exerciseSequencer,
+              exercisePolynomialConversions})(in);
   } catch (const Gk_Exception&) {
     // The geometry was turned down while it was being made.
   }

@@ -3,7 +3,19 @@
 #include <velm/curve/gk_nurbsconic.h>
 #include <velm/spline/VELMPolygon.h>
 
+#include <limits>
+
 namespace velm::detail {
+
+/// Whether an angle range of this length goes beyond a full turn. An unbounded one does not.
+inline bool isOverATurn(double length) {
+  return length > Gk_Def::VELM2PI + Gk_Def::FuzzReal && length < std::numeric_limits<double>::infinity();
+}
+
+/// What turns through more than a full turn passes nowhere else than in its first, from the low end.
+inline Gk_Domain withinOneTurn(const Gk_Domain& range) {
+  return isOverATurn(range.length()) ? Gk_Domain(range.low(), range.low() + Gk_Def::VELM2PI) : range;
+}
 
 /// The arcs in which the library's own curves and surfaces are converted.
 inline constexpr Gk_NurbsConic kQuarterArcs(Gk_Def::VELMPI / 2);

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "curve/conic_arcs.h"
+
+using velm::detail::isOverATurn;
+using velm::detail::withinOneTurn;
+
 namespace {
 
 constexpr int kDegree = 3;
@@ -23,14 +28,17 @@ double arcsTo(double offset, double halfArc) {
 
 }  // namespace
 
+// Counted over the length, which the rounding of the ends of a turn far from 0 does not change.
 int Gk_NurbsConic::numArcs(const Gk_Domain& range) const {
+  const double length = isOverATurn(range.length()) ? Gk_Def::VELM2PI : range.length();
   int arcs = 0;
-  double reached = range.low();
-  for (; arcs < kMaxArcs && reached < range.high(); ++arcs) reached += m_maxAngle;
-  return reached >= range.high() ? arcs : 0;
+  double reached = 0;
+  for (; arcs < kMaxArcs && reached < length; ++arcs) reached += m_maxAngle;
+  return reached >= length ? arcs : 0;
 }
 
-Gk_Partition Gk_NurbsConic::paramPrtn(const Gk_Domain& range) const {
+Gk_Partition Gk_NurbsConic::paramPrtn(const Gk_Domain& given) const {
+  const Gk_Domain range = withinOneTurn(given);
   const int arcs = numArcs(range);
   if (arcs == 0) return Gk_Partition(kDegree);
   const HalfArc half(range, arcs);
@@ -44,7 +52,8 @@ Gk_Partition Gk_NurbsConic::paramPrtn(const Gk_Domain& range) const {
   return {kDegree, values.data(), count, mults.data(), count, /*lowerEnds=*/false, Gk_Def::FuzzKnot};
 }
 
-VELMDynamicArray<double> Gk_NurbsConic::angles(const Gk_Domain& range) const {
+VELMDynamicArray<double> Gk_NurbsConic::angles(const Gk_Domain& given) const {
+  const Gk_Domain range = withinOneTurn(given);
   const int steps = 2 * numArcs(range);
   if (steps == 0) return {};
   VELMDynamicArray<double> samples(steps + 1);
@@ -52,7 +61,8 @@ VELMDynamicArray<double> Gk_NurbsConic::angles(const Gk_Domain& range) const {
   return samples;
 }
 
-VELMDynamicArray<double> Gk_NurbsConic::weights(const Gk_Domain& range) const {
+VELMDynamicArray<double> Gk_NurbsConic::weights(const Gk_Domain& given) const {
+  const Gk_Domain range = withinOneTurn(given);
   const int arcs = numArcs(range);
   if (arcs == 0) return {};
   const HalfArc half(range, arcs);
@@ -61,11 +71,12 @@ VELMDynamicArray<double> Gk_NurbsConic::weights(const Gk_Domain& range) const {
   return slots;
 }
 
-double Gk_NurbsConic::mapAngle(double angle, const Gk_Domain& range) const {
+double Gk_NurbsConic::mapAngle(double angle, const Gk_Domain& given) const {
+  const Gk_Domain range = withinOneTurn(given);
   const int arcs = numArcs(range);
   if (arcs == 0) return angle;
   if (!range.isContained(angle) && Gk_Func::equal(range.length(), Gk_Def::VELM2PI, Gk_Def::FuzzReal))
-    angle += angle > range.high() ? -Gk_Def::VELM2PI : Gk_Def::VELM2PI;
+    angle -= Gk_Def::VELM2PI * std::floor((angle - range.low()) / Gk_Def::VELM2PI);
   const HalfArc half(range, arcs);
   const double firstMiddle = range.low() + half.angle;
   const double offset = angle - firstMiddle;

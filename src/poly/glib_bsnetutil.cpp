@@ -64,8 +64,17 @@ VELMBSplineNetDef3D GLIB_BSNetUtil3::makeNonRat() const {
   const bool inU = isURational(), inV = isVRational();
   if (!inU && !inV) return Copy();
   if (!isWellFormed()) return {};
-  if (inU && inV) return bicubicThroughSamples(*this);
-  return inU ? makeUNonRat() : makeVNonRat();
+  VELMBSplineNetDef3D plain = inU && inV ? bicubicThroughSamples(*this) : inU ? makeUNonRat() : makeVNonRat();
+  // The interpolation of unit weights rounds some of them off 1, which would leave the net rational. Samples that are
+  // not numbers give a net of none.
+  for (int i = 0; i < plain.uSize(); ++i) {
+    for (int j = 0; j < plain.vSize(); ++j) {
+      VELMWeightPoint3D& point = plain.controlPoint(i, j);
+      if (!point.IsFinite()) return {};
+      point.SetWeight(1);
+    }
+  }
+  return plain;
 }
 
 VELMBSplineDef3D GLIB_BSNetUtil3::uBSpline(int j) const { return {uKnots(), controlNet().column(j), isUPeriodic()}; }

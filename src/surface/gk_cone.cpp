@@ -170,8 +170,10 @@ VELMPoint2D Gk_Cone3::invertCircular(const VELMPoint3D& point, Gk_Flat3* flat) c
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,
                                       Gk_SurfApproxInfoHandle* info) const {
+  // The net of a span of many turns holds the first.
   const Gk_Domain& angles = span.vDomain();
-  const Gk_Domain params(kQuarterArcs.mapAngle(angles.low(), angles), kQuarterArcs.mapAngle(angles.high(), angles));
+  const Gk_Domain turn = withinOneTurn(angles);
+  const Gk_Domain params(kQuarterArcs.mapAngle(turn.low(), angles), kQuarterArcs.mapAngle(turn.high(), angles));
   recordConversion(info, {span.uDomain(), params}, span, Gk_ApproxInfo::DefaultForm);
   const double ends[] = {span.uDomain().low(), span.uDomain().high()};
   return kQuarterArcs.bsplineVConic(this, span, ends, 2, Gk_LinMap());

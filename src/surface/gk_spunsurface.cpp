@@ -258,12 +258,13 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
                                              Gk_SurfApproxInfoHandle* /*info*/) const {
   const VELMCurve3D* curve = profile();
   if (!curve) return {};
-  VELMBSplineDef3D spline = splineOfProfile(*curve, span.uDomain(), approx);
+  // A reversed wrapper has counted the conic's parameter from the other end, and would take another turn of many.
+  const bool reversedEllipse = curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1;
+  const Gk_Domain uRange = reversedEllipse ? withinOneTurn(span.uDomain()) : span.uDomain();
+  VELMBSplineDef3D spline = splineOverRange(*curve, uRange, approx, "gk_spunsurface");
   const ConicArcs arcs(kQuarterArcs, span.vDomain());
   if (!VELM_CHECK(spline.isWellFormed() && !arcs.empty(), "gk_spunsurface")) return {};
-  // A reversed wrapper has counted the conic's parameter from the other end.
-  if (curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1)
-    spline.reparametrize(kQuarterArcs.paramPrtn(span.uDomain()).domain());
+  if (reversedEllipse) spline.reparametrize(kQuarterArcs.paramPrtn(uRange).domain());
 
   const SpinAxis spin(axis());
   VELMPolygonNetWeight3D net;

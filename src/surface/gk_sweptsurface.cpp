@@ -128,7 +128,7 @@ VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_Appr
                                               Gk_SurfApproxInfoHandle* /*info*/) const {
   const VELMCurve3D* curve = profile();
   if (!curve) return {};
-  VELMBSpline3D spline(splineOfProfile(*curve, span.uDomain(), approx));
+  VELMBSpline3D spline(splineOverRange(*curve, span.uDomain(), approx, "gk_sweptsurface"));
   if (spline.controlPoints().size() == 0) return {};
   const Gk_Domain& along = span.vDomain();
   if (!VELM_CHECK(spline.isWellFormed() && hasLength(along), "gk_sweptsurface")) return {};

@@ -12,23 +12,25 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Below this many control points, searching a part of the net costs less than ruling out its halves.
 constexpr int kSmallWindow = 48;
-constexpr int kMaxSplits = 12;
 
-// Halves each knot span until its cells are either out of reach or nearly straight, and descends in the latter.
+// Halves each knot span until its cells are either out of reach or nearly straight, and descends in the latter. Its
+// work is bounded as the header states: a degenerate net, on which no cell ever looks straight or out of reach, costs
+// no more than the budget.
 class SpanSearch {
  public:
   SpanSearch(const SpanTree& tree, const VELMPoint3D& target)
       : m_tree(tree),
         m_target(target),
         m_tol(Gk_Def::FuzzReal * std::min(tree.size(), 1.0) + kRoundingShare * target.Length()),
-        m_bezier(tree, target) {}
+        m_bezier(tree, target),
+        m_budget(SearchBudget::forNet(tree.net())) {}
 
   VELMPoint2D improve(const VELMPoint2D& uv) {
     m_best = uv;
     offer({uv, netPoint(m_tree.net(), uv).GetCoords().DistanceTo(m_target)});
     const auto never = [](const SpanTree::Part&) { return false; };
     m_tree.visitWithin(m_target, m_reach, never, [this](const SpanTree::Part& span) {
-      search(span, {interval(0, span.fromBreak[0]), interval(1, span.fromBreak[1])}, kMaxSplits);
+      search(span, {interval(0, span.fromBreak[0]), interval(1, span.fromBreak[1])}, SearchBudget::kMaxSplits);
     });
     return m_best;
   }
@@ -43,7 +45,8 @@ class SpanSearch {
   }
 
   void search(const SpanTree::Part& span, const Gk_Span& cell, int splitsLeft) {
-    if (m_reach <= 0) return;
+    if (m_reach <= 0 || m_budget.cuts <= 0 || m_budget.evaluations <= 0) return;
+    --m_budget.cuts;
     m_bezier.cut(span, cell);
     if (!m_bezier.mayComeWithin(m_reach)) return;
     const VELMPoint2D nearest = m_bezier.nearestFractions();
@@ -52,8 +55,10 @@ class SpanSearch {
       for (const bool upper : {upperIsNearer, !upperIsNearer}) search(span, halfOf(cell, *bent, upper), splitsLeft - 1);
     } else {
       const VELMPoint2D start(cell.uDomain().locate(nearest[0]), cell.vDomain().locate(nearest[1]));
-      offer(descendToFoot(m_target, start, cell, m_tol,
-                          [this](const VELMPoint2D& uv, Gk_Flat3& flat) { evalNetInto(m_tree.net(), uv, flat); }));
+      offer(descendToFoot(m_target, start, cell, m_tol, [this](const VELMPoint2D& uv, Gk_Flat3& flat) {
+        --m_budget.evaluations;
+        evalNetInto(m_tree.net(), uv, flat);
+      }));
     }
   }
 
@@ -74,6 +79,7 @@ class SpanSearch {
   VELMPoint3D m_target;
   double m_tol;
   BezierCell m_bezier;
+  SearchBudget m_budget;
   VELMPoint2D m_best;
   double m_reach = kInfinity;
 };

@@ -6,6 +6,7 @@
 #include <velm/curve/VELMCurveCallback.h>
 #include <velm/curve/VELMEllipse.h>
 #include <velm/curve/VELMLine.h>
+#include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/gk_approxinfo.h>
 #include <velm/surface/gk_flat.h>
 
@@ -87,6 +88,25 @@ inline VELMCurve3DHandle copyOfProfile(const VELMCurve3DHandle& profile) {
 inline VELMBSplineDef3D splineOfProfile(const VELMCurve3D& profile, const Gk_Domain& range,
                                         const Gk_ApproxInfo* approx) {
   return profile.bspline(range, approx ? approx->getTolerance() : Gk_Def::FuzzPos, nullptr);
+}
+
+/// The B-spline form of `profile` over exactly `range`, in storage of its own; an unbounded range stands for the whole
+/// curve. The form of a B-spline is the whole curve, so it is cut to the range: a range of a period or more on a
+/// periodic curve to one period from its low end, wherever that lies. A range beyond the ends of an open curve, whose
+/// form does not reach there, is reported from `source` and gives an empty form. `approx` may be null.
+inline VELMBSplineDef3D splineOverRange(const VELMCurve3D& profile, const Gk_Domain& range, const Gk_ApproxInfo* approx,
+                                        const char* source) {
+  VELMBSplineDef3D form = splineOfProfile(profile, range, approx);
+  if (profile.GetVELMCurveType() != VELMCurveType::BSpline || !range.isBounded() || !form.isWellFormed()) return form;
+  const Gk_Domain whole = form.domain();
+  if (whole.isSame(range, Gk_Def::FuzzKnot)) return form;
+  if (form.isPeriodic()) {
+    if (!VELM_CHECK(range.isFinite() && range.length() > 0, source)) return {};
+    const double length = std::min(range.length(), whole.length());
+    return VELMBSplineSplitUtilWeight3D(form).subset({range.low(), range.low() + length});
+  }
+  if (!VELM_CHECK(whole.isContained(range, Gk_Def::FuzzKnot) && range.length() > 0, source)) return {};
+  return VELMBSplineSplitUtilWeight3D(form).subset({whole.stick(range.low()), whole.stick(range.high())});
 }
 
 /// Whether the B-spline form of `profile` reaches over all of `range`. That of a B-spline is the whole curve, whatever

@@ -7,8 +7,6 @@ namespace velm::detail {
 namespace {
 
 constexpr int kMaxSteps = 64;
-constexpr int kMaxDepth = 48;
-constexpr int kMaxCuts = 8192;
 /// Samples of a profile that has no knots to go by.
 constexpr int kEvenSamples = 32;
 /// How much longer the profile may be between two samples than their chord and speeds suggest.
@@ -79,6 +77,11 @@ class ProfileSearch {
   };
 
   Sample sampleAt(double t) const;
+  /// A sample that the budget pays for.
+  Sample stepTo(double t) {
+    --m_stepsLeft;
+    return sampleAt(t);
+  }
   bool improves(double distance) const { return distance < m_best.distance - m_tolerance; }
   void descend(const Sample& start, double low, double high);
   void subdivide(const Sample& low, const Sample& high, int depth);
@@ -87,7 +90,7 @@ class ProfileSearch {
   const Orbit& m_orbit;
   double m_roundoff;
   double m_tolerance;
-  int m_cutsLeft = 0;
+  long m_stepsLeft = kProfileSearchSteps;
   Sample m_best;
 };
 
@@ -118,13 +121,13 @@ void ProfileSearch::descendFrom(double start, const Gk_Domain& range) {
 // at a corner of the profile.
 void ProfileSearch::descend(const Sample& start, double low, double high) {
   Sample current = start;
-  for (int i = 0; i < kMaxSteps && current.distance > m_roundoff; ++i) {
+  for (int i = 0; i < kMaxSteps && m_stepsLeft > 0 && current.distance > m_roundoff; ++i) {
     (current.slope > 0 ? high : low) = current.t;
     double next = current.t - current.slope / current.bend;
     if (current.bend > 0 && std::abs(next - current.t) * current.speed <= m_roundoff && current.speed > 0) break;
     if (!(current.bend > 0 && low <= next && next <= high)) next = (low + high) / 2;
     if (next == current.t || !std::isfinite(next)) break;
-    current = sampleAt(next);
+    current = stepTo(next);
   }
   // Beside a foot the distance is too flat to show the last steps' gain, so the start wins only by a clear margin.
   const Sample& found = current.distance <= start.distance + 8 * m_roundoff ? current : start;
@@ -142,7 +145,6 @@ void ProfileSearch::scan(const Gk_Domain& range) {
     const Sample& after = samples[std::min(i + 1, last)];
     if (samples[i].distance <= std::min(before.distance, after.distance)) descend(samples[i], before.t, after.t);
   }
-  m_cutsLeft = kMaxCuts;
   for (int i = 0; i < last; ++i) subdivide(samples[i], samples[i + 1], 0);
 }
 
@@ -151,11 +153,11 @@ void ProfileSearch::scan(const Gk_Domain& range) {
 void ProfileSearch::subdivide(const Sample& low, const Sample& high, int depth) {
   const double length = std::max(low.point.DistanceTo(high.point), (low.speed + high.speed) / 2 * (high.t - low.t));
   const double leastPossible = (low.distance + high.distance - kLengthMargin * length) / 2;
-  const bool worthwhile = leastPossible < kWorthwhileShare * m_best.distance;
-  if (!worthwhile || meetsOrbit() || depth == kMaxDepth || m_cutsLeft == 0) return;
-  --m_cutsLeft;
+  // Nothing nearer by less than the tolerance could take the place of the best.
+  const bool worthwhile = leastPossible < std::min(kWorthwhileShare * m_best.distance, m_best.distance - m_tolerance);
+  if (!worthwhile || meetsOrbit() || depth == kProfileSearchDepth || m_stepsLeft <= 0) return;
 
-  const Sample middle = sampleAt((low.t + high.t) / 2);
+  const Sample middle = stepTo((low.t + high.t) / 2);
   const bool holdsBest = low.t <= m_best.t && m_best.t <= high.t;
   const bool dips = middle.distance < std::min(low.distance, high.distance) - m_tolerance;
   if (improves(middle.distance) || (dips && !holdsBest)) descend(middle, low.t, high.t);

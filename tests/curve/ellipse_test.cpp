@@ -13,7 +13,7 @@ namespace {
 constexpr double kPi = Gk_Def::VELMPI;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const Gk_NurbsConic kQuarters(kPi / 2);
-const Gk_Domain kRanges[] = {{0, 2 * kPi}, {0, kPi / 2}, {0.3, 0.31}, {-2, 2.5}, {5, 9}, {-20, -3}};
+const Gk_Domain kRanges[] = {{0, 2 * kPi}, {0, kPi / 2}, {0.3, 0.31}, {-2, 2.5}, {5, 9}, {-20, -3}, {-2042, 2042}};
 
 VELMEllipse3D tiltedEllipse() { return {{1, -2, 3}, {2, 2, 1}, {-1, 0.5, 1}}; }
 
@@ -43,9 +43,19 @@ double nearestByBruteForce(const VELMEllipse3D& ellipse, const VELMPoint3D& poin
 }
 
 TEST(NurbsConic, CutsARangeIntoEqualArcs) {
-  const std::pair<Gk_Domain, int> counts[] = {{{0, 2 * kPi}, 4}, {{0, kPi / 2}, 1},    {{0, kPi / 2 + 1e-9}, 2},
-                                              {{1, 1}, 0},       {{2, 1}, 0},          {{}, 0},
-                                              {{0, 1e300}, 0},   {{-kInfinity, 0}, 0}, {{0, std::nan("")}, 0}};
+  // Beyond a full turn, the first turn holds all there is.
+  const std::pair<Gk_Domain, int> counts[] = {{{0, 2 * kPi}, 4},
+                                              {{0, kPi / 2}, 1},
+                                              {{0, kPi / 2 + 1e-9}, 2},
+                                              {{1, 1}, 0},
+                                              {{2, 1}, 0},
+                                              {{}, 0},
+                                              {{0, 1e300}, 4},
+                                              {{-2042, 2042}, 4},
+                                              {{-kInfinity, 0}, 0},
+                                              {{0, kInfinity}, 0},
+                                              {{0, std::nan("")}, 0},
+                                              {{1e17, 1e17 + 7}, 0}};
   for (const auto& [range, count] : counts) EXPECT_EQ(kQuarters.numArcs(range), count) << range.high();
   EXPECT_EQ(Gk_NurbsConic(0).numArcs({0, 1}), 0);
 
@@ -63,18 +73,20 @@ TEST(NurbsConic, MapsAnglesOutsideTheRange) {
     EXPECT_NEAR(kQuarters.mapParam(kQuarters.mapAngle(angle, quarter), kQuarters.paramPrtn(quarter)) / angle, 1, 1e-13);
 }
 
+// Over a range of more than a turn, the form covers the first turn once, and every angle of the range maps into it.
 TEST(Ellipse, ItsSplineIsExactAtTheConicsParameters) {
   const VELMEllipse3D ellipse = tiltedEllipse();
   for (const Gk_Domain& range : kRanges) {
     SCOPED_TRACE(range.low());
     const VELMBSplineDef3D form = ellipse.bspline(range);
     ASSERT_TRUE(form.isWellFormed());
-    EXPECT_TRUE(
-        form.domain().isSame({kQuarters.mapAngle(range.low(), range), kQuarters.mapAngle(range.high(), range)}));
+    const double high = std::min(range.high(), range.low() + 2 * kPi);
+    EXPECT_TRUE(form.domain().isSame({kQuarters.mapAngle(range.low(), range), kQuarters.mapAngle(high, range)}));
+    EXPECT_LE(form.controlPoints().size(), 17);
     for (int i = 0; i <= 44; ++i) {
       const double angle = range.locate(i / 44.0), param = kQuarters.mapAngle(angle, range);
-      EXPECT_TRUE(Near(form.eval(param).GetCoords(), ellipse.eval(angle, nullptr)));
-      EXPECT_NEAR(kQuarters.mapParam(param, form.knots()), angle, 1e-11);
+      EXPECT_TRUE(Near(form.eval(param).GetCoords(), ellipse.eval(angle, nullptr), 1e-12 * (1 + std::abs(angle))));
+      EXPECT_NEAR(std::remainder(kQuarters.mapParam(param, form.knots()) - angle, 2 * kPi), 0, 1e-11);
     }
   }
 }

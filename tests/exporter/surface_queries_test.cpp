@@ -410,8 +410,10 @@ TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   std::vector<VELMIdentifier> foreign = {VELMIdentifier(nullptr, tag, exporter.get(), ""), curveId(new VELMLine3D),
                                          pcurveId(new VELMLine2D), surface};
   // The key of a live surface under tags that name no point: read as a point's address, it would not be one.
-  for (const char* other : {"", "VELMGeometryTypePoints", "velmgeometrytypepoint", "Point"})
+  for (const char* other : {"", "Garbage", "VELMGeometryTypePoints", "velmgeometrytypepoint", "Point"})
     foreign.emplace_back(surface.GetKey(), other, exporter.get(), "");
+  // Nor is a real point's address without the point's tag.
+  foreign.emplace_back(&place, "", exporter.get(), "");
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const VELMPoint3D notNumbers[] = {{nan, 1, 2}, {0, inf, 0}, {0, 0, -inf}};
   for (const VELMPoint3D& notNumber : notNumbers) foreign.emplace_back(&notNumber, tag, exporter.get(), "");

@@ -195,3 +195,47 @@ TEST(NetUtil, FitsAllSectionsOfALoftOnTheSameParameters) {
 }
 
 }  // namespace
+
+// Where the net is no number, neither is any sample: no plain net stands in for it, and none grows from a stand-in.
+TEST(NetUtil, GivesNoPlainNetForOneThatIsNoNumber) {
+  for (const bool inBoth : {true, false})
+    for (const double bad : {double{NAN}, double{INFINITY}}) {
+      VELMPolygonNetWeight3D points(4, 4);
+      for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+          points[i][j] = {VELMPoint3D(i, j, i * j), inBoth ? 1 + 0.1 * i * j : 1 + 0.1 * i, true};
+      points[1][2] = {VELMPoint3D(bad, 0, 0), 1.2, true};
+      const VELMBSplineNetDef3D def({partitionOf(3, {{0, 3}, {1, 3}}), points, false}, false,
+                                    partitionOf(3, {{0, 3}, {1, 3}}));
+      ASSERT_TRUE(def.isURational());
+      EXPECT_EQ(GLIB_BSNetUtil3(def).makeNonRat().uSize(), 0) << inBoth << " " << bad;
+    }
+}
+
+// The stand-in is plain to the last bit, so that converting it again changes nothing, also where uneven knots far from
+// 0 have the interpolation round its unit weights.
+TEST(NetUtil, GivesAPlainNetThatStaysPlain) {
+  std::vector<SampleNet> nets;
+  for (const SampleNet& net : sampleNets())
+    if (net.def.isURational() || net.def.isVRational()) nets.push_back(net);
+  for (const double far : {1e12, 1e15}) {
+    VELMPolygonNetWeight3D points(9, 7);
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < 7; ++j)
+        points[i][j] = {VELMPoint3D(std::sin(i + 2.0 * j), std::cos(3.0 * i - j), i - j), 1 + 0.4 * std::sin(i * j),
+                        true};
+    const Gk_Partition u = partitionOf(3, {{0.8125, 3}, {far / 2, 2}, {1.5 * far, 3}, {1.5 * far + 10, 3}});
+    nets.push_back(
+        {"far " + std::to_string(far),
+         {{u, points, false}, false, partitionOf(1, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}})}});
+  }
+  for (const auto& [name, def] : nets) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(def.isWellFormed());
+    const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
+    ASSERT_GT(fit.uSize(), 0);
+    EXPECT_FALSE(fit.isURational() || fit.isVRational());
+    const VELMBSplineNetDef3D again = GLIB_BSNetUtil3(fit).makeNonRat();
+    EXPECT_EQ(std::pair(again.uSize(), again.vSize()), std::pair(fit.uSize(), fit.vSize()));
+  }
+}

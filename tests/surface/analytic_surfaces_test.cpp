@@ -276,8 +276,44 @@ TEST(ConicNets, RefuseUnfitRangesAndParameters) {
   for (const int count : {-1, 1, 3})
     EXPECT_TRUE(refuses([&] { return kQuarters.bsplineUConic(&torus, unit, params, count); }));
   for (const Gk_Span& span :
-       {Gk_Span(), Gk_Span({1, 0}, {0, 1}), Gk_Span({0, 1}, {0, NAN}), Gk_Span({0, 6e3}, {0, 6e3})})
+       {Gk_Span(), Gk_Span({1, 0}, {0, 1}), Gk_Span({0, 1}, {0, NAN}), Gk_Span({0, INFINITY}, {0, 1})})
     EXPECT_TRUE(refuses([&] { return torus.bspline(span); }));
+}
+
+// Over an angle of many turns, the net holds the arcs of the first turn, and every angle of the span maps into them.
+TEST(ConicNets, HoldOneTurnOfASpanOfManyTurns) {
+  const Gk_Torus3 torus(kEllipse, 1, false);
+  const Gk_Ellipsoid3 ellipsoid(kCenter, kX * 3, kY * 2, kZ);
+  const Gk_Cone3 cone = coneOver(kEllipse);
+  const Gk_Domain manyTurns[] = {{-2042, 2042}, {0, 6e3}, {5, 5 + 2 * kPi + 1e-9}, {1e6, 1e6 + 100}};
+  for (const Gk_Domain& turns : manyTurns) {
+    SCOPED_TRACE(turns.low());
+    const struct {
+      const char* name;
+      const Gk_BaseSurface3& surface;
+      Gk_Span span;
+      bool uTurns;
+    } cases[] = {{"torus", torus, {turns, turns}, true},
+                 {"ellipsoid", ellipsoid, {turns, turns}, true},
+                 {"cone", cone, {{-0.5, 2}, turns}, false}};
+    for (const auto& [name, surface, span, uTurns] : cases) {
+      SCOPED_TRACE(name);
+      Gk_SurfApproxInfoHandle info;
+      const VELMBSplineNetDef3D net = surface.bspline(span, nullptr, &info);
+      ASSERT_TRUE(net.isWellFormed());
+      if (info.IsValid()) {
+        EXPECT_TRUE(info->getSpan().vDomain().isSame(net.span().vDomain(), 1e-9 * (1 + std::abs(turns.low()))));
+      }
+      EXPECT_EQ(net.vSize(), 17);
+      EXPECT_EQ(net.uSize(), uTurns ? 17 : 4);
+      for (int i = 0; i <= 12; ++i) {
+        const VELMPoint2D uv(span.uDomain().locate(i / 12.0), span.vDomain().locate((i * 5 % 13) / 12.0));
+        const VELMPoint2D params(uTurns ? kQuarters.mapAngle(uv[0], span.uDomain()) : uv[0],
+                                 kQuarters.mapAngle(uv[1], span.vDomain()));
+        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), 1e-9)) << i;
+      }
+    }
+  }
 }
 
 }  // namespace

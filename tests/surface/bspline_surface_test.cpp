@@ -1,7 +1,10 @@
 #include <gk_cntlprxmty.h>
+#include <velm/surface/gk_boundedsurface.h>
 #include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_surface.h>
 
 #include <bit>
+#include <random>
 
 #include "support/sample_nets.h"
 #include "support/surface_laws.h"
@@ -201,6 +204,50 @@ TEST(BSplineSurface, SurvivesBadData) {
         EXPECT_FALSE(uv.IsFinite());
       }
     }
+  }
+}
+
+// Rational nets of degrees 3 and 7 whose points all lie within 1e-7 of the origin: no cell of theirs ever looks
+// straight or out of reach, so only the search's budget ends it. Over knots too close to divide by, the surface is
+// nowhere a number.
+TEST(BSplineSurface, InvertsOnADegenerateNet) {
+  const struct {
+    const char* name;
+    double uStep, vStep;
+  } cases[] = {{"huge and denormal steps", 1e9, 4.94e-321},
+               {"denormal steps", 1e-320, 4.94e-321},
+               {"huge steps", 1e9, 1},
+               {"tiny steps", 1e-300, 1e-300}};
+  const auto stepped = [](int degree, int count, double step) {
+    Breaks breaks;
+    for (int k = 0; k <= count - degree; ++k) breaks.emplace_back(k * step, k == 0 || k == count - degree ? degree : 1);
+    return partitionOf(degree, breaks);
+  };
+  for (const auto& [name, uStep, vStep] : cases) {
+    SCOPED_TRACE(name);
+    std::mt19937 random(5);
+    const auto noise = [&] { return std::uniform_real_distribution<double>(-1, 1)(random); };
+    VELMPolygonNetWeight3D points(9, 13);
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < 13; ++j)
+        points[i][j] = {VELMPoint3D(noise(), noise(), noise()) * 1e-7, 1 + noise() / 2, true};
+    const Gk_BSSurface3 surface =
+        surfaceOf(Net(VELMBSplineDefPolygon3D(stepped(3, 9, uStep), points, false), false, stepped(7, 13, vStep)));
+    const Gk_Span span = surface.defSpan();
+    const std::vector<VELMPoint2D> grid = evenGrid(span, 40);
+    for (const VELMPoint3D& target : {VELMPoint3D(), VELMPoint3D(1, 2, 3), VELMPoint3D(1e-8, 0, 0)}) {
+      const VELMPoint2D uv = surface.invert(target);
+      ASSERT_TRUE(Near(span.stick(uv), uv, 0));
+      double least = INFINITY;
+      for (const VELMPoint2D& at : grid) least = std::min(least, surface.eval(at).DistanceTo(target));
+      if (std::isfinite(least)) {
+        EXPECT_LE(surface.eval(uv).DistanceTo(target), least + 1e-9);
+      }
+    }
+    // Through a crossed and a bounded wrapper, which come to the same search.
+    const Gk_BaseSurface3Handle crossed =
+        Gk_Surface3::Create(new Gk_BSSurface3(surface), false, {{-2, 1}, {0.5, 3}, true});
+    EXPECT_TRUE(Gk_BoundedSurface3(crossed, Gk_Span({-1, 1}, {0, 2})).invert({1, 2, 3}).IsFinite());
   }
 }
 

@@ -1,6 +1,7 @@
 // Spun and swept surfaces, beyond the laws that all surfaces obey.
 #include <velm/geometry.h>
 
+#include <cfloat>
 #include <random>
 
 #include "support/sample_curves.h"
@@ -89,6 +90,41 @@ TEST(SweptSurface, InvertsAlongAnyDirection) {
     }
 }
 
+/// An ellipse that counts its evaluations.
+class CountedEllipse final : public VELMEllipse3D {
+ public:
+  using VELMEllipse3D::VELMEllipse3D;
+  VELMPoint3D eval(double t, VELMCurveDerivatives3D* derivatives) const override {
+    ++evaluations;
+    return VELMEllipse3D::eval(t, derivatives);
+  }
+  mutable long evaluations = 0;
+};
+
+// On the axis every profile point is nearly as far as the next in the rounding of coordinates of 1e15, and there the
+// search once halved the profile until its budget was gone.
+TEST(SpunSurface, InvertsOnItsAxisFarFromTheOrigin) {
+  for (const double far : {1.0, 1e6, 1e14, 1e15})
+    for (const double off : {0.0, 1.0, 3.0})
+      for (const double radius : {0.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << far << " " << off << " " << radius);
+        const VELMPoint3D root = VELMPoint3D(1, 0.3, -0.7) * far;
+        auto* const ellipse = new CountedEllipse(root + kX * off, kX * radius, VELMPoint3D(0, 0.3, 1) * radius);
+        const VELMBaseCurve3DHandle profile = ellipse;
+        const Gk_SpunSurface3 surface(profile, root, kZ, kX, {});
+        for (int k = -20; k <= 20; k += 3) {
+          const VELMPoint3D point = root + kZ * (k * 0.37 * (radius + off));
+          ellipse->evaluations = 0;
+          const VELMPoint2D uv = surface.invert(point);
+          EXPECT_LE(ellipse->evaluations, 1000) << k;
+          double least = INFINITY;
+          for (int i = 0; i <= 2000; ++i)
+            least = std::min(least, ellipse->eval(i * kPi / 1000, nullptr).DistanceTo(point));
+          EXPECT_LE(surface.eval(uv).DistanceTo(point), least + 1e-9 + 64 * DBL_EPSILON * point.Length()) << k;
+        }
+      }
+}
+
 TEST(SpunSurface, PrefersTheDomainInUseAndFindsItsPoles) {
   const Gk_Domain leftHalf(kPi / 2, 3 * kPi / 2);
   Gk_SpunSurface3 sphere(new VELMEllipse3D(kOrigin, kX, kZ), kOrigin, kZ * 5, kX, leftHalf);
@@ -122,6 +158,66 @@ TEST(SpunSurface, ConvertsAnEllipseInTheConicsParameters) {
     const Gk_SpunSurface3 surface(wrapped(new VELMEllipse3D(kX * 5, kX * 2, kZ), {sense, 0.7}), kY, kZ, kX, {});
     const VELMPoint2D params(conic.mapAngle(0.9, span.uDomain()), conic.mapAngle(3, span.vDomain()));
     EXPECT_TRUE(Near(surface.bspline(span).eval(params).GetCoords(), surface.eval({0.9, 3})));
+  }
+}
+
+// The net over a span is the surface over that span: a part of the profile, across the seam of a periodic one, or one
+// period of a span of many. A span past the ends of an open profile, which its form does not reach, is refused.
+TEST(ProfileSurfaces, NetsCoverTheSpanAsked) {
+  const Gk_Domain angles(-1, 2);
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const VELMCurve3DHandle curve = wrapped(new VELMBSCurve3D(def), {name.size() % 2 == 0 ? -0.5 : 1, 2});
+    const Gk_Domain whole = curve->principalRange();
+    const double period = whole.length();
+    std::vector<Gk_Domain> ranges = {whole, {whole.locate(0.9), whole.locate(0.93)}, {whole.locate(0.2), whole.high()}};
+    if (def.isPeriodic()) {
+      ranges.emplace_back(whole.locate(0.6), whole.locate(1.3));
+      ranges.emplace_back(whole.low() - 3.5 * period, whole.low() + 325 * period);
+    }
+    const Gk_BaseSurface3Handle surfaces[] = {new Gk_SpunSurface3(curve, kOrigin, kZ, kX, {}),
+                                              new Gk_SweptSurface3(curve, VELMPoint3D(0.5, 1, 2))};
+    for (const Gk_BaseSurface3Handle& surface : surfaces) {
+      const bool spun = surface->GetGkSurfaceType3() == Gk_SurfaceType3::Spun;
+      for (const Gk_Domain& asked : ranges) {
+        SCOPED_TRACE(testing::Message() << asked.low() << " to " << asked.high());
+        const Gk_Domain range(asked.low(), asked.low() + std::min(asked.length(), period));
+        const VELMBSplineNetDef3D net = surface->bspline({asked, angles});
+        ASSERT_TRUE(net.isWellFormed());
+        EXPECT_TRUE(net.span().uDomain().isSame(range, 1e-9 * (1 + std::abs(range.low()))));
+        for (int i = 0; i <= 20; ++i) {
+          const VELMPoint2D uv(range.locate(i / 20.0), angles.locate((i * 7 % 21) / 20.0));
+          const double v = spun ? Gk_NurbsConic(kPi / 2).mapAngle(uv[1], angles) : uv[1];
+          EXPECT_TRUE(Near(net.eval({uv[0], v}).GetCoords(), surface->eval(uv), 1e-9)) << i;
+        }
+      }
+      if (def.isPeriodic()) continue;
+      for (const Gk_Domain& past :
+           {Gk_Domain(whole.low() - 1, whole.locate(0.5)), Gk_Domain(whole.locate(0.5), whole.high() + 0.1)}) {
+        const char* source = spun ? "gk_spunsurface" : "gk_sweptsurface";
+        EXPECT_TRUE(Reports(source, [&] { EXPECT_EQ(surface->bspline({past, angles}).uSize(), 0); }));
+      }
+    }
+  }
+}
+
+// Over an angle of many turns, the net holds the arcs of one turn, in the profile's angle as in the spin.
+TEST(SpunSurface, ConvertsManyTurnsInOne) {
+  const Gk_NurbsConic conic(kPi / 2);
+  for (const double sense : {1, -1}) {
+    const Gk_SpunSurface3 surface(wrapped(new VELMEllipse3D(kX * 5, kX * 2, kZ), {sense, 0}), kY, kZ, kX, {});
+    for (const Gk_Domain& turns : {Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3), Gk_Domain(1e6, 1e6 + 100)}) {
+      const Gk_Span span(turns, turns);
+      const VELMBSplineNetDef3D net = surface.bspline(span);
+      EXPECT_EQ(net.uSize(), 17);
+      EXPECT_EQ(net.vSize(), 17);
+      for (int i = 0; i <= 12; ++i) {
+        const VELMPoint2D uv(turns.locate(i / 12.0), turns.locate((i * 5 % 13) / 12.0));
+        const VELMPoint2D params(conic.mapAngle(uv[0], turns), conic.mapAngle(uv[1], turns));
+        const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
+        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), tol)) << sense << " " << i;
+      }
+    }
   }
 }
 

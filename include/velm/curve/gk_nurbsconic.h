@@ -12,15 +12,20 @@ class VELMBSplineNetDef3D;
 /// spans: 2n + 1 samples and breaks, 4n + 1 control points. The spline's parameter is NOT the angle. Within an arc it
 /// is the tangent of half the angle from the middle, shifted so that the arcs join and the first middle keeps its
 /// value.
+///
+/// A finite range of more than a full turn (by more than `Gk_Def::FuzzReal`) stands for its first turn, from its low
+/// end: what turns through it passes nowhere else, and so the form has no more than a turn's arcs, however wide the
+/// range.
 class VELM_GEOMETRY_API Gk_NurbsConic {
  public:
-  /// A range that needs more arcs than this, a thousand turns in quarters, is taken for bad data.
+  /// A turn that needs more arcs than this, as for a tiny maximal angle, is taken for bad data.
   static constexpr int kMaxArcs = 4096;
 
   constexpr explicit Gk_NurbsConic(double maxAngle) : m_maxAngle(maxAngle) {}
 
-  /// The fewest arcs of at most the maximal angle, without any tolerance. 0 for a range that is empty, reversed,
-  /// unbounded or too long; its partition and arrays are then empty, and its maps change nothing.
+  /// The fewest arcs of at most the maximal angle, without any tolerance. 0 for a range that is empty, reversed or
+  /// unbounded, or whose turn takes more than kMaxArcs; its partition and arrays are then empty, and its maps change
+  /// nothing.
   int numArcs(const Gk_Domain& range) const;
   /// Cubic, with triple breaks at the arcs' ends and simple ones at their middles.
   Gk_Partition paramPrtn(const Gk_Domain& range) const;
@@ -29,7 +34,7 @@ class VELM_GEOMETRY_API Gk_NurbsConic {
   /// One entry for each control point: the weight of sample i at 2i, and 0 in between.
   VELMDynamicArray<double> weights(const Gk_Domain& range) const;
 
-  /// The spline's parameter at `angle`. An angle outside a range of one full turn first moves one turn towards it.
+  /// The spline's parameter at `angle`. An angle outside a range of one full turn first moves by whole turns into it.
   double mapAngle(double angle, const Gk_Domain& range) const;
   /// The angle at a parameter of `knots`, which came from paramPrtn().
   double mapParam(double param, const Gk_Partition& knots) const;

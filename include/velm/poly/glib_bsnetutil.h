@@ -19,7 +19,7 @@ class VELM_GEOMETRY_API GLIB_BSNetUtil3 : public VELMBSplineNetDef3D {
   /// A direction along which the weights change becomes a clamped cubic through `degree + 1` samples of each span, at
   /// their own parameters. It is NOT refined to any tolerance: a unit circle is off by 4e-3 in radius, and by 1e-2 at
   /// equal parameters. When that befalls both directions, neither stays periodic. A rational definition that is not
-  /// well formed gives an empty one.
+  /// well formed, or whose points are not all numbers, gives an empty one.
   VELMBSplineNetDef3D makeNonRat() const;
 
   /// Raises a break of the domain to that multiplicity and keeps the shape, as VELMBSplinePolygon3D::addKnot() does.

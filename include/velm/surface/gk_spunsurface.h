@@ -60,10 +60,12 @@ class VELM_GEOMETRY_API Gk_SpunSurface3 : public velm::detail::BoxedSurface, pub
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI, Gk_Def::FuzzReal}; }
   using Gk_BaseSurface3::bspline;
-  /// The profile's B-spline form, turned exactly: a B-spline profile is taken whole, whatever the span. v becomes
-  /// Gk_NurbsConic's parameter over the span, and so does u for an ellipse whose wrapper only shifts or reverses it;
-  /// under a wrapper that scales an ellipse's angle, u is the wrapper's image of that parameter over the ellipse's own
-  /// angles. `info` is left alone.
+  /// The profile's B-spline form over the span's u range, turned exactly: a B-spline profile is cut to that range, a
+  /// range of a period or more of a periodic one to one period from its low end, and a range beyond the ends of an open
+  /// one is reported and gives an empty net. An unbounded u range takes the whole profile. v becomes Gk_NurbsConic's
+  /// parameter over the span (one turn of a span of many), and so does u for an ellipse whose wrapper only shifts or
+  /// reverses it; under a wrapper that scales an ellipse's angle, u is the wrapper's image of that parameter over the
+  /// ellipse's own angles. `info` is left alone.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
   /// The box of the control points of the B-spline form. It fails, with an empty box, where that form does not cover

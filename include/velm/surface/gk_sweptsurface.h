@@ -53,8 +53,9 @@ class VELM_GEOMETRY_API Gk_SweptSurface3 : public velm::detail::BoxedSurface, pu
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override { return {}; }
   using Gk_BaseSurface3::bspline;
-  /// The profile's B-spline form, at least cubic and in its own parameter, moved exactly along one cubic span in v. A
-  /// B-spline profile is taken whole, whatever the span. `info` is left alone.
+  /// The profile's B-spline form over the span's u range, at least cubic and in its own parameter, moved exactly along
+  /// one cubic span in v. A B-spline profile is cut to that range as the spun surface's is, and a range beyond the ends
+  /// of an open one is reported and gives an empty net. `info` is left alone.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
   /// The box of the control points of the B-spline form. It fails, with an empty box, where that form does not cover
