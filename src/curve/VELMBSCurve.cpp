@@ -15,11 +15,19 @@ namespace {
 constexpr double kSnapShare = 0.1;
 constexpr double kSnapReach = 0.1;
 
-// The diagonal of the box of the control points.
+// The diagonal of the box of the curve's own points over its domain, sampled evenly on every span. The control points
+// would not do: their box may be many times the curve's, where the polygon swings wide or a weight is small. Samples
+// lie on the curve, so the size is never more than the curve's.
 template <int Dim>
 double sizeOf(const BSplineDef<Dim>& def) {
+  const Gk_Partition& knots = def.knots();
+  const int samples = 4 * (def.degree() + 1);
   VELMBox<Dim> box;
-  for (const auto& point : def.controlPoints()) box.ExtendTo(point.GetCoords());
+  for (int i = knots.begin(); i < knots.end(); ++i) {
+    const Gk_Domain span(knots.brk(i), knots.brk(i + 1), 0);
+    for (int k = 0; k <= samples; ++k)
+      box.ExtendTo(def.eval(span.locate(static_cast<double>(k) / samples)).GetCoords());
+  }
   return box.isEmpty() ? 0 : box.low().DistanceTo(box.high());
 }
 
