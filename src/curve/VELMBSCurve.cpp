@@ -4,6 +4,8 @@
 #include <velm/spline/VELMBSplineSplitUtil.h>
 #include <velm/spline/VELMBSplineUtil.h>
 
+#include <algorithm>
+
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
 #include "spline/basis_kernel.h"
@@ -15,12 +17,31 @@ namespace {
 constexpr double kSnapShare = 0.1;
 constexpr double kSnapReach = 0.1;
 
-// The diagonal of the box of the control points.
+// The diagonal of the box of the curve's own points over its domain, sampled evenly on every span. The control points
+// would not do: their box may be many times the curve's, where the polygon swings wide or a weight is small. Samples
+// lie on the curve, so the size is never more than the curve's.
 template <int Dim>
 double sizeOf(const BSplineDef<Dim>& def) {
+  const Gk_Partition& knots = def.knots();
+  const int samples = 4 * (def.degree() + 1);
   VELMBox<Dim> box;
-  for (const auto& point : def.controlPoints()) box.ExtendTo(point.GetCoords());
+  for (int i = knots.begin(); i < knots.end(); ++i) {
+    const Gk_Domain span(knots.brk(i), knots.brk(i + 1), 0);
+    for (int k = 0; k <= samples; ++k)
+      box.ExtendTo(def.eval(span.locate(static_cast<double>(k) / samples)).GetCoords());
+  }
   return box.isEmpty() ? 0 : box.low().DistanceTo(box.high());
+}
+
+// Whether `gap` is within the share of the curve's size. The distances between its ends and its middle are no more
+// than its size, so a gap within their share needs no samples.
+template <int Dim>
+bool isWithinShareOfSize(const BSplineDef<Dim>& def, double gap) {
+  const Gk_Domain domain = def.domain();
+  const auto start = def.eval(domain.low()).GetCoords(), middle = def.eval(domain.locate(0.5)).GetCoords(),
+             end = def.eval(domain.high()).GetCoords();
+  const double least = std::max({start.DistanceTo(middle), middle.DistanceTo(end), start.DistanceTo(end)});
+  return gap <= kSnapShare * least || gap <= kSnapShare * sizeOf(def);
 }
 
 }  // namespace
@@ -78,8 +99,8 @@ bool BSCurve<Dim>::snapToPoint(const Point& point, double t) {
   t = principalParam(t);
   const WeightPointOf<Dim> present = m_def.eval(t);
   const WeightPointOf<Dim> shift = WeightPointOf<Dim>(point, present.GetWeight(), true) - present;
-  const double reach = std::min(kSnapShare * sizeOf(m_def), kSnapReach);
-  if (!(shift.Length() <= kSnapReach && present.GetCoords().DistanceTo(point) <= reach)) return false;
+  const double gap = present.GetCoords().DistanceTo(point);
+  if (!(shift.Length() <= kSnapReach && gap <= kSnapReach && isWithinShareOfSize(m_def, gap))) return false;
   m_def.adjustError(t, shift);
   return true;
 }

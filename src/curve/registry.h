@@ -4,6 +4,7 @@
 #include <velm/base/VELMMutex.h>
 #include <velm/curve/VELMHandle.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -17,10 +18,11 @@ namespace velm::detail {
 ///   finds a wrapper whose last handle is gone.
 /// - A lookup hands out a plain pointer, whose caller has yet to put it into a handle. So the lookup leaves a mark on
 ///   the wrapper for its thread, and while another thread's mark stands, the release of the last handle unregisters
-///   the wrapper but leaves it alive. The mark goes with the thread's first handle to the wrapper (which then counts in
-///   its place), the thread's next lookup in the same registry, the thread's own release of the last handle, and the
-///   end of the thread. The last mark to go deletes such an orphan; a handle taken through a mark makes it live again,
-///   registered anew unless another wrapper has taken its key.
+///   the wrapper but leaves it alive. A thread keeps the marks of its last kMarks lookups in the registry. A mark goes
+///   with the thread's first handle to the wrapper (which then counts in its place), with the thread's own release of
+///   the last handle, when kMarks later lookups have pushed it out, and with the end of the thread. The last mark to go
+///   deletes such an orphan; a handle taken through a mark makes it live again, registered anew unless another wrapper
+///   has taken its key.
 ///
 /// Within one thread nothing of this shows: a wrapper dies with its last handle, and one that was made but never put
 /// into a handle stays registered, as it always did.
@@ -30,15 +32,17 @@ namespace velm::detail {
 template <class Wrapper>
 class Registry {
  public:
+  /// The lookups of one thread whose wrappers stay alive until it has put them into handles.
+  static constexpr int kMarks = 8;
+
   /// The wrapper of `key`, or null.
   Wrapper* find(std::uint64_t key) {
     Wrapper* found = nullptr;
     std::unique_ptr<Wrapper> orphan;
     {
       const VELMMutex::LockGuard_t lock(m_mutex);
-      orphan.reset(dropMark());
       found = lookup(key);
-      setMark(found);
+      orphan.reset(setMark(found));
     }
     return found;
   }
@@ -50,14 +54,13 @@ class Registry {
     std::unique_ptr<Wrapper> orphan;
     {
       const VELMMutex::LockGuard_t lock(m_mutex);
-      orphan.reset(dropMark());
       found = lookup(key);
       if (!found) {
         std::unique_ptr<Wrapper> made(make());
         m_wrappers.Add(key, made.get());
         found = made.release();
       }
-      setMark(found);
+      orphan.reset(setMark(found));
     }
     return found;
   }
@@ -65,14 +68,13 @@ class Registry {
   void raise(Wrapper* wrapper) {
     SharedCount& count = wrapper->m_count;
     // Only a thread that holds a mark on the wrapper has to take the lock, and only its first handle does.
-    if (count.handedOut.load(std::memory_order_acquire) == 0 || t_mark.wrapper != wrapper) {
+    if (count.handedOut.load(std::memory_order_acquire) == 0 || !t_marks.holds(wrapper)) {
       count.handles.fetch_add(1, std::memory_order_relaxed);
       return;
     }
     const std::uint64_t key = wrapper->GetPersistentIdentifier();
     const VELMMutex::LockGuard_t lock(m_mutex);
-    t_mark.wrapper = nullptr;
-    count.handedOut.fetch_sub(1, std::memory_order_relaxed);
+    dropMarksOf(wrapper);
     count.handles.fetch_add(1, std::memory_order_relaxed);
     if (!count.orphaned) return;
     count.orphaned = false;
@@ -89,10 +91,7 @@ class Registry {
       const VELMMutex::LockGuard_t lock(m_mutex);
       if (count.handles.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
       unregister(key, wrapper);
-      if (t_mark.wrapper == wrapper) {
-        t_mark.wrapper = nullptr;
-        count.handedOut.fetch_sub(1, std::memory_order_relaxed);
-      }
+      dropMarksOf(wrapper);
       if (count.handedOut.load(std::memory_order_relaxed) > 0)
         count.orphaned = true;
       else
@@ -112,20 +111,27 @@ class Registry {
   }
 
  private:
-  /// The wrapper that the calling thread was last handed by this registry, while it holds no handle of its own.
-  struct Mark {
-    Mark() = default;
-    Mark(const Mark&) = delete;
-    Mark& operator=(const Mark&) = delete;
-    ~Mark() {
-      if (!wrapper) return;
-      std::unique_ptr<Wrapper> orphan;
-      const VELMMutex::LockGuard_t lock(registry->m_mutex);
-      orphan.reset(registry->dropMark());
+  /// The wrappers that the calling thread was last handed by this registry, oldest first, while it holds no handle of
+  /// its own to them. One wrapper may be there more than once.
+  struct Marks {
+    Marks() = default;
+    Marks(const Marks&) = delete;
+    Marks& operator=(const Marks&) = delete;
+    ~Marks() {
+      while (count > 0) {
+        std::unique_ptr<Wrapper> orphan;
+        const VELMMutex::LockGuard_t lock(registry->m_mutex);
+        orphan.reset(registry->dropMark(0));
+      }
+    }
+
+    bool holds(const Wrapper* wrapper) const {
+      return std::find(wrappers, wrappers + count, wrapper) != wrappers + count;
     }
 
     Registry* registry = nullptr;
-    Wrapper* wrapper = nullptr;
+    Wrapper* wrappers[kMarks] = {};
+    int count = 0;
   };
 
   Wrapper* lookup(std::uint64_t key) const {
@@ -137,25 +143,39 @@ class Registry {
     if (lookup(key) == wrapper) m_wrappers.Remove(&key);
   }
 
-  /// Under the lock. The wrapper that loses its last hold with the calling thread's mark, for the caller to delete.
-  Wrapper* dropMark() {
-    Wrapper* const marked = t_mark.wrapper;
-    if (!marked) return nullptr;
-    t_mark.wrapper = nullptr;
+  /// Under the lock. Drops the calling thread's mark at `index`, and gives the wrapper if that was its last hold, for
+  /// the caller to delete.
+  Wrapper* dropMark(int index) {
+    Marks& marks = t_marks;
+    Wrapper* const marked = marks.wrappers[index];
+    std::copy(marks.wrappers + index + 1, marks.wrappers + marks.count, marks.wrappers + index);
+    marks.wrappers[--marks.count] = nullptr;
     SharedCount& count = marked->m_count;
     const bool last = count.handedOut.fetch_sub(1, std::memory_order_relaxed) == 1;
     return last && count.orphaned && count.handles.load(std::memory_order_acquire) == 0 ? marked : nullptr;
   }
 
-  /// Under the lock, after dropMark().
-  void setMark(Wrapper* wrapper) {
-    if (!wrapper) return;
-    t_mark.registry = this;
-    t_mark.wrapper = wrapper;
-    wrapper->m_count.handedOut.fetch_add(1, std::memory_order_relaxed);
+  /// Under the lock, for a wrapper that the calling thread holds or is about to hold in a handle, so that none of its
+  /// marks can be the last hold.
+  void dropMarksOf(const Wrapper* wrapper) {
+    Marks& marks = t_marks;
+    for (int i = marks.count - 1; i >= 0; --i)
+      if (marks.wrappers[i] == wrapper) dropMark(i);
   }
 
-  static inline thread_local Mark t_mark;
+  /// Under the lock. Marks a wrapper that the calling thread is handed, and gives the one whose mark that pushes out if
+  /// this was its last hold, for the caller to delete.
+  Wrapper* setMark(Wrapper* wrapper) {
+    if (!wrapper) return nullptr;
+    Marks& marks = t_marks;
+    Wrapper* const pushedOut = marks.count == kMarks ? dropMark(0) : nullptr;
+    marks.registry = this;
+    marks.wrappers[marks.count++] = wrapper;
+    wrapper->m_count.handedOut.fetch_add(1, std::memory_order_relaxed);
+    return pushedOut;
+  }
+
+  static inline thread_local Marks t_marks;
 
   VELMMutex m_mutex;
   VELMHashMap<std::uint64_t, Wrapper*> m_wrappers;

@@ -1,6 +1,8 @@
 #include <velm/base/gk_error.h>
 #include <velm/spline/VELMBSplineSplitUtil.h>
 
+#include <cmath>
+
 #include "spline/knot_insertion.h"
 
 namespace velm::detail {
@@ -24,6 +26,8 @@ int breakOfCut(const Gk_Partition& knots, double t) {
 template <class Editable>
 int BSplineSplitUtil<Editable>::split(double t, Editable& lower, Editable& upper) {
   if (this->isPeriodic() || !this->isWellFormed()) return 0;
+  // No place on the curve, nor beyond either end, answers to a parameter that is not a number.
+  if (!VELM_CHECK(!std::isnan(t), sourceOf(*this))) return 0;
   this->insertKnot(t, this->degree());
   const auto whole = splineOf(*this);
   const auto cutOut = [&whole](int first, int last, Editable& out) {

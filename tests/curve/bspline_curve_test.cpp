@@ -163,10 +163,17 @@ TEST(BSplineCurve, SnapsToANearPointAndStaysClosed) {
   }
 }
 
-// However small or large the curve, a snap reaches a tenth of its size at most, and never more than 0.1.
+// However small or large the curve, a snap reaches a tenth of its size at most, and never more than 0.1. The size is
+// that of the curve, which may be far less than that of its control points: a polygon that swings wide, or a small
+// weight on a point far out.
 TEST(BSplineCurve, SnapsNoFartherThanATenthOfItsSize) {
   const VELMPoint3D away = VELMPoint3D(1, -2, 2) / 3;
-  for (const auto& [name, def] : sampleCurves())
+  std::vector<SampleCurve> curves = sampleCurves();
+  VELMBSplineDef3D faint = curveAlongX(2, {{0, 2}, {1, 2}}, {0, 0, 1});
+  faint.controlPoints()[1] = {{0.5, 40, 0}, 1e-3, true};
+  curves.push_back({"weight 1e-3 far out", faint});
+  curves.push_back({"swinging polygon", curveAlongX(5, {{0, 5}, {1, 5}}, {0, 6, -6, 6, -6, 0})});
+  for (const auto& [name, def] : curves)
     for (const double scale : {1e-3, 0.01, 1.0, 1e4})
       for (const double t : {def.domain().low(), def.domain().locate(0.6)}) {
         SCOPED_TRACE(testing::Message() << name << " at scale " << scale << ", t " << t);
@@ -174,10 +181,10 @@ TEST(BSplineCurve, SnapsNoFartherThanATenthOfItsSize) {
         curve.apply(VELMMorph3D(scale));
         const VELMBSplineDef3D before = curve.bspline(def.domain());
         VELMBox3D box;
-        curve.GetBoundingBox({}, box);
+        for (int i = 0; i <= 20000; ++i) box.ExtendTo(curve.eval(def.domain().locate(i / 20000.0), nullptr));
         const double size = box.low().DistanceTo(box.high());
         const VELMPoint3D point = curve.eval(t, nullptr);
-        EXPECT_FALSE(curve.snapToPoint(point + away * (0.11 * size), t));
+        EXPECT_FALSE(curve.snapToPoint(point + away * (0.101 * size), t));
         EXPECT_FALSE(curve.snapToPoint(point + away * 0.11, t));
         EXPECT_TRUE(SameCurve(curve.bspline(def.domain()), before, 0));
         const double reach = std::min({0.1 * size, 0.1, 0.1 / before.eval(t).GetWeight()});

@@ -1,12 +1,17 @@
 #include <velm/spline/VELMBSplineNetPoint3D.h>
 #include <velm/spline/VELMBSplineSplitUtil.h>
 
+#include <limits>
+
 #include "support/edited_splines.h"
 #include "support/sample_nets.h"
 
 namespace {
 
 using Splitter = VELMBSplineSplitUtilWeight3D;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 Gk_Domain partOf(const Gk_Domain& domain, double from, double to) { return {domain.locate(from), domain.locate(to)}; }
 
@@ -62,13 +67,21 @@ TEST(Split, BeyondTheDomainGivesTheWholeCurveToTheFarSide) {
     const double first = def.knots().brk(0), last = def.knots().brk(def.knots().n_brk() - 1);
     for (const bool below : {true, false}) {
       const double end = below ? d.low() : d.high(), outer = below ? first : last, away = below ? -1 : 1;
-      for (const double t : {end, end + away * 1e-3, outer, outer + away * d.length(), away * 1e300}) {
+      for (const double t :
+           {end, end + away * 1e-3, outer, outer + away * d.length(), away * 1e300, away * kInfinity}) {
         VELMBSpline3D lower = marker.Copy(), upper = marker.Copy();
         EXPECT_EQ(Splitter(def).split(t, lower, upper), 1);
         EXPECT_TRUE(Identical(below ? lower : upper, marker)) << t;
         EXPECT_TRUE(FollowsAround(below ? upper : lower, def, d)) << t;
       }
     }
+    // A parameter that is not a number lies on neither side: it is reported, and nothing changes.
+    VELMBSpline3D lower = marker.Copy(), upper = marker.Copy();
+    Splitter splitter(def);
+    int pieces = -1;
+    EXPECT_TRUE(Reports("VELMBSplineSplitUtilWeight3D", [&] { pieces = splitter.split(kNaN, lower, upper); }));
+    EXPECT_EQ(pieces, 0);
+    EXPECT_TRUE(Identical(lower, marker) && Identical(upper, marker) && Identical(splitter, def));
   }
 }
 

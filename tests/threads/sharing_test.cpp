@@ -8,6 +8,7 @@
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_surface.h>
 
+#include <functional>
 #include <latch>
 #include <semaphore>
 
@@ -81,10 +82,11 @@ TEST(SharedBaseThreads, SpunSurfacesAroundOneProfile) {
 }
 
 /// Another thread looks the wrapper up while this one holds its last handle, and takes a handle of its own only after
-/// this one has let go: the wrapper leaves the registry with that last handle but stays alive for the other thread,
-/// where it is registered again until the other's handle goes.
+/// this one has let go, and after `meanwhile`: the wrapper leaves the registry with that last handle but stays alive
+/// for the other thread, where it is registered again until the other's handle goes.
 template <class Handle, class Lookup>
-void expectHandedOutWrapperOutlivesTheLastHandle(Handle held, const Lookup& get) {
+void expectHandedOutWrapperOutlivesTheLastHandle(
+    Handle held, const Lookup& get, const std::function<void()>& meanwhile = [] {}) {
   const auto* const wrapper = held.get();
   std::binary_semaphore lookedUp(0), letGo(0);
   std::jthread other([&] {
@@ -92,6 +94,7 @@ void expectHandedOutWrapperOutlivesTheLastHandle(Handle held, const Lookup& get)
     EXPECT_EQ(handedOut, wrapper);
     lookedUp.release();
     letGo.acquire();
+    meanwhile();
     const Handle mine(handedOut);
     EXPECT_TRUE(mine->isDefined());
     EXPECT_EQ(get(), wrapper);
@@ -114,6 +117,40 @@ TEST(SharedBaseThreads, AWrapperHandedOutOutlivesItsLastHandleElsewhere) {
   const Gk_BaseSurface3Handle plane = new Gk_Plane3;
   expectHandedOutWrapperOutlivesTheLastHandle(Gk_Surface3Handle(Gk_Surface3::Create(plane, true, {})),
                                               [&] { return Gk_Surface3::Get(plane->GetPersistentIdentifier()); });
+}
+
+// The thread that is to take the handle first looks up other wrappers of the same registry, some into handles and
+// some not, as many as may come between a lookup and its handle.
+TEST(SharedBaseThreads, AWrapperHandedOutOutlivesLaterLookupsOfItsThread) {
+  constexpr int kLaterLookups = 7;
+  std::vector<VELMBaseCurve3DHandle> lines;
+  std::vector<VELMBaseCurve2DHandle> flats;
+  std::vector<Gk_BaseSurface3Handle> planes;
+  for (int k = 0; k <= kLaterLookups; ++k) {
+    lines.push_back(new VELMLine3D({1, 2, 3.0 * k}, {0, 2, 0}));
+    flats.push_back(new VELMLine2D({1, 2.0 * k}, {3, 0}));
+    planes.push_back(new Gk_Plane3(Gk_Plane3Def({0, 0, 1.0 * k}, {1, 0, 0}, {0, 1, 0})));
+  }
+  const auto lookUpOthers = [&] {
+    std::vector<VELMCurve3D*> plain;
+    std::vector<VELMCurve2DHandle> held;
+    std::vector<Gk_Surface3Handle> surfaces;
+    for (int k = 1; k <= kLaterLookups; ++k) {
+      plain.push_back(VELMCurve3D::Create(lines[k], nullptr));
+      held.emplace_back(VELMCurve2D::Create(flats[k], {}));
+      surfaces.emplace_back(Gk_Surface3::Create(planes[k], true, {}));
+    }
+    for (VELMCurve3D* curve : plain) EXPECT_TRUE(VELMCurve3DHandle(curve)->isDefined());
+  };
+  expectHandedOutWrapperOutlivesTheLastHandle(
+      VELMCurve3DHandle(VELMCurve3D::Create(lines[0], nullptr)),
+      [&] { return VELMCurve3D::Get(lines[0]->GetPersistentIdentifier()); }, lookUpOthers);
+  expectHandedOutWrapperOutlivesTheLastHandle(
+      VELMCurve2DHandle(VELMCurve2D::Create(flats[0], {})),
+      [&] { return VELMCurve2D::Get(flats[0]->GetPersistentIdentifier()); }, lookUpOthers);
+  expectHandedOutWrapperOutlivesTheLastHandle(
+      Gk_Surface3Handle(Gk_Surface3::Create(planes[0], true, {})),
+      [&] { return Gk_Surface3::Get(planes[0]->GetPersistentIdentifier()); }, lookUpOthers);
 }
 
 }  // namespace

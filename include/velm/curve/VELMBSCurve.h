@@ -36,8 +36,9 @@ class VELM_GEOMETRY_API BSCurve : public BaseCurveOf<Dim> {
   /// back with three entries.
   double invert(const Point& point, Derivatives* derivatives) const override;
   /// Moves the control points around t; a periodic curve stays closed. Refuses, changing nothing, a point farther
-  /// than a tenth of the curve's size (the diagonal of its control points' box) or than 0.1, and one whose distance,
-  /// times the curve's weight at t, exceeds 0.1.
+  /// than a tenth of the curve's size or than 0.1, and one whose distance, times the curve's weight at t, exceeds 0.1.
+  /// The size is the diagonal of the box of the curve's points over its domain, sampled on every span, not of its
+  /// control points, whose box may be far larger.
   bool snapToPoint(const Point& point, double t) override;
   /// A ROUGH ESTIMATE: the two chords from the middle of the range to its ends.
   double length(const Gk_Domain& range) const override;

@@ -72,10 +72,11 @@ class VELM_GEOMETRY_API MappedCurve : public BaseCurveOf<Dim> {
 ///
 /// Threads may share a base curve: each may Create() or Get() its wrapper, put it into a handle of its own, use it and
 /// let it go, while the others do the same. A lookup never hands out a wrapper whose last handle is gone, and what it
-/// hands out stays alive until the calling thread has put it into a handle, provided the thread does so before its next
-/// Create() or Get() (from one thread, or in one thread before another takes it, a plain pointer is as safe as ever).
-/// A wrapper whose last handle goes while another thread is still to take it leaves the registry at once and dies
-/// with that thread's next lookup, or lives on, registered again, in the handle that the thread takes.
+/// hands out stays alive until the calling thread has put it into a handle, provided the thread does so before eight
+/// more of its own Create() and Get() calls (from one thread, or in one thread before another takes it, a plain pointer
+/// is as safe as ever). A wrapper whose last handle goes while another thread is still to take it leaves the registry
+/// at once and dies when that thread's later lookups have pushed it out, or lives on, registered again, in the handle
+/// that the thread takes.
 class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER MAP is

@@ -16,7 +16,7 @@ class VELM_GEOMETRY_API BSplineSplitUtil : public Editable {
   /// The pieces up to t and from t on; the output for a piece of no length is left as it is. Outside the domain, t
   /// counts as the nearer end: any t at or before the start leaves `lower` alone and gives the whole spline to
   /// `upper`, any t at or after the end the reverse. Returns 1, or 0 with no change at all for a spline that is
-  /// periodic or not well formed.
+  /// periodic or not well formed, and for a t that is not a number, which is reported.
   int split(double t, Editable& lower, Editable& upper);
 
   /// The piece over `range`, which is open unless it is the whole of a periodic curve; empty when it has no length.
