@@ -34,13 +34,25 @@ inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
   return start;
 }
 
+/// t, or the end of the domain that t passes by no more than the knot tolerance. Such a parameter is at that end, as
+/// knots within the tolerance are one knot: extrapolating the end interval instead would be ill-conditioned where that
+/// interval is itself shorter than the tolerance, and a hair beyond the end would give a point far from it.
+/// `interval` is findInterval()'s answer for t.
+inline double atDomainEnd(const Gk_Partition& knots, const Gk_BreakPt* interval, double t) {
+  if (t >= interval->value() && t <= interval[1].value()) [[likely]]
+    return t;
+  const double reach = std::max(0.0, knots.knotTol());
+  if (t < interval->value()) return interval->value() - t <= reach ? interval->value() : t;
+  return t - interval[1].value() <= reach ? interval[1].value() : t;
+}
+
 /// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
 /// Function j weighs control entry firstEntry() + j, which exists if the partition carries() the entries.
 class Basis {
  public:
   /// The values alone. An interval of no length contributes nothing.
   Basis(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(knots, 0)) {
-    gatherKnots(knots, t);
+    t = gatherKnots(knots, t);
     if (left()[0] == right()[0]) [[unlikely]]
       for (int j = 1; j <= m_degree; ++j) raiseValues</*kKnotsMayMeet=*/true>(j, t);
     else
@@ -50,7 +62,7 @@ class Basis {
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
   Basis(const Gk_Partition& knots, double t, int order)
       : m_degree(knots.degree()), m_order(std::max(0, std::min(order, m_degree))), m_work(workSize(knots, m_order)) {
-    gatherKnots(knots, t);
+    t = gatherKnots(knots, t);
     if (left()[0] == right()[0]) throwBadData();
     // The k-th derivatives are the values of degree p - k, differenced once for each further degree.
     for (int j = 1; j <= m_degree; ++j) {
@@ -92,10 +104,12 @@ class Basis {
   double* left() { return m_work.data(); }
   double* right() { return m_work.data() + m_degree + 1; }
 
-  // left[j] is the j-th knot down from the interval's start, right[j] the j-th up from its end.
-  void gatherKnots(const Gk_Partition& knots, double t) {
+  // left[j] is the j-th knot down from the interval's start, right[j] the j-th up from its end. Returns the parameter
+  // to work with: t, or the end of the domain if it lies within the tolerance beyond it.
+  [[nodiscard]] double gatherKnots(const Gk_Partition& knots, double t) {
     const Gk_BreakPt* below = findInterval(knots, t);
     const Gk_BreakPt* above = below + 1;
+    t = atDomainEnd(knots, below, t);
     m_span = below->knotsSoFar() - 1;
     for (int j = 0; j < m_degree; ++j) {
       while (below->knotsSoFar() - below->multiplicity() > m_span - j) --below;
@@ -104,6 +118,7 @@ class Basis {
       right()[j] = above->value();
     }
     writableRow(0)[0] = 1;
+    return t;
   }
 
   // The values of degree j from those of degree j - 1 (Cox and de Boor). Sorted knots meet only around an interval of

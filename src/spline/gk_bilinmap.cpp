@@ -3,6 +3,7 @@
 #include <velm/spline/gk_bilinmap.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,9 +13,20 @@ bool isZero(double x) { return Gk_Func::equal(x, 0, Gk_Def::FuzzReal); }
 
 double snapped(double x) { return isZero(x) ? 0 : x; }
 
-// x, or 0 where it is lost beside `other`, the other slope of its row: slopes are compared with each other, since a
-// steep or a flat map has all its slopes far from 1.
-double snappedBeside(double x, double other) { return std::abs(x) <= Gk_Def::FuzzReal * std::abs(other) ? 0 : x; }
+// The slope x of an inverse's row, which multiplies an image of size `size`, or 0 where its term is lost to rounding
+// beside the row's other term, `other` times an image of size `otherSize`. The terms are weighed, not the slopes: a
+// steep or a flat map has all its slopes far from 1, and its images of u and v may differ in size by as much.
+double snappedBeside(double x, double size, double other, double otherSize) {
+  return std::abs(x) * size <= std::numeric_limits<double>::epsilon() * std::abs(other) * otherSize ? 0 : x;
+}
+
+double sizeOf(const Gk_LinMapExt& row) { return std::abs(row.uSlope()) + std::abs(row.vSlope()); }
+
+// Whether an output that takes `slope` and `other` depends on the other's input alone: `slope` is within the tolerance
+// of 0 and `other` is not, or else `slope` is lost beside `other`, as it is at any scale in a steep or a flat map.
+bool isLostBeside(double slope, double other) {
+  return other != 0 && ((isZero(slope) && !isZero(other)) || std::abs(slope) <= Gk_Def::FuzzReal * std::abs(other));
+}
 
 Gk_LinMapExt rowAfter(const Gk_LinMapExt& row, const Gk_BiLinMap& first) {
   const Gk_LinMapExt &u = first.getUMap(), &v = first.getVMap();
@@ -24,9 +36,9 @@ Gk_LinMapExt rowAfter(const Gk_LinMapExt& row, const Gk_BiLinMap& first) {
 
 }  // namespace
 
-bool Gk_LinMapExt::isUMap() const { return !isZero(m_uSlope) && isZero(m_vSlope); }
+bool Gk_LinMapExt::isUMap() const { return isLostBeside(m_vSlope, m_uSlope); }
 
-bool Gk_LinMapExt::isVMap() const { return isZero(m_uSlope) && !isZero(m_vSlope); }
+bool Gk_LinMapExt::isVMap() const { return isLostBeside(m_uSlope, m_vSlope); }
 
 bool Gk_LinMapExt::operator==(const Gk_LinMapExt& other) const {
   return isZero(m_uSlope - other.m_uSlope) && isZero(m_vSlope - other.m_vSlope) &&
@@ -59,8 +71,11 @@ Gk_BiLinMap Gk_BiLinMap::inverse() const {
   if (det == 0) return {};
   const double a = m_uRow.uSlope(), b = m_uRow.vSlope(), c = m_uRow.abscissa();
   const double d = m_vRow.uSlope(), e = m_vRow.vSlope(), f = m_vRow.abscissa();
-  return {Gk_LinMapExt(snappedBeside(e / det, b / det), snappedBeside(-b / det, e / det), (f * b - c * e) / det),
-          Gk_LinMapExt(snappedBeside(-d / det, a / det), snappedBeside(a / det, d / det), (c * d - f * a) / det)};
+  const double uSize = sizeOf(m_uRow), vSize = sizeOf(m_vRow);
+  return {Gk_LinMapExt(snappedBeside(e / det, uSize, b / det, vSize), snappedBeside(-b / det, vSize, e / det, uSize),
+                       (f * b - c * e) / det),
+          Gk_LinMapExt(snappedBeside(-d / det, uSize, a / det, vSize), snappedBeside(a / det, vSize, d / det, uSize),
+                       (c * d - f * a) / det)};
 }
 
 Gk_BiLinMap& Gk_BiLinMap::compose(const Gk_BiLinMap& other, bool after) {

@@ -80,11 +80,19 @@ void Gk_PolygonUtil::checkPlanarity(VELMPoint3D& normal, bool& planar, const VEL
   planar = count < 3;
   if (planar) return;
   const VELMPoint3D &first = polygon[0], &middle = polygon[count / 2], &last = polygon[count - 1];
-  const VELMPoint3D across = (middle - first).VectorProduct(last - middle);
-  // The cross product is an area: over the chord it is the middle point's distance from the chord's line.
-  if (across.Length() < tol * first.DistanceTo(last)) {
-    normal = across;
-    return;
+  VELMPoint3D across = (middle - first).VectorProduct(last - middle);
+  // The cross product is an area: over the chord it is the middle point's distance from the chord's line. A middle
+  // point on that line spans no plane, so the point farthest from the line takes its place; only a polygon that
+  // nowhere leaves the line is in line.
+  const VELMPoint3D chord = last - first;
+  if (across.Length() < tol * chord.Length()) {
+    for (const VELMPoint3D& point : polygon)
+      if (const VELMPoint3D spanned = (point - first).VectorProduct(chord); spanned.Length() > across.Length())
+        across = spanned;
+    if (across.Length() < tol * chord.Length()) {
+      normal = across;
+      return;
+    }
   }
   const VELMPoint3D unit = across.Normalize();
   for (int i = 1; i < polygon.size(); ++i)

@@ -28,8 +28,12 @@ Targets withPeriodicImages(const Gk_Partition& knots, const Targets& targets) {
     if (atSeam) all.emplace_back(high, target.multiplicity());
     for (int k = 1; k < knots.degree(); ++k) {
       const double before = settled(low - k * domain.length()), after = settled(high + k * domain.length());
-      if (knots.brk(0) < before && before < domain.low()) all.emplace_back(before, target.multiplicity());
-      if (domain.high() < after && after < knots.brk(knots.n_brk() - 1)) all.emplace_back(after, target.multiplicity());
+      // An image within the tolerance beyond the outermost break takes that break over, as the target takes over
+      // the break of which it is the image: the knots keep repeating by the period.
+      const double reach = std::max(0.0, knots.knotTol());
+      if (knots.brk(0) - reach <= before && before < domain.low()) all.emplace_back(before, target.multiplicity());
+      if (domain.high() < after && after <= knots.brk(knots.n_brk() - 1) + reach)
+        all.emplace_back(after, target.multiplicity());
     }
   }
   return all;

@@ -131,6 +131,56 @@ TEST(NetDefinition, EvaluatesBesideBreaksCloserThanTheTolerance) {
   }
 }
 
+// Curves of random degree and weights far from 1 whose first or last interval is a multiple knot written with rounding
+// noise, shorter than the tolerance: a parameter within the tolerance beyond that end of the domain is at the end,
+// in the point and the tangent, as the exact evaluator gives them there, and not on that interval's extrapolation.
+TEST(Definition, EvaluatesAHairBeyondAnEndIntervalShorterThanTheTolerance) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const auto& [offset, length] : {std::pair{0.0, 1.0}, {0.0, 1e-3}, {1e4, 1.0}, {-3.0, 1e4}}) {
+    for (int round = 0; round < 40; ++round) {
+      const int degree = 2 + static_cast<int>(random() % 8);
+      const bool clamped = round % 2 == 0, atStart = round % 4 < 2;
+      const double gap = (1 + 8 * unit(random)) * 1e-11, low = offset, high = offset + length;
+      Breaks breaks;
+      const auto add = [&](double value, int multiplicity) { breaks.emplace_back(value, multiplicity); };
+      for (int i = degree - 1; i > 0 && !clamped; --i) add(low - i * length / 7, 1);
+      add(low, clamped ? degree : 1);
+      if (atStart) add(low + gap, degree - 1);
+      add(low + 0.4 * length, 1);
+      if (!atStart) add(high - gap, degree - 1);
+      add(high, clamped ? degree : 1);
+      for (int i = 1; i < degree && !clamped; ++i) add(high + i * length / 7, 1);
+      const Gk_Partition knots = partitionOf(degree, breaks);
+      VELMPolygonWeight3D points;
+      for (int i = 0; i < knots.n_knots() - degree + 1; ++i) {
+        const VELMPoint3D place(100 * unit(random) - 50, 100 * unit(random) - 50, 100 * unit(random) - 50);
+        points.add(VELMWeightPoint3D(place, std::pow(10.0, 4 * unit(random) - 2), true));
+      }
+      const VELMBSplineDef3D def(knots, points, false);
+      const double end = atStart ? low : high, outward = atStart ? -1 : 1;
+      SCOPED_TRACE(testing::Message() << "degree " << degree << (clamped ? ", clamped" : ", unclamped") << ", gap "
+                                      << gap << (atStart ? " at the start of " : " at the end of ") << low << " + "
+                                      << length);
+      // The half-open recursion holds the end when another interval follows it in the full knots.
+      const exact::Knots full = exact::knotsOf(knots);
+      const bool exactAtEnd = atStart || !clamped;
+      const exact::Point4 at = exact::curve(full, degree, exact::pointsOf(def), end, 0);
+      const VELMPoint3D point = exactAtEnd ? exact::position(at) : points[points.size() - 1].GetCoords();
+      for (const double beyond : {0.0, 4e-16 * (1 + std::abs(end)), 1e-11, 0.5e-10, 0.9e-10}) {
+        const double t = end + outward * beyond;
+        EXPECT_TRUE(Near(def.eval(t).GetCoords(), point, 1e-8 * 100)) << beyond;
+        if (!exactAtEnd) continue;
+        const auto derivatives = def.evalDeriv(t, 1);
+        const VELMPoint3D tangent = exact::tangent(at, exact::curve(full, degree, exact::pointsOf(def), end, 1));
+        EXPECT_TRUE(Near(exact::tangent(exact::homogeneous(derivatives[0]), exact::homogeneous(derivatives[1])),
+                         tangent, 1e-4 * tangent.Length()))
+            << beyond;
+      }
+    }
+  }
+}
+
 // The gap between the two ends of a closed curve, in the point and in the first two derivatives.
 std::vector<double> seamGaps(const VELMBSplineDef3D& def) {
   const auto low = def.evalDeriv(def.domain().low(), 2), high = def.evalDeriv(def.domain().high(), 2);

@@ -15,7 +15,9 @@ testing::AssertionResult Repeats(const VELMBSplineDef3D& def) {
   const int period = knots.knotIndex(knots.end() - 1) - knots.knotIndex(knots.begin() - 1);
   if (!def.isPeriodic() || def.controlPoints().size() <= period) return testing::AssertionFailure() << "open";
   for (int k = period; k < knots.n_knots(); ++k)
-    if (std::abs(knots.knot(k) - knots.knot(k - period) - def.domain().length()) > 1e-12)
+    // To the rounding of the knots' own size, as when the domain lies far from 0.
+    if (std::abs(knots.knot(k) - knots.knot(k - period) - def.domain().length()) >
+        1e-12 + 1e-15 * std::abs(knots.knot(k)))
       return testing::AssertionFailure() << "knot " << k;
   for (int i = period; i < def.controlPoints().size(); ++i)
     if (auto near = Near(def.controlPoint(i), def.controlPoint(i - period)); !near) return near << " point " << i;
@@ -142,6 +144,25 @@ TEST(KnotInsertion, AnswersFalseOnlyWhenNothingChangesAndNeverMovesTheDomain) {
         EXPECT_TRUE(answer ? curve.domain().isSame(def.domain(), 0) : Unchanged(curve, def));
         EXPECT_TRUE(m >= 1 || !answer);
         EXPECT_TRUE(!answer || multiplicityAt(curve, t) > multiplicityAt(def, t));
+      }
+    }
+  }
+}
+
+// A break that moves onto the new knot takes its images in the other periods along, the outermost ones included, so
+// that the knots and points still repeat.
+TEST(KnotInsertion, MovesTheImagesOfABreakOnAPeriodicCurve) {
+  for (const auto& [name, def] : curvesAtEveryScale()) {
+    if (!def.isPeriodic()) continue;
+    const Gk_Partition& knots = def.knots();
+    for (int i = knots.begin(); i <= knots.end(); ++i) {
+      for (const double offset : {-0.9e-10, -0.4e-10, 0.4e-10, 0.9e-10}) {
+        const double t = knots.brk(i) + offset;
+        for (const int m : {1, def.degree()}) {
+          SCOPED_TRACE(name + " at " + std::to_string(t) + " times " + std::to_string(m));
+          const auto [answer, curve] = insertedEverywhere(def, [&](auto& s) { return s.insertKnot(t, m); });
+          EXPECT_TRUE(answer ? Repeats(curve) : testing::AssertionSuccess());
+        }
       }
     }
   }

@@ -239,4 +239,48 @@ TEST(PolygonUtil, AFlatPolygonIsPlanarAtEveryScaleAndAPointOffThePlaneIsNot) {
   }
 }
 
+// Flat polygons whose first, middle and last points lie on one line, as those of an S-shaped or zigzag curve do, in
+// skewed frames of sizes from 1e-4 to 1e4: the plane is spanned by another point. A straight one stays in line.
+TEST(PolygonUtil, AFlatPolygonWithItsMiddleOnTheChordIsPlanar) {
+  std::mt19937 random(21);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  const double kTol = Gk_Def::FuzzPos;
+  for (const double scale : {1e-4, 1e-2, 1.0, 1e2, 1e4}) {
+    for (int round = 0; round < 20; ++round) {
+      const VELMPoint3D a(1 + 0.3 * unit(random), unit(random), unit(random)), b(unit(random), 1.5, unit(random));
+      const VELMPoint3D origin = VELMPoint3D(unit(random), unit(random), unit(random)) * (3 * scale);
+      // Symmetric about the middle point, which lies on the chord: an S, or with `zigzag` a saw tooth.
+      const int half = 2 + static_cast<int>(random() % 4);
+      const bool zigzag = round % 2 == 1;
+      VELMPolygon3D flat;
+      for (int i = -half; i <= half; ++i) {
+        const double along = static_cast<double>(i) / half;
+        const double across = zigzag ? (i % 2 == 0 ? 0 : 0.4) * (i < 0 ? -1 : 1) : std::sin(3.1 * along);
+        flat.add(origin + (a * along + b * across) * scale);
+      }
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << flat.size() << " points"
+                                      << (zigzag ? ", zigzag" : ""));
+      VELMPoint3D normal;
+      bool planar = false;
+      Gk_PolygonUtil::checkPlanarity(normal, planar, flat, kTol);
+      EXPECT_TRUE(planar);
+      EXPECT_NEAR(std::abs(normal * a.VectorProduct(b).Normalize()), 1, 1e-9);
+
+      const VELMPoint3D lift = a.VectorProduct(b).Normalize() * (10 * kTol);
+      for (int i = 1; i < flat.size(); ++i) {
+        VELMPolygon3D raised = flat.Copy();
+        raised[i] = raised[i] + lift;
+        Gk_PolygonUtil::checkPlanarity(normal, planar, raised, kTol);
+        EXPECT_FALSE(planar) << "point " << i;
+      }
+
+      VELMPolygon3D straight;
+      for (int i = -half; i <= half; ++i) straight.add(origin + a * (scale * i / half));
+      Gk_PolygonUtil::checkPlanarity(normal, planar, straight, kTol);
+      EXPECT_FALSE(planar);
+      EXPECT_LT(normal.Length(), kTol * 2 * scale * a.Length());
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include <velm/spline/gk_span.h>
 
+#include <cmath>
+#include <random>
+
 #include "support/support.h"
 
 namespace {
@@ -55,6 +58,36 @@ TEST(BiLinMap, InvertsSteepAndFlatMaps) {
         }
         EXPECT_EQ(map.isForward(), cross);
       }
+    }
+  }
+}
+
+// Maps that scale the axes, keep, exchange or turn them by a minute or any angle, and scale the outputs, with slopes
+// from 1e-11 to 1e11: the inverse undoes the map to rounding, and plain or crossed ones are told as such. Only an
+// exchange or a minute turn scales the axes unequally, since any other turn would mix lengths lost to rounding.
+TEST(BiLinMap, InvertsGeneralMapsOfEverySize) {
+  std::mt19937 random(61);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto size = [&] { return (random() % 2 == 0 ? 1 : -1) * std::pow(10.0, 11 * unit(random) - 5.5); };
+  const VELMPoint2D places[] = {{0.3, 0.7}, {-2, 5}, {1, -1e-3}};
+  for (int round = 0; round < 400; ++round) {
+    const double turn = 6 * unit(random), angle = round % 4 == 2 ? 1e-12 : turn;
+    const double cos = round % 4 == 0 ? 1 : round % 4 == 1 ? 0 : std::cos(angle);
+    const double sin = round % 4 == 0 ? 0 : round % 4 == 1 ? 1 : std::sin(angle);
+    const double r1 = size(), r2 = size(), c1 = size(), c2 = round % 4 == 3 ? c1 : size();
+    const Gk_BiLinMap map(Gk_LinMapExt(r1 * cos * c1, -r1 * sin * c2, 0),
+                          Gk_LinMapExt(r2 * sin * c1, r2 * cos * c2, 0));
+    SCOPED_TRACE(testing::Message() << "kind " << round % 4 << ", sizes " << r1 << ", " << r2 << ", " << c1 << ", "
+                                    << c2);
+    const Gk_BiLinMap inverse = map.inverse();
+    for (const VELMPoint2D& uv : places) {
+      const VELMPoint2D back = inverse.apply(map.apply(uv));
+      EXPECT_NEAR(back[0], uv[0], 1e-13 * uv.Length());
+      EXPECT_NEAR(back[1], uv[1], 1e-13 * uv.Length());
+    }
+    if (round % 4 < 2) {
+      EXPECT_EQ(map.isCross(), round % 4 == 1);
+      EXPECT_EQ(inverse.isCross(), round % 4 == 1);
     }
   }
 }

@@ -100,7 +100,8 @@ using BSCurveDefOf = ByDimension<Dim, VELMBSCurveDef2D, VELMBSCurveDef3D>;
 /// multiplied in. `eval(t).GetCoords()` is the Cartesian point.
 ///
 /// The constructors test nothing. Evaluating a definition that is empty, or whose points do not match its knots,
-/// throws Gk_Exception "Bad data". Evaluation extrapolates outside the domain, also on a periodic definition.
+/// throws Gk_Exception "Bad data". Evaluation extrapolates outside the domain, also on a periodic definition, but for a
+/// parameter beyond an end by no more than the knot tolerance, which is evaluated at that end.
 template <int Dim>
 class VELM_GEOMETRY_API BSplineDef : public VELMBSplineDef {
  public:

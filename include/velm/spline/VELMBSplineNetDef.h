@@ -9,7 +9,8 @@
 ///
 /// The constructors test nothing. Evaluating a definition that is empty, whose net does not match its knots, or whose
 /// rows around the parameter differ in length from the first, throws Gk_Exception "Bad data". Evaluation extrapolates
-/// outside the span, also in a periodic direction.
+/// outside the span, also in a periodic direction, but for a parameter beyond an end by no more than the knot
+/// tolerance, which is evaluated at that end.
 ///
 /// Copies SHARE their knots and control points; use Copy() for an independent definition. The two directions never
 /// share their knots with each other.

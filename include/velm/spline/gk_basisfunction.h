@@ -7,7 +7,8 @@
 ///
 /// A parameter at an inner break belongs to the interval that starts there; one below a break, however close, to the
 /// interval that ends there, so that the values are those of the polynomial that really holds it.
-/// Outside the domain the first or last interval is extrapolated. With s the knot index that `span` receives, column j
+/// Outside the domain the first or last interval is extrapolated, but a parameter beyond an end by no more than the
+/// knot tolerance is taken at that end. With s the knot index that `span` receives, column j
 /// of a result weighs control point s - degree + 1 + j. A partition without a span throws Gk_Exception "Bad data".
 class VELM_GEOMETRY_API Gk_BasisFunction {
  public:

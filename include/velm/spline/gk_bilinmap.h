@@ -5,7 +5,8 @@
 #include <velm/export.h>
 
 /// One output of an affine map of the parameter plane: uSlope * u + vSlope * v + abscissa. Its comparisons, those
-/// with zero included, are within `Gk_Def::FuzzReal`.
+/// with zero included, are within `Gk_Def::FuzzReal`; isUMap() and isVMap() also take a slope lost beside the other
+/// one, within that tolerance of its size, for none, so that they answer alike at every scale.
 class VELM_GEOMETRY_API Gk_LinMapExt {
  public:
   Gk_LinMapExt(double uSlope, double vSlope, double abscissa)
@@ -38,8 +39,8 @@ class VELM_GEOMETRY_API Gk_LinMapExt {
 /// Surfaces expect it to keep the axes, or to exchange them ("cross"); isCross(), getLinUMap() and getLinVMap() report
 /// any other map. invert(), inverse() and isForward() report a determinant within `Gk_Def::FuzzReal` of 0 relative to
 /// the products of the slopes, so that steep and flat maps are inverted like any other; the first two treat a map
-/// whose determinant is exactly 0 as the identity. inverse() zeroes a slope only where it is lost beside the other
-/// slope of its row.
+/// whose determinant is exactly 0 as the identity. inverse() zeroes a slope only where its term is lost to rounding
+/// beside the other term of its row, the terms weighed with the sizes of the images that they take.
 class VELM_GEOMETRY_API Gk_BiLinMap {
  public:
   Gk_BiLinMap() = default;

@@ -41,9 +41,10 @@ class VELMTPolygonUtil3D : public velm::detail::PolygonLocator<3> {
 class VELM_GEOMETRY_API Gk_PolygonUtil {
  public:
   /// Whether no point lies further than `tol` from the plane through the first, the middle and a last point, at any
-  /// scale. `normal` is that plane's unit normal, and zero when a point leaves it. Fewer than three points that lie
-  /// apart are planar with a zero normal; three in line, the middle one within `tol` of the line through the others,
-  /// are not planar and give their short cross product. A polygon with a point that is not finite is not planar.
+  /// scale; where the middle point lies within `tol` of the line through the other two, the point farthest from that
+  /// line takes its place. `normal` is that plane's unit normal, and zero when a point leaves it. Fewer than three
+  /// points that lie apart are planar with a zero normal; points that all lie within `tol` of that line are not planar
+  /// and give their short cross product. A polygon with a point that is not finite is not planar.
   static void checkPlanarity(VELMPoint3D& normal, bool& planar, const VELMPolygon3D& polygon, double tol);
 
   /// Whether each point is within `tol` of the next. Weighted points are measured by their Cartesian positions, as
