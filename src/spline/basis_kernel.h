@@ -15,6 +15,11 @@ namespace velm::detail {
 [[noreturn]] void throwBadData();
 
 /// The break that starts the interval of t: never before begin(), and always before end(). Throws when there is none.
+///
+/// The interval is the one that really holds t, however close t lies to its end: a parameter a hair below a break is
+/// never worked on the next interval's polynomial, whose extrapolation backwards is ill-conditioned when that
+/// interval is itself shorter than the knot tolerance (a multiple knot written with rounding noise). A parameter at
+/// an inner break belongs to the interval that starts there.
 inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
   const int degree = knots.degree(), lastSpan = knots.n_knots() - degree;
   if (degree < 1 || lastSpan < degree) throwBadData();
@@ -26,9 +31,6 @@ inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
 
   for (std::size_t width = last - start; width > 1; width -= width / 2)
     start += start[width / 2].value() <= t ? width / 2 : 0;
-  const double toNext = start[1].value() - t;
-  if (toNext <= knots.knotTol() && start + 1 != last && toNext < t - start->value()) [[unlikely]]
-    ++start;
   return start;
 }
 

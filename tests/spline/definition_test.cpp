@@ -1,3 +1,8 @@
+#include <random>
+
+#include <velm/spline/VELMBSplineNetDef.h>
+
+#include "support/exact_spline.h"
 #include "support/sample_curves.h"
 
 namespace {
@@ -28,6 +33,99 @@ TEST(Definition, EvaluatesAsTheRecursionAndItsDifferences) {
     }
     if (def.isPeriodic()) {
       EXPECT_TRUE(Near(def.eval(def.domain().low()), def.eval(def.domain().high())));
+    }
+  }
+}
+
+// A curve of about 100 in size, of random degree and weights far from 1, whose domain [offset, offset + length] holds a
+// multiple knot written with rounding noise: the breaks (b, p - 1) and (b + gap, 1), with a gap below the tolerance.
+struct NoisyKnotCurve {
+  VELMBSplineDef3D def;
+  double noisyBreak;
+  double gap;
+};
+
+NoisyKnotCurve noisyKnotCurve(std::mt19937& random, double offset, double length) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int degree = 1 + static_cast<int>(random() % 9);
+  const bool clamped = random() % 2 == 0;
+  const double gap = (1 + 8 * unit(random)) * 1e-11, noisy = offset + length * (0.3 + 0.4 * unit(random));
+  Breaks breaks;
+  const auto add = [&](double value, int multiplicity) { breaks.emplace_back(value, multiplicity); };
+  if (clamped) {
+    add(offset, degree);
+  } else {
+    for (int i = degree; i > 0; --i) add(offset - i * length / 7, 1);
+    add(offset, 1);
+  }
+  add(offset + 0.17 * length, 1);
+  add(noisy, std::max(degree - 1, 1));
+  add(noisy + gap, 1);
+  add(offset + 0.85 * length, 1);
+  if (clamped) {
+    add(offset + length, degree);
+  } else {
+    add(offset + length, 1);
+    for (int i = 1; i <= degree; ++i) add(offset + length + i * length / 7, 1);
+  }
+  const Gk_Partition knots = partitionOf(degree, breaks);
+  VELMPolygonWeight3D points;
+  for (int i = 0; i < knots.n_knots() - degree + 1; ++i) {
+    const VELMPoint3D place(100 * unit(random) - 50, 100 * unit(random) - 50, 100 * unit(random) - 50);
+    points.add(VELMWeightPoint3D(place, std::pow(10.0, 4 * unit(random) - 2), true));
+  }
+  return {{knots, points, false}, noisy, gap};
+}
+
+TEST(Definition, EvaluatesBesideBreaksCloserThanTheTolerance) {
+  std::mt19937 random(13);
+  for (const auto& [offset, length] : {std::pair{0.0, 1.0}, {0.0, 1e-3}, {1e4, 1.0}, {-3.0, 1e4}}) {
+    for (int round = 0; round < 40; ++round) {
+      const auto [def, noisy, gap] = noisyKnotCurve(random, offset, length);
+      SCOPED_TRACE(testing::Message() << "degree " << def.degree() << ", break " << noisy << " + " << gap);
+      const exact::Knots knots = exact::knotsOf(def.knots());
+      const std::vector<exact::Point4> points = exact::pointsOf(def);
+      for (const double t : {noisy - 6 * gap, noisy - gap / 2, noisy - 1e-13 * length, noisy, noisy + gap / 3,
+                             noisy + gap - 1e-13 * length, noisy + gap, noisy + 2 * gap, noisy + gap + 1e-10}) {
+        const exact::Point4 at = exact::curve(knots, def.degree(), points, t, 0);
+        EXPECT_TRUE(Near(def.eval(t).GetCoords(), exact::position(at), 1e-8 * 100)) << t;
+        const auto derivatives = def.evalDeriv(t, 1);
+        const VELMPoint3D tangent = exact::tangent(at, exact::curve(knots, def.degree(), points, t, 1));
+        const VELMPoint3D actual =
+            exact::tangent(exact::homogeneous(derivatives[0]), exact::homogeneous(derivatives[1]));
+        EXPECT_TRUE(Near(actual, tangent, 1e-4 * tangent.Length())) << t;
+      }
+    }
+  }
+}
+
+TEST(NetDefinition, EvaluatesBesideBreaksCloserThanTheTolerance) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 30; ++round) {
+    const NoisyKnotCurve u = noisyKnotCurve(random, 0, 1), v = noisyKnotCurve(random, 1e4, 1e-3);
+    const int rows = u.def.controlPoints().size(), columns = v.def.controlPoints().size();
+    VELMPolygonNetWeight3D net(rows, columns);
+    std::vector<std::vector<exact::Point4>> points(rows);
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        const VELMPoint3D place(100 * unit(random), 100 * unit(random), 100 * unit(random));
+        net[i][j] = VELMWeightPoint3D(place, 0.05 + 20 * unit(random), true);
+        points[i].push_back(exact::homogeneous(net[i][j]));
+      }
+    }
+    const VELMBSplineNetDef3D def(u.def.knots(), v.def.knots(), net, false, false, VELMBSplineNetDef3D::NoPole,
+                                  VELMBSplineNetDef3D::NoPole, false);
+    SCOPED_TRACE(testing::Message() << "degrees " << u.def.degree() << ", " << v.def.degree());
+    const exact::Knots uKnots = exact::knotsOf(def.uKnots()), vKnots = exact::knotsOf(def.vKnots());
+    for (const double s : {u.noisyBreak - 5 * u.gap, u.noisyBreak + u.gap / 2, u.noisyBreak + u.gap}) {
+      for (const double t : {v.noisyBreak - 3 * v.gap, v.noisyBreak - v.gap / 4, v.noisyBreak + v.gap / 2}) {
+        std::vector<exact::Point4> across;
+        for (int i = 0; i < rows; ++i) across.push_back(exact::curve(vKnots, def.vDegree(), points[i], t, 0));
+        const exact::Point4 expected = exact::curve(uKnots, def.uDegree(), across, s, 0);
+        EXPECT_TRUE(Near(def.eval(VELMPoint2D(s, t)).GetCoords(), exact::position(expected), 1e-8 * 100))
+            << s << ", " << t;
+      }
     }
   }
 }

@@ -97,7 +97,8 @@ TEST(BasisFunction, GivesBernsteinValuesAndOneSidedSpans) {
   EXPECT_TRUE(derivatives.elem(3, 1) == 18 && derivatives.elem(5, 1) == 0);
 
   const Gk_BasisFunction unclamped(partitionOf(2, {{0, 1}, {1, 1}, {1.5, 1}, {2, 1}, {3, 1}}));
-  for (const auto& [t, interval] : {std::pair{1 - 1e-9, 1}, {1.5 - 1e-9, 1}, {1.5 - 1e-11, 2}, {2.0, 2}, {9.0, 2}})
+  for (const auto& [t, interval] :
+       {std::pair{1 - 1e-9, 1}, {1.5 - 1e-9, 1}, {1.5 - 1e-11, 1}, {1.5, 2}, {2.0, 2}, {9.0, 2}})
     EXPECT_EQ(unclamped.findSpan(t), interval) << t;
 }
 

@@ -5,7 +5,8 @@
 
 /// The B-spline basis over an independent copy of a partition.
 ///
-/// A parameter at an inner break, or within the knot tolerance below it, belongs to the interval that starts there.
+/// A parameter at an inner break belongs to the interval that starts there; one below a break, however close, to the
+/// interval that ends there, so that the values are those of the polynomial that really holds it.
 /// Outside the domain the first or last interval is extrapolated. With s the knot index that `span` receives, column j
 /// of a result weighs control point s - degree + 1 + j. A partition without a span throws Gk_Exception "Bad data".
 class VELM_GEOMETRY_API Gk_BasisFunction {
