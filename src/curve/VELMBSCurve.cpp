@@ -47,14 +47,21 @@ auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   if (!checkDegree()) return {};
   const Gk_Partition& knots = carrying(m_def.knots(), m_def.controlPoints().size());
   const int count = derivatives ? derivatives->size() : 0;
-  if (count < (Dim == 2 ? 1 : 2)) {
-    const Basis basis(knots, principalParam(t));
-    return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
-  }
-  const Basis basis(knots, principalParam(t), count - 1);
-  const auto* points = &m_def.controlPoint(basis.firstEntry());
-  divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
-  return derivatives->location();
+  return withBasisDegree(knots.degree(), [&](auto degree) {
+    if (count < (Dim == 2 ? 1 : 2)) {
+      const BasisOf<decltype(degree)::value> basis(knots, principalParam(t));
+      return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
+    }
+    const BasisOf<decltype(degree)::value> basis(knots, principalParam(t), count - 1);
+    const auto* points = &m_def.controlPoint(basis.firstEntry());
+    const auto homogeneous = [&](int k) { return basis.combine(k, points); };
+    // The usual record, of the point and two derivatives, with its loops unrolled.
+    if (count == 3)
+      divideOutWeight(*derivatives, std::integral_constant<int, 3>(), basis.order(), homogeneous);
+    else
+      divideOutWeight(*derivatives, count, basis.order(), homogeneous);
+    return derivatives->location();
+  });
 }
 
 template <int Dim>

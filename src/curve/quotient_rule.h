@@ -10,8 +10,9 @@ namespace velm::detail {
 
 /// Sets the first `count` entries of `record` to the point and derivatives of a rational curve, by Leibniz's rule.
 /// `homogeneous(k)` gives the k-th derivative of the weighted point for k up to `order`; the higher ones are zero.
-template <int Dim, class Homogeneous>
-void divideOutWeight(CurveDerivatives<Dim>& record, int count, int order, Homogeneous homogeneous) {
+/// `count` is an int, or a constant that unrolls the loops.
+template <int Dim, class Count, class Homogeneous>
+void divideOutWeight(CurveDerivatives<Dim>& record, Count count, int order, Homogeneous homogeneous) {
   SmallBuffer<double, 32> weights(order + 1);
   for (int k = 0; k < count; ++k) {
     const WeightPointOf<Dim> weighted = k <= order ? homogeneous(k) : WeightPointOf<Dim>();

@@ -72,7 +72,7 @@ void VELMBSplineNetDef3D::setPoles(bool collapse, double tol) {
 VELMWeightPoint3D VELMBSplineNetDef3D::eval(const VELMPoint2D& uv) const { return velm::detail::netPoint(*this, uv); }
 
 VELMMatrixOfVELMWeightPoint3D VELMBSplineNetDef3D::evalDeriv(const VELMPoint2D& uv, int n) const {
-  const velm::detail::NetDerivatives derivatives(*this, uv, n);
+  const velm::detail::NetDerivatives<> derivatives(*this, uv, n);
   VELMMatrixOfVELMWeightPoint3D matrix(n + 1, n + 1);
   for (int k = 0; k <= n; ++k)
     for (int l = 0; k + l <= n; ++l) matrix.elem(k, l) = derivatives(k, l);
@@ -81,7 +81,7 @@ VELMMatrixOfVELMWeightPoint3D VELMBSplineNetDef3D::evalDeriv(const VELMPoint2D& 
 
 void VELMBSplineNetDef3D::adjustError(const VELMPoint2D& uv, const VELMWeightPoint3D& shift) {
   if (!controlNet().isRectangular()) velm::detail::throwBadData();
-  const velm::detail::NetPatch patch(*this, uv);
+  const velm::detail::NetPatch<> patch(*this, uv);
   const velm::detail::Basis &u = patch.u(), &v = patch.v();
   const VELMWeightPoint3D unit = shift / (u.sumOfSquares() * v.sumOfSquares());
   for (int r = 0; r <= u.degree(); ++r)

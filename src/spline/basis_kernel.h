@@ -2,17 +2,20 @@
 // nothing. Whatever the partition holds, it stays inside it.
 #pragma once
 
+#include <velm/base/gk_error.h>
 #include <velm/spline/gk_partition.h>
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
+#include <utility>
 
 #include "spline/small_buffer.h"
 
 namespace velm::detail {
 
 /// Throws Gk_Exception "Bad data".
-[[noreturn]] void throwBadData();
+[[noreturn, gnu::cold, gnu::noinline]] inline void throwBadData() { throw Gk_Exception("Bad data"); }
 
 /// The break that starts the interval of t: never before begin(), and always before end(). Throws when there is none.
 ///
@@ -34,75 +37,107 @@ inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
   return start;
 }
 
+/// The degree of a kernel that takes it from its partition.
+inline constexpr int kAnyDegree = 0;
+/// The highest degree with a kernel of its own, whose loops the compiler unrolls.
+inline constexpr int kHighestUnrolledDegree = 5;
+
 /// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
 /// Function j weighs control entry firstEntry() + j, which exists if the partition carries() the entries.
-class Basis {
+///
+/// `kDegree`, when it is not kAnyDegree, is the partition's degree, known at compile time: the kernel then works the
+/// very same operations in the very same order as the general one, so the two agree to the last bit, but its loops
+/// unroll and its work space is exactly as large as it needs. withBasisDegree() chooses one.
+template <int kDegree = kAnyDegree>
+class BasisOf {
+  static_assert(kDegree >= 0 && kDegree <= kHighestUnrolledDegree);
+
  public:
   /// The values alone. An interval of no length contributes nothing.
-  Basis(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(knots, 0)) {
+  BasisOf(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(0)) {
     gatherKnots(knots, t);
     if (left()[0] == right()[0]) [[unlikely]]
-      for (int j = 1; j <= m_degree; ++j) raiseValues</*kKnotsMayMeet=*/true>(j, t);
+      for (int j = 1; j <= degree(); ++j) raiseValues</*kKnotsMayMeet=*/true>(j, t);
     else
-      for (int j = 1; j <= m_degree; ++j) raiseValues(j, t);
+      for (int j = 1; j <= degree(); ++j) raiseValues(j, t);
   }
 
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
-  Basis(const Gk_Partition& knots, double t, int order)
-      : m_degree(knots.degree()), m_order(std::max(0, std::min(order, m_degree))), m_work(workSize(knots, m_order)) {
+  BasisOf(const Gk_Partition& knots, double t, int order)
+      : m_degree(knots.degree()), m_order(std::max(0, std::min(order, degree()))), m_work(workSize(m_order)) {
     gatherKnots(knots, t);
     if (left()[0] == right()[0]) throwBadData();
     // The k-th derivatives are the values of degree p - k, differenced once for each further degree.
-    for (int j = 1; j <= m_degree; ++j) {
-      if (const int newRow = m_degree - j + 1; newRow <= m_order) raiseDerivatives(j, newRow);
+    for (int j = 1; j <= degree(); ++j) {
+      if (const int newRow = degree() - j + 1; newRow <= m_order) raiseDerivatives(j, newRow);
       raiseValues(j, t);
     }
   }
 
-  int degree() const { return m_degree; }
+  int degree() const {
+    if constexpr (kDegree == kAnyDegree)
+      return m_degree;
+    else
+      return kDegree;
+  }
   /// The highest derivative held.
   int order() const { return m_order; }
   /// The knot index of the interval's start.
   int span() const { return m_span; }
-  int firstEntry() const { return m_span - m_degree + 1; }
+  int firstEntry() const { return m_span - degree() + 1; }
   /// The k-th derivatives of the degree + 1 functions.
   const double* row(int k) const { return m_work.data() + rowOffset(k); }
 
   /// Of the values.
-  double sumOfSquares() const { return std::inner_product(row(0), row(0) + m_degree + 1, row(0), 0.0); }
+  double sumOfSquares() const { return std::inner_product(row(0), row(0) + degree() + 1, row(0), 0.0); }
 
   /// The k-th derivative of the spline whose control point firstEntry() is `points[0]`.
   template <class Point>
   Point combine(int k, const Point* points) const {
     const double* factors = row(k);
     Point sum = points[0] * factors[0];
-    for (int j = 1; j <= m_degree; ++j) sum += points[j] * factors[j];
+    for (int j = 1; j <= degree(); ++j) sum += points[j] * factors[j];
     return sum;
   }
 
  private:
   // Room for the knots on either side and for four rows, up to degree 31.
   static constexpr std::size_t kInlineSize = std::size_t{6} * 32;
+  // Room for the knots and for every derivative up to the degree.
+  static constexpr std::size_t kFixedSize = std::size_t{kDegree + 3} * (kDegree + 1);
 
-  static std::size_t workSize(const Gk_Partition& knots, int order) {
-    return static_cast<std::size_t>(order + 3) * (knots.degree() + 1);
+  // A work space of a size fixed at compile time, which needs no test on the way in or out.
+  struct FixedBuffer {
+    explicit FixedBuffer(std::size_t /*count*/) {}
+    double* data() { return m_data; }
+    const double* data() const { return m_data; }
+    double m_data[kFixedSize];
+  };
+  using WorkSpace = std::conditional_t<kDegree == kAnyDegree, SmallBuffer<double, kInlineSize>, FixedBuffer>;
+
+  std::size_t workSize(int order) const {
+    return static_cast<std::size_t>(order + 3) * static_cast<std::size_t>(degree() + 1);
   }
-  std::size_t rowOffset(int k) const { return static_cast<std::size_t>(k + 2) * (m_degree + 1); }
+  std::size_t rowOffset(int k) const {
+    return static_cast<std::size_t>(k + 2) * static_cast<std::size_t>(degree() + 1);
+  }
   double* writableRow(int k) { return m_work.data() + rowOffset(k); }
   double* left() { return m_work.data(); }
-  double* right() { return m_work.data() + m_degree + 1; }
+  double* right() { return m_work.data() + degree() + 1; }
 
   // left[j] is the j-th knot down from the interval's start, right[j] the j-th up from its end.
   void gatherKnots(const Gk_Partition& knots, double t) {
     const Gk_BreakPt* below = findInterval(knots, t);
     const Gk_BreakPt* above = below + 1;
-    m_span = below->knotsSoFar() - 1;
-    for (int j = 0; j < m_degree; ++j) {
-      while (below->knotsSoFar() - below->multiplicity() > m_span - j) --below;
-      while (above->knotsSoFar() <= m_span + 1 + j) ++above;
-      left()[j] = below->value();
-      right()[j] = above->value();
+    const int span = below->knotsSoFar() - 1;
+    double *lower = left(), *upper = right();
+    for (int j = 0; j < degree(); ++j) {
+      while (below->knotsSoFar() - below->multiplicity() > span - j) --below;
+      while (above->knotsSoFar() <= span + 1 + j) ++above;
+      lower[j] = below->value();
+      upper[j] = above->value();
     }
+    m_span = span;
     writableRow(0)[0] = 1;
   }
 
@@ -111,9 +146,10 @@ class Basis {
   template <bool kKnotsMayMeet = false>
   void raiseValues(int j, double t) {
     double* values = writableRow(0);
+    const double *above = right(), *below = left() + j - 1;
     double carry = 0;
     for (int r = 0; r < j; ++r) {
-      const double high = right()[r], low = left()[j - 1 - r];
+      const double high = above[r], low = below[-r];
       if (kKnotsMayMeet && high == low) continue;
       const double share = values[r] / (high - low);
       values[r] = carry + (high - t) * share;
@@ -124,12 +160,13 @@ class Basis {
 
   // Starts row `newRow` from the values of degree j - 1, and takes it and the rows above it to degree j.
   void raiseDerivatives(int j, int newRow) {
+    const double *above = right(), *below = left() + j - 1;
     for (int k = newRow; k <= m_order; ++k) {
       const double* source = row(k == newRow ? 0 : k);
       double* target = writableRow(k);
       double carry = 0;
       for (int r = 0; r < j; ++r) {
-        const double share = j * source[r] / (right()[r] - left()[j - 1 - r]);
+        const double share = j * source[r] / (above[r] - below[-r]);
         target[r] = carry - share;
         carry = share;
       }
@@ -140,8 +177,24 @@ class Basis {
   int m_degree;
   int m_order = 0;
   int m_span = 0;
-  SmallBuffer<double, kInlineSize> m_work;
+  WorkSpace m_work;
 };
+
+/// The kernel for any degree.
+using Basis = BasisOf<>;
+
+/// Calls `work` with std::integral_constant<int, D>, where D is `degree` if it is at most `kHighest` and kAnyDegree if
+/// not, and returns what it returns. A BasisOf<D> then evaluates a partition of that degree.
+template <int kHighest = kHighestUnrolledDegree, int kFirst = 1, class Work>
+[[gnu::always_inline]] inline decltype(auto) withBasisDegree(int degree, Work&& work) {
+  static_assert(kHighest <= kHighestUnrolledDegree);
+  if constexpr (kFirst > kHighest)
+    return work(std::integral_constant<int, kAnyDegree>());
+  else if (degree == kFirst)
+    return work(std::integral_constant<int, kFirst>());
+  else
+    return withBasisDegree<kHighest, kFirst + 1>(degree, std::forward<Work>(work));
+}
 
 /// `knots`, once they are known to carry `entryCount` control entries. Throws when they do not.
 inline const Gk_Partition& carrying(const Gk_Partition& knots, int entryCount) {

@@ -8,9 +8,11 @@ namespace velm::detail {
 // `size` is the record's, as an int or as a constant that unrolls the loops.
 template <class Size>
 [[gnu::flatten]] void evalNetInto(const VELMBSplineNetDef3D& net, const VELMPoint2D& uv, Gk_Flat3& flat, Size size) {
-  const NetDerivatives homogeneous(net, uv, size - 1);
-  flat.forgetNormal();
-  divideByWeight(flat, size, size, size - 1, [&](int k, int l) { return homogeneous(k, l); });
+  withNetDegrees(net, [&](auto uDegree, auto vDegree) {
+    const NetDerivatives<decltype(uDegree)::value, decltype(vDegree)::value> homogeneous(net, uv, size - 1);
+    flat.forgetNormal();
+    divideByWeight(flat, size, size, size - 1, [&](int k, int l) { return homogeneous(k, l); });
+  });
   for (int k = 1; k < size; ++k)
     for (int l = size - k; l < size; ++l) flat.setDerivative(k, l, {});
 }
