@@ -23,7 +23,7 @@ namespace velm::detail {
 /// never worked on the next interval's polynomial, whose extrapolation backwards is ill-conditioned when that
 /// interval is itself shorter than the knot tolerance (a multiple knot written with rounding noise). A parameter at
 /// an inner break belongs to the interval that starts there.
-inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
+[[gnu::always_inline]] inline const Gk_BreakPt* findInterval(const Gk_Partition& knots, double t) {
   const int degree = knots.degree(), lastSpan = knots.n_knots() - degree;
   if (degree < 1 || lastSpan < degree) throwBadData();
   // begin() and end(), which with this many knots need no test of the index.
@@ -57,9 +57,9 @@ class BasisOf {
   BasisOf(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(0)) {
     gatherKnots(knots, t);
     if (left()[0] == right()[0]) [[unlikely]]
-      for (int j = 1; j <= degree(); ++j) raiseValues</*kKnotsMayMeet=*/true>(j, t);
+      eachDegree(1, [&](int j) { raiseValues</*kKnotsMayMeet=*/true>(j, t); });
     else
-      for (int j = 1; j <= degree(); ++j) raiseValues(j, t);
+      eachDegree(1, [&](int j) { raiseValues(j, t); });
   }
 
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
@@ -67,11 +67,18 @@ class BasisOf {
       : m_degree(knots.degree()), m_order(std::max(0, std::min(order, degree()))), m_work(workSize(m_order)) {
     gatherKnots(knots, t);
     if (left()[0] == right()[0]) throwBadData();
-    // The k-th derivatives are the values of degree p - k, differenced once for each further degree.
-    for (int j = 1; j <= degree(); ++j) {
-      if (const int newRow = degree() - j + 1; newRow <= m_order) raiseDerivatives(j, newRow);
-      raiseValues(j, t);
-    }
+    // The k-th derivatives are the values of degree p - k, differenced once for each further degree. The first
+    // difference shares its quotients with the values' own step.
+    eachDegree(1, [&](int j) {
+      const int newRow = degree() - j + 1;
+      raiseDerivatives(j, newRow + 1);
+      if (newRow <= m_order) {
+        raiseValues(j, t, writableRow(newRow));
+        startDerivatives(j, writableRow(newRow));
+      } else {
+        raiseValues(j, t);
+      }
+    });
   }
 
   int degree() const {
@@ -122,6 +129,19 @@ class BasisOf {
     return static_cast<std::size_t>(k + 2) * static_cast<std::size_t>(degree() + 1);
   }
   double* writableRow(int k) { return m_work.data() + rowOffset(k); }
+
+  // Calls step(j) for j = first, ..., degree(): one copy for each j when the degree is a constant.
+  template <class Step>
+  [[gnu::always_inline]] void eachDegree(int first, Step step) const {
+    if constexpr (kDegree == kAnyDegree) {
+      for (int j = first; j <= m_degree; ++j) step(j);
+    } else {
+      [&]<int... kDegrees>(std::integer_sequence<int, kDegrees...>) {
+        ((kDegrees >= first ? step(kDegrees) : void()), ...);
+      }
+      (std::make_integer_sequence<int, kDegree + 1>());
+    }
+  }
   double* left() { return m_work.data(); }
   double* right() { return m_work.data() + degree() + 1; }
 
@@ -131,20 +151,20 @@ class BasisOf {
     const Gk_BreakPt* above = below + 1;
     const int span = below->knotsSoFar() - 1;
     double *lower = left(), *upper = right();
-    for (int j = 0; j < degree(); ++j) {
-      while (below->knotsSoFar() - below->multiplicity() > span - j) --below;
-      while (above->knotsSoFar() <= span + 1 + j) ++above;
-      lower[j] = below->value();
-      upper[j] = above->value();
-    }
+    eachDegree(1, [&](int j) {
+      while (below->knotsSoFar() - below->multiplicity() > span - j + 1) --below;
+      while (above->knotsSoFar() <= span + j) ++above;
+      lower[j - 1] = below->value();
+      upper[j - 1] = above->value();
+    });
     m_span = span;
     writableRow(0)[0] = 1;
   }
 
-  // The values of degree j from those of degree j - 1 (Cox and de Boor). Sorted knots meet only around an interval of
-  // no length.
+  // The values of degree j from those of degree j - 1 (Cox and de Boor), keeping the j quotients of the old values by
+  // their knot spans in `shares` if it is given. Sorted knots meet only around an interval of no length.
   template <bool kKnotsMayMeet = false>
-  void raiseValues(int j, double t) {
+  [[gnu::always_inline]] void raiseValues(int j, double t, double* shares = nullptr) {
     double* values = writableRow(0);
     const double *above = right(), *below = left() + j - 1;
     double carry = 0;
@@ -152,17 +172,29 @@ class BasisOf {
       const double high = above[r], low = below[-r];
       if (kKnotsMayMeet && high == low) continue;
       const double share = values[r] / (high - low);
+      if (shares) shares[r] = share;
       values[r] = carry + (high - t) * share;
       carry = (t - low) * share;
     }
     values[j] = carry;
   }
 
-  // Starts row `newRow` from the values of degree j - 1, and takes it and the rows above it to degree j.
-  void raiseDerivatives(int j, int newRow) {
+  // The first derivatives of degree j, in place of the quotients that raiseValues() kept for degree j.
+  [[gnu::always_inline]] static void startDerivatives(int j, double* row) {
+    double carry = 0;
+    for (int r = 0; r < j; ++r) {
+      const double share = j * row[r];
+      row[r] = carry - share;
+      carry = share;
+    }
+    row[j] = carry;
+  }
+
+  // Takes the derivative rows from `first` up, which are of degree j - 1, to degree j.
+  [[gnu::always_inline]] void raiseDerivatives(int j, int first) {
     const double *above = right(), *below = left() + j - 1;
-    for (int k = newRow; k <= m_order; ++k) {
-      const double* source = row(k == newRow ? 0 : k);
+    for (int k = first; k <= m_order; ++k) {
+      const double* source = row(k);
       double* target = writableRow(k);
       double carry = 0;
       for (int r = 0; r < j; ++r) {
