@@ -14,6 +14,7 @@ namespace velm::detail {
 template <int Dim, class Count, class Homogeneous>
 void divideOutWeight(CurveDerivatives<Dim>& record, Count count, int order, Homogeneous homogeneous) {
   SmallBuffer<double, 32> weights(order + 1);
+  double inverse = 1;
   for (int k = 0; k < count; ++k) {
     const WeightPointOf<Dim> weighted = k <= order ? homogeneous(k) : WeightPointOf<Dim>();
     if (k <= order) weights[k] = weighted.GetWeight();
@@ -23,8 +24,11 @@ void divideOutWeight(CurveDerivatives<Dim>& record, Count count, int order, Homo
       rest -= record[k - i] * (binomial * weights[i]);
       binomial = binomial * (k - i) / (i + 1);
     }
-    // A weight of 0 divides nothing, as in GetCoords().
-    record.setDerivative(k, rest / (weights[0] == 0 ? 1 : weights[0]));
+    // A weight of 0 divides nothing, as in GetCoords(). The point is divided as GetCoords() divides it, and the
+    // derivatives take one reciprocal.
+    const double weight = weights[0] == 0 ? 1 : weights[0];
+    if (k == 0) inverse = 1 / weight;
+    record.setDerivative(k, k == 0 ? rest / weight : rest * inverse);
   }
 }
 
