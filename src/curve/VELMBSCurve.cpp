@@ -54,12 +54,11 @@ auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
     }
     const BasisOf<decltype(degree)::value> basis(knots, principalParam(t), count - 1);
     const auto* points = &m_def.controlPoint(basis.firstEntry());
-    const auto homogeneous = [&](int k) { return basis.combine(k, points); };
-    // The usual record, of the point and two derivatives, with its loops unrolled.
-    if (count == 3)
-      divideOutWeight(*derivatives, std::integral_constant<int, 3>(), basis.order(), homogeneous);
+    // The usual record, of the point and two derivatives, on bare coordinates.
+    if (count == 3 && basis.order() == 2)
+      fillPointAndTwoDerivatives(*derivatives, basis, points);
     else
-      divideOutWeight(*derivatives, count, basis.order(), homogeneous);
+      divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
     return derivatives->location();
   });
 }
