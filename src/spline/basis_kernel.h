@@ -88,7 +88,13 @@ class BasisOf {
       return kDegree;
   }
   /// The highest derivative held.
-  int order() const { return m_order; }
+  int order() const {
+    // Never above the degree; a degree known at compile time says so to the compiler too.
+    if constexpr (kDegree == kAnyDegree)
+      return m_order;
+    else
+      return std::min(m_order, kDegree);
+  }
   /// The knot index of the interval's start.
   int span() const { return m_span; }
   int firstEntry() const { return m_span - degree() + 1; }
@@ -193,7 +199,7 @@ class BasisOf {
   // Takes the derivative rows from `first` up, which are of degree j - 1, to degree j.
   [[gnu::always_inline]] void raiseDerivatives(int j, int first) {
     const double *above = right(), *below = left() + j - 1;
-    for (int k = first; k <= m_order; ++k) {
+    for (int k = first; k <= order(); ++k) {
       const double* source = row(k);
       double* target = writableRow(k);
       double carry = 0;
