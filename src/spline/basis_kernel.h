@@ -57,9 +57,9 @@ class BasisOf {
   BasisOf(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(0)) {
     gatherKnots(knots, t);
     if (left()[0] == right()[0]) [[unlikely]]
-      eachDegree(1, [&](int j) { raiseValues</*kKnotsMayMeet=*/true>(j, t); });
+      eachDegree(1, [this, t](int j) { raiseValues</*kKnotsMayMeet=*/true>(j, t); });
     else
-      eachDegree(1, [&](int j) { raiseValues(j, t); });
+      eachDegree(1, [this, t](int j) { raiseValues(j, t); });
   }
 
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
@@ -69,7 +69,7 @@ class BasisOf {
     if (left()[0] == right()[0]) throwBadData();
     // The k-th derivatives are the values of degree p - k, differenced once for each further degree. The first
     // difference shares its quotients with the values' own step.
-    eachDegree(1, [&](int j) {
+    eachDegree(1, [this, t](int j) {
       const int newRow = degree() - j + 1;
       raiseDerivatives(j, newRow + 1);
       if (newRow <= m_order) {
@@ -177,7 +177,10 @@ class BasisOf {
     for (int r = 0; r < j; ++r) {
       const double high = above[r], low = below[-r];
       if (kKnotsMayMeet && high == low) continue;
-      const double share = values[r] / (high - low);
+      // The reciprocal does not wait for the values of the degree below, so the divisions of all the degrees can run
+      // at once; only a multiplication and an addition lie between one degree and the next.
+      const double inverse = 1 / (high - low);
+      const double share = values[r] * inverse;
       if (shares) shares[r] = share;
       values[r] = carry + (high - t) * share;
       carry = (t - low) * share;
@@ -204,7 +207,7 @@ class BasisOf {
       double* target = writableRow(k);
       double carry = 0;
       for (int r = 0; r < j; ++r) {
-        const double share = j * source[r] / (above[r] - below[-r]);
+        const double share = j * source[r] * (1 / (above[r] - below[-r]));
         target[r] = carry - share;
         carry = share;
       }
