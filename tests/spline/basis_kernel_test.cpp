@@ -10,6 +10,7 @@
 
 #include "spline/basis_kernel.h"
 #include "support/exact_spline.h"
+#include "support/sample_curves.h"
 #include "support/support.h"
 
 using velm::detail::Basis;
@@ -76,7 +77,7 @@ void expectSameBasis(const BasisOf<kDegree>& fast, const Basis& general, const e
     for (int j = 0; j < count; ++j) {
       EXPECT_NEAR(fast.row(k)[j], general.row(k)[j], 4 * kEpsilon * scale) << j;
       const auto exact = static_cast<double>(exact::basis(full, fast.firstEntry() + j, kDegree, t, k));
-      EXPECT_NEAR(fast.row(k)[j], exact, 1e-9 * scale) << j;
+      EXPECT_NEAR(fast.row(k)[j], exact, 1e-11 * scale) << j;
     }
   }
 }
@@ -138,10 +139,12 @@ TEST(BasisKernel, RationalCurvesOfEveryDegreeEvaluateAsTheExactCurve) {
         for (int i = 0; i <= knots.n_knots() - degree; ++i) points.add(randomPoint(random, 100));
         const VELMBSplineDef3D def(knots, points, false);
         const VELMBSCurve3D curve(def);
+        const VELMBSCurve2D plane(flattened(def));
         SCOPED_TRACE(testing::Message() << "degree " << degree << ", length " << length);
         const exact::Knots full = exact::knotsOf(knots);
         const std::vector<exact::Point4> homogeneous = exact::pointsOf(def);
         VELMCurveDerivatives3D record(3);
+        VELMCurveDerivatives2D planeRecord(3);
         for (const double t : parametersOver(random, knots)) {
           SCOPED_TRACE(t);
           std::array<exact::Point4, 3> at;
@@ -154,8 +157,13 @@ TEST(BasisKernel, RationalCurvesOfEveryDegreeEvaluateAsTheExactCurve) {
           const VELMPoint3D point = curve.eval(t, &record);
           EXPECT_TRUE(NearRelative(point, expected[0], 1e-10));
           EXPECT_TRUE(NearRelative(curve.eval(t, nullptr), expected[0], 1e-10));
-          for (int k = 1; k < 3; ++k)
-            EXPECT_TRUE(NearRelative(record[k], expected[k], 1e-7 * std::pow(100 * degree / length, k))) << k;
+          plane.eval(t, &planeRecord);
+          for (int k = 0; k < 3; ++k) {
+            const double tol = 1e-10 * (expected[k].Length() + 100 * std::pow(degree / length, k));
+            EXPECT_TRUE(Near(record[k], expected[k], tol)) << k;
+            EXPECT_TRUE(Near(planeRecord[k], VELMPoint2D(expected[k][0], expected[k][1]), tol))
+                << "in the plane, " << k;
+          }
         }
       }
     }
@@ -211,7 +219,7 @@ TEST(BasisKernel, RationalNetsOfMixedDegreesEvaluateAsTheExactSurface) {
         for (int k = 0; k < 3; ++k) {
           for (int l = 0; k + l < 3; ++l) {
             const VELMPoint3D expected(double(c[k][l][0]), double(c[k][l][1]), double(c[k][l][2]));
-            EXPECT_TRUE(NearRelative(flat.derivative(k, l), expected, 1e-9 * std::pow(100.0, k + l))) << k << l;
+            EXPECT_TRUE(NearRelative(flat.derivative(k, l), expected, 1e-10)) << k << l;
           }
         }
       }
