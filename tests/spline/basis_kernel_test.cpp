@@ -218,7 +218,7 @@ TEST(BasisKernel, RationalNetsOfMixedDegreesEvaluateAsTheExactSurface) {
         EXPECT_TRUE(NearRelative(surface.eval(uv, nullptr), surface.eval(uv, &flat), 4 * kEpsilon));
         for (int k = 0; k < 3; ++k) {
           for (int l = 0; k + l < 3; ++l) {
-            const VELMPoint3D expected(double(c[k][l][0]), double(c[k][l][1]), double(c[k][l][2]));
+            const VELMPoint3D expected{double(c[k][l][0]), double(c[k][l][1]), double(c[k][l][2])};
             EXPECT_TRUE(NearRelative(flat.derivative(k, l), expected, 1e-10)) << k << l;
           }
         }
