@@ -67,14 +67,20 @@ auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   if (!checkDegree()) return {};
   const Gk_Partition& knots = carrying(m_def.knots(), m_def.controlPoints().size());
   const int count = derivatives ? derivatives->size() : 0;
-  if (count < (Dim == 2 ? 1 : 2)) {
-    const Basis basis(knots, principalParam(t));
-    return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
-  }
-  const Basis basis(knots, principalParam(t), count - 1);
-  const auto* points = &m_def.controlPoint(basis.firstEntry());
-  divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
-  return derivatives->location();
+  return withBasisDegree(knots.degree(), [&](auto degree) {
+    if (count < (Dim == 2 ? 1 : 2)) {
+      const BasisOf<decltype(degree)::value> basis(knots, principalParam(t));
+      return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
+    }
+    const BasisOf<decltype(degree)::value> basis(knots, principalParam(t), count - 1);
+    const auto* points = &m_def.controlPoint(basis.firstEntry());
+    // The usual record, of the point and two derivatives, on bare coordinates.
+    if (count == 3 && basis.order() == 2)
+      fillPointAndTwoDerivatives(*derivatives, basis, points);
+    else
+      divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
+    return derivatives->location();
+  });
 }
 
 template <int Dim>

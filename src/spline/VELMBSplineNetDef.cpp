@@ -73,7 +73,7 @@ void VELMBSplineNetDef3D::setPoles(bool collapse, double tol) {
 VELMWeightPoint3D VELMBSplineNetDef3D::eval(const VELMPoint2D& uv) const { return velm::detail::netPoint(*this, uv); }
 
 VELMMatrixOfVELMWeightPoint3D VELMBSplineNetDef3D::evalDeriv(const VELMPoint2D& uv, int n) const {
-  const velm::detail::NetDerivatives derivatives(*this, uv, n);
+  const velm::detail::NetDerivatives<> derivatives(*this, uv, n);
   VELMMatrixOfVELMWeightPoint3D matrix(n + 1, n + 1);
   for (int k = 0; k <= n; ++k)
     for (int l = 0; k + l <= n; ++l) matrix.elem(k, l) = derivatives(k, l);

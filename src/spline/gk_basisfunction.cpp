@@ -5,8 +5,6 @@
 
 using velm::detail::Basis;
 
-void velm::detail::throwBadData() { throw Gk_Exception("Bad data"); }
-
 int Gk_BasisFunction::findSpan(double t) const {
   return static_cast<int>(velm::detail::findInterval(m_knots, t) - m_knots.breaks().data());
 }

@@ -8,7 +8,9 @@
 
 namespace velm::detail {
 
-/// The control points that count at one parameter pair, with the basis functions that weigh them.
+/// The control points that count at one parameter pair, with the basis functions that weigh them. The degrees, when
+/// they are not kAnyDegree, are those of the net, known at compile time (see BasisOf).
+template <int kUDegree = kAnyDegree, int kVDegree = kAnyDegree>
 class NetPatch {
  public:
   NetPatch(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv)
@@ -23,8 +25,8 @@ class NetPatch {
         m_v(carrying(def.vKnots(), m_columns), uv[1], order),
         m_rows(&def.controlNet()[m_u.firstEntry()]) {}
 
-  const Basis& u() const { return m_u; }
-  const Basis& v() const { return m_v; }
+  const BasisOf<kUDegree>& u() const { return m_u; }
+  const BasisOf<kVDegree>& v() const { return m_v; }
   /// The v().degree() + 1 points that u function r weighs.
   const VELMWeightPoint3D* row(int r) const {
     if (m_rows[r].size() != m_columns) throwBadData();
@@ -33,24 +35,39 @@ class NetPatch {
 
  private:
   int m_columns;
-  Basis m_u;
-  Basis m_v;
+  BasisOf<kUDegree> m_u;
+  BasisOf<kVDegree> m_v;
   const VELMPolygonWeight3D* m_rows;
 };
 
-[[gnu::flatten]] inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
-  const NetPatch patch(def, uv);
-  const double* factors = patch.u().row(0);
-  VELMWeightPoint3D sum;
-  for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
-  return sum;
+/// The highest degree in either direction of a net with a kernel of its own.
+inline constexpr int kHighestUnrolledNetDegree = 3;
+
+/// Calls `work` with two std::integral_constant<int, D>, for u and v, each as withBasisDegree() gives it, and returns
+/// what it returns.
+template <class Work>
+[[gnu::always_inline]] inline decltype(auto) withNetDegrees(const VELMBSplineNetDef3D& def, Work&& work) {
+  return withBasisDegree<kHighestUnrolledNetDegree>(def.uKnots().degree(), [&](auto u) {
+    return withBasisDegree<kHighestUnrolledNetDegree>(def.vKnots().degree(), [&](auto v) { return work(u, v); });
+  });
 }
 
-/// The point and the partial derivatives up to a total order.
+[[gnu::flatten]] inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  return withNetDegrees(def, [&](auto uDegree, auto vDegree) {
+    const NetPatch<decltype(uDegree)::value, decltype(vDegree)::value> patch(def, uv);
+    const double* factors = patch.u().row(0);
+    VELMWeightPoint3D sum;
+    for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
+    return sum;
+  });
+}
+
+/// The point and the partial derivatives up to a total order, for degrees as in NetPatch.
+template <int kUDegree = kAnyDegree, int kVDegree = kAnyDegree>
 class NetDerivatives {
  public:
   NetDerivatives(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv, int order)
-      : NetDerivatives(NetPatch(def, uv, order), std::max(order, 0)) {}
+      : NetDerivatives(NetPatch<kUDegree, kVDegree>(def, uv, order), std::max(order, 0)) {}
 
   /// The derivative of order k in u and l in v; zero when k + l is beyond the order that was asked for.
   VELMWeightPoint3D operator()(int k, int l) const {
@@ -63,7 +80,7 @@ class NetDerivatives {
   using Sum = std::array<double, 4>;
   static constexpr std::size_t kInlineSize = 64;
 
-  NetDerivatives(const NetPatch& patch, int order)
+  NetDerivatives(const NetPatch<kUDegree, kVDegree>& patch, int order)
       : m_uOrder(patch.u().order()), m_vOrder(patch.v().order()), m_sums(index(m_uOrder + 1, 0)) {
     std::fill_n(m_sums.data(), index(m_uOrder + 1, 0), Sum{});
     for (int r = 0; r <= patch.u().degree(); ++r) {

@@ -38,6 +38,8 @@ inline bool fillFirstOrder(Gk_Flat3& flat, const VELMPoint3D& point, const VELMP
 template <class Homogeneous>
 void divideByWeight(Gk_Flat3& flat, int rows, int columns, int order, Homogeneous homogeneous) {
   const double weight = homogeneous(0, 0).GetWeight();
+  // The point is divided as GetCoords() divides it; the derivatives take one reciprocal.
+  const double inverse = weight == 0 ? 1 : 1 / weight;
 #pragma GCC unroll 3
   for (int k = 0; k < rows; ++k) {
     const int count = std::min(columns, order - k + 1);
@@ -53,7 +55,7 @@ void divideByWeight(Gk_Flat3& flat, int rows, int columns, int order, Homogeneou
         }
         if (i < k) kOverI = kOverI * (k - i) / (i + 1);
       }
-      flat.setDerivative(k, l, weight == 0 ? sum : sum / weight);
+      flat.setDerivative(k, l, weight == 0 ? sum : k + l == 0 ? sum / weight : sum * inverse);
     }
   }
 }

@@ -18,11 +18,13 @@ inline Knots knotsOf(const Gk_Partition& partition) {
   return {list.begin(), list.end()};
 }
 
-/// The k-th derivative (k = 0 or 1) of basis function i of that degree.
+/// The k-th derivative of basis function i of that degree.
 inline long double basis(const Knots& u, int i, int degree, long double t, int k = 0) {
   if (degree == 0) return k == 0 && u[i] <= t && t < u[i + 1] ? 1 : 0;
   const auto share = [&](int j) { return u[j + degree] > u[j] ? 1 / (u[j + degree] - u[j]) : 0.0L; };
-  if (k == 1) return degree * (share(i) * basis(u, i, degree - 1, t) - share(i + 1) * basis(u, i + 1, degree - 1, t));
+  if (k > 0)
+    return degree *
+           (share(i) * basis(u, i, degree - 1, t, k - 1) - share(i + 1) * basis(u, i + 1, degree - 1, t, k - 1));
   return (t - u[i]) * share(i) * basis(u, i, degree - 1, t) +
          (u[i + degree + 1] - t) * share(i + 1) * basis(u, i + 1, degree - 1, t);
 }
