@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -77,7 +78,7 @@ bool Gk_Partition::HasValidKnotMultiplicities() const {
 bool Gk_Partition::isWellFormed(int pointCount) const {
   if (!carries(pointCount) || begin() >= end() || !std::isfinite(brk(n_brk() - 1) - brk(0))) return false;
   for (int i = 0; i < n_brk(); ++i)
-    if (mltp(i) < 1 || (i > 0 && !(brk(i - 1) < brk(i)))) return false;
+    if (mltp(i) < 1 || (i > 0 && !(brk(i) - brk(i - 1) >= std::numeric_limits<double>::min()))) return false;
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include <numeric>
 #include <random>
 
 #include <velm/spline/VELMBSplineNetDef.h>
@@ -280,6 +281,27 @@ TEST(Definition, UnsoundDataThrowsInsteadOfReadingOutside) {
     EXPECT_THROW(def.evalDeriv(0.5, 1), Gk_Exception);
     VELMBSplineDef3D edited = def.Copy();
     EXPECT_THROW(edited.adjustError(0.5, VELMWeightPoint3D({1, 0, 0}, 0, false)), Gk_Exception);
+  }
+}
+
+// Knot steps of denormal size leave the recurrence nothing to divide by: such data is unsound, however well its
+// counts fit, and edits refuse it. Evaluating it gives no number, or throws.
+TEST(Definition, KnotStepsOfDenormalSizeAreUnsound) {
+  constexpr double kDenormal = 4.94e-321;
+  for (const int degree : {1, 2, 3, 5, 7}) {
+    SCOPED_TRACE(degree);
+    std::vector<double> xs(degree + 2);
+    std::iota(xs.begin(), xs.end(), 0.0);
+    const VELMBSplineDef3D def = curveAlongX(degree, {{0, degree}, {kDenormal, 1}, {2 * kDenormal, degree}}, xs);
+    EXPECT_FALSE(def.isWellFormed());
+    VELMBSplineDef3D edited = def.Copy();
+    EXPECT_FALSE(edited.insertKnot(kDenormal / 2, 1));
+    for (const double t : {kDenormal / 2, 1.5 * kDenormal}) {
+      try {
+        EXPECT_FALSE(def.eval(t).GetCoords().IsFinite());
+      } catch (const Gk_Exception&) {
+      }
+    }
   }
 }
 

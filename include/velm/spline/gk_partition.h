@@ -102,7 +102,8 @@ class VELM_GEOMETRY_API Gk_Partition {
     return m_degree >= 1 && pointCount > m_degree && pointCount - 1 == n_knots() - m_degree;
   }
   /// The test that data from outside must pass before it is edited: carries(), finite and increasing breaks of
-  /// positive multiplicity, and a domain of some length. A multiplicity may exceed the degree.
+  /// positive multiplicity, and a domain of some length. A multiplicity may exceed the degree. Two breaks closer than
+  /// the least normal double (a step of denormal size) fail it too: no basis function can be worked out across them.
   bool isWellFormed(int pointCount) const;
 
   /// The value at fraction t from knot i to knot i + degree.
