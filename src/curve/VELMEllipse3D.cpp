@@ -94,6 +94,10 @@ VELMPoint3D VELMEllipse3D::eval(double t, VELMCurveDerivatives3D* derivatives) c
   const auto radius = [&](int order) { return turn.along(m_def.majorAxis(), m_def.minorAxis(), order); };
   const VELMPoint3D point = m_def.center() + radius(0);
   if (!derivatives) return point;
+  if (derivatives->size() == 2) {
+    derivatives->setPointAndTangent(point, radius(1));
+    return point;
+  }
   derivatives->setDerivative(0, point);
   for (int k = 1; k < derivatives->size(); ++k) derivatives->setDerivative(k, radius(k));
   return point;
