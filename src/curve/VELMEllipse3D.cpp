@@ -2,6 +2,9 @@
 #include <velm/curve/VELMEllipse.h>
 #include <velm/curve/gk_nurbsconic.h>
 
+#include <cmath>
+#include <limits>
+
 #include "curve/conic_arcs.h"
 #include "curve/principal_axes.h"
 #include "curve/span_search.h"
@@ -63,6 +66,34 @@ bool isFoot(const VELMCurveDerivatives3D& at, const VELMPoint3D& point) {
   return std::abs(offset * at[1]) < 100 * Gk_Def::FuzzReal * (at[1] * at[1] + offset * at[2]);
 }
 
+// The angle, from the major axis, of the foot on the ellipse of semi-axes a >= b of a point (x, y) of the principal
+// frame: the root of g(s) = (a^2 - b^2) sin s cos s - a x sin s + b y cos s in the point's quadrant. Folded into the
+// first quadrant, g(0) = b y >= 0 >= g(pi/2) = -a x, and Newton's method runs from atan2(a y, b x), which is exact on
+// the ellipse, within a bracket that halves wherever a step would leave it.
+double footAngle(double a, double b, double x, double y) {
+  constexpr double kQuarter = Gk_Def::VELMPI / 2;
+  constexpr int kSteps = 60;  // bisection alone would reach rounding within this many
+  const double ax = a * std::abs(x), by = b * std::abs(y), spread = (a - b) * (a + b);
+  double low = 0, high = kQuarter, s = std::atan2(a * std::abs(y), b * std::abs(x));
+  for (int i = 0; i < kSteps; ++i) {
+    const double sine = std::sin(s), cosine = std::cos(s);
+    const double g = spread * sine * cosine - ax * sine + by * cosine;
+    if (g == 0) break;
+    (g > 0 ? low : high) = s;
+    const double slope = spread * (cosine - sine) * (cosine + sine) - ax * cosine - by * sine;
+    const double next = s - g / slope;
+    // A step of rounding's size ends it, even one onto an end of the bracket, which is then that of the root.
+    if (std::abs(next - s) <= 4 * std::numeric_limits<double>::epsilon()) {
+      s = next;
+      break;
+    }
+    s = next > low && next < high ? next : low + (high - low) / 2;
+    if (!(high - low > 0)) break;
+  }
+  if (std::signbit(x)) s = Gk_Def::VELMPI - s;
+  return std::signbit(y) ? -s : s;
+}
+
 // The nearest point of an ellipse is the only foot in the quadrant of the principal axes that holds the point's
 // shadow on the ellipse's plane. Far from a slender ellipse the iteration may leave that quadrant or stall; the search
 // of the quadrant cannot.
@@ -70,7 +101,16 @@ double nearestAngle(const VELMEllipse3D& ellipse, const VELMPoint3D& point, VELM
                     const PrincipalAxes& axes, double angle) {
   const double start = angle + axes.phase;
   const Gk_Domain quadrant = quadrantOf(angle, axes.phase);
-  const double iterated = ellipse.invertNewton(point, &at, start);
+  const VELMPoint3D offset = point - ellipse.definition().center();
+  const double a = axes.major.Length(), b = axes.minor.Length();
+  double iterated = start;
+  if (a > 0) {
+    // In the plane of the ellipse; the point's height above it changes no distance between feet.
+    iterated = footAngle(a, b, offset * axes.major / a, b > 0 ? offset * axes.minor / b : 0) + axes.phase;
+    if (!quadrant.isContained(iterated)) iterated = quadrant.stick(iterated);
+  }
+  at = VELMCurveDerivatives3D(3);
+  ellipse.eval(iterated, &at);
   if (quadrant.isContained(iterated) && isFoot(at, point)) return principalAngle(iterated);
 
   const double searched = velm::detail::footBetween<3>(ellipse, point, quadrant.low(), quadrant.high());
@@ -94,6 +134,10 @@ VELMPoint3D VELMEllipse3D::eval(double t, VELMCurveDerivatives3D* derivatives) c
   const auto radius = [&](int order) { return turn.along(m_def.majorAxis(), m_def.minorAxis(), order); };
   const VELMPoint3D point = m_def.center() + radius(0);
   if (!derivatives) return point;
+  if (derivatives->size() == 2) {
+    derivatives->setPointAndTangent(point, radius(1));
+    return point;
+  }
   derivatives->setDerivative(0, point);
   for (int k = 1; k < derivatives->size(); ++k) derivatives->setDerivative(k, radius(k));
   return point;

@@ -80,11 +80,7 @@ void LineCurve<Dim>::prepare() {
 template <int Dim>
 PointOf<Dim> LineCurve<Dim>::eval(double t, CurveDerivativesOf<Dim>* derivatives) const {
   const Point point = stepFrom<Dim>(m_def.rootPoint(), m_velocity, t);
-  if (!derivatives) return point;
-  derivatives->setDerivative(0, point);
-  const int size = derivatives->size();
-  if (size > 1) derivatives->setDerivative(1, m_velocity);
-  for (int k = 2; k < size; ++k) derivatives->setDerivative(k, Point());
+  if (derivatives) derivatives->setPointAndTangent(point, m_velocity);
   return point;
 }
 

@@ -24,13 +24,7 @@ VELMPoint3D evalInto(Gk_Flat3* flat, Derivative derivative) {
 /// Su, Sv and Suv, and returns true. A record of another size is left alone, for evalInto().
 inline bool fillFirstOrder(Gk_Flat3& flat, const VELMPoint3D& point, const VELMPoint3D& su, const VELMPoint3D& sv,
                            const VELMPoint3D& suv) {
-  if (flat.size() != 2) return false;
-  flat.forgetNormal();
-  flat.setDerivative(0, 0, point);
-  flat.setDerivative(1, 0, su);
-  flat.setDerivative(0, 1, sv);
-  flat.setDerivative(1, 1, suv);
-  return true;
+  return flat.setFirstOrder(point, su, sv, suv);
 }
 
 /// The quotient rule. Sets the entries (k, l) of `flat` with k below `rows`, l below `columns` and k + l up to `order`,

@@ -186,6 +186,10 @@ VELMBaseCurve3DHandle Gk_SpunSurface3Def::spinCurve() const { return baseOfProfi
 
 const VELMCurve3D* Gk_SpunSurface3Def::profile() const { return usableProfile(m_curve, "gk_spunsurface"); }
 
+VELMPoint3D Gk_SpunSurface3Def::profilePoint(double u, VELMPoint3D* tangent) const {
+  return pointOfProfile(m_curve, "gk_spunsurface", u, tangent);
+}
+
 void Gk_SpunSurface3Def::apply(const VELMMorph3D& morph) {
   if (m_curve.IsValid()) m_curve->apply(morph);
   m_axis.apply(morph);
@@ -209,8 +213,7 @@ Gk_BaseSurface3Handle Gk_SpunSurface3::clone() const {
 
 VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   if (flat) return evalWithRecord(uv, *flat);
-  const VELMCurve3D* curve = profile();
-  const VELMPoint3D onProfile = curve ? curve->eval(uv[0], nullptr) : VELMPoint3D();
+  const VELMPoint3D onProfile = profilePoint(uv[0], nullptr);
   return SpinAxis(axis().rootPoint(), m_spinUnit).turnPosition(onProfile, Turn(uv[1]), 0);
 }
 
@@ -219,12 +222,11 @@ VELMPoint3D Gk_SpunSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   const SpinAxis spin(axis().rootPoint(), m_spinUnit);
   const Turn turn(uv[1]);
   if (flat.size() == 2) {
-    const VELMCurve3D* curve = profile();
-    VELMCurveDerivatives3D at(2);
-    const VELMPoint3D onProfile = curve ? curve->eval(uv[0], &at) : VELMPoint3D();
+    VELMPoint3D tangent;
+    const VELMPoint3D onProfile = profilePoint(uv[0], &tangent);
     const VELMPoint3D point = spin.turnPosition(onProfile, turn, 0);
-    fillFirstOrder(flat, point, spin.turnDirection(at[1], turn, 0), spin.turnPosition(onProfile, turn, 1),
-                   spin.turnDirection(at[1], turn, 1));
+    fillFirstOrder(flat, point, spin.turnDirection(tangent, turn, 0), spin.turnPosition(onProfile, turn, 1),
+                   spin.turnDirection(tangent, turn, 1));
     return point;
   }
 

@@ -66,6 +66,10 @@ const VELMBaseCurve3DHandle& Gk_SweptSurface3Def::sweepCurve() const { return ba
 
 const VELMCurve3D* Gk_SweptSurface3Def::profile() const { return usableProfile(m_curve, "gk_sweptsurface"); }
 
+VELMPoint3D Gk_SweptSurface3Def::profilePoint(double u, VELMPoint3D* tangent) const {
+  return pointOfProfile(m_curve, "gk_sweptsurface", u, tangent);
+}
+
 void Gk_SweptSurface3Def::apply(const VELMMorph3D& morph) {
   if (m_curve.IsValid()) m_curve->apply(morph);
   m_direction = morph.mapDirection(m_direction);
@@ -86,17 +90,15 @@ Gk_BaseSurface3Handle Gk_SweptSurface3::clone() const {
 
 VELMPoint3D Gk_SweptSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
   if (flat) return evalWithRecord(uv, *flat);
-  const VELMCurve3D* curve = profile();
-  return combine(curve ? curve->eval(uv[0], nullptr) : VELMPoint3D(), 1, direction(), uv[1]);
+  return combine(profilePoint(uv[0], nullptr), 1, direction(), uv[1]);
 }
 
 // Apart from eval(), whose way to a bare point then stays short.
 [[gnu::noinline]] VELMPoint3D Gk_SweptSurface3::evalWithRecord(const VELMPoint2D& uv, Gk_Flat3& flat) const {
   if (flat.size() == 2) {
-    const VELMCurve3D* curve = profile();
-    VELMCurveDerivatives3D at(2);
-    const VELMPoint3D point = combine(curve ? curve->eval(uv[0], &at) : VELMPoint3D(), 1, direction(), uv[1]);
-    fillFirstOrder(flat, point, at[1], direction(), VELMPoint3D());
+    VELMPoint3D tangent;
+    const VELMPoint3D point = combine(profilePoint(uv[0], &tangent), 1, direction(), uv[1]);
+    fillFirstOrder(flat, point, tangent, direction(), VELMPoint3D());
     return point;
   }
 

@@ -11,6 +11,9 @@
 #include <velm/surface/gk_flat.h>
 
 #include <cmath>
+#include <typeinfo>
+
+#include "curve/turn.h"
 
 namespace velm::detail {
 
@@ -28,6 +31,50 @@ inline const VELMBaseCurve3DHandle& baseOfProfile(const VELMCurve3DHandle& profi
 /// Null, with a report from `source`, unless there is a curve to evaluate.
 inline const VELMCurve3D* usableProfile(const VELMCurve3DHandle& profile, const char* source) {
   return VELM_CHECK(profile.IsValid() && profile->isDefined(), source) ? profile.get() : nullptr;
+}
+
+/// pointOfProfile() for the kinds that it does not work out itself; apart, so that its short ways stay short.
+[[gnu::noinline]] inline VELMPoint3D pointOfOtherProfile(const VELMCurve3DHandle& wrapper, const char* source, double u,
+                                                         VELMPoint3D* tangent) {
+  const VELMCurve3D* profile = usableProfile(wrapper, source);
+  if (!tangent) return profile ? profile->eval(u, nullptr) : VELMPoint3D();
+  VELMCurveDerivatives3D at(2);
+  const VELMPoint3D point = profile ? profile->eval(u, &at) : VELMPoint3D();
+  *tangent = at[1];
+  return point;
+}
+
+/// The point of the profile in `wrapper` at u and, unless `tangent` is null, its first derivative. A line or an ellipse
+/// of the library's own kinds is worked out from its definition as it stands at this call, since the profile is shared
+/// and may change through another holder between calls; any other kind, a host's own kind derived from these included,
+/// answers through its own eval(). The numbers are those of the wrapper's eval(). Without a curve to evaluate, all is
+/// zero, and reported from `source`.
+[[gnu::always_inline]] inline VELMPoint3D pointOfProfile(const VELMCurve3DHandle& wrapper, const char* source, double u,
+                                                         VELMPoint3D* tangent) {
+  // Told apart by the address of the type's record alone, which takes no string comparison; a kind that this does not
+  // recognise takes the general way, which is as right.
+  const VELMBaseCurve3D* base = wrapper.IsValid() ? wrapper->getBase().get() : nullptr;
+  const std::type_info* kind = base ? &typeid(*base) : nullptr;
+  if (kind == &typeid(VELMLine3D) || kind == &typeid(VELMEllipse3D)) {
+    const Gk_LinMap& map = wrapper->getMap();
+    const double t = map.apply(u);
+    // Derivatives by the base curve's parameter, turned into the wrapper's by the reciprocal of the inverse map's
+    // scale, as the wrapper does, to the last bit; a map of scale 1 leaves them alone.
+    const auto outward = [&](const VELMPoint3D& derivative) {
+      return map.scale() == 1 ? derivative : scaled(derivative, 1 / (1 / map.scale()));
+    };
+    if (kind == &typeid(VELMLine3D)) {
+      const auto& line = static_cast<const VELMLine3D&>(*base);
+      const VELMPoint3D &root = line.definition().rootPoint(), &step = line.velocity();
+      if (tangent) *tangent = outward(step);
+      return {root[0] + step[0] * t, root[1] + step[1] * t, root[2] + step[2] * t};
+    }
+    const VELMEllipseDef3D& def = static_cast<const VELMEllipse3D&>(*base).definition();
+    const Turn turn(t);
+    if (tangent) *tangent = outward(turn.along(def.majorAxis(), def.minorAxis(), 1));
+    return def.center() + turn.along(def.majorAxis(), def.minorAxis(), 0);
+  }
+  return pointOfOtherProfile(wrapper, source, u, tangent);
 }
 
 /// The point at u, and as many derivatives as `flat` asks for. All are zero for a null profile.

@@ -177,6 +177,33 @@ TEST(Ellipse, EveryMorphedEllipseInvertsPointsOffItToTheNearestFoot) {
   }
 }
 
+// Slender ellipses and nearly round ones, whose feet the iteration reaches slowest: from points of the curve, points a
+// little off it on either side and points about the cusps of the curve of centres, where feet come close together.
+TEST(Ellipse, InvertsToTheNearestFootOfSlenderAndNearlyRoundEllipses) {
+  const VELMPoint2D radiiOf[] = {{1e3, 1}, {1, 1e3}, {3, 2.999999}, {50, 0.02}};
+  for (const VELMPoint2D& radii : radiiOf) {
+    const VELMEllipse3D ellipse({1, -2, 3}, VELMPoint3D(2, 2, 1) / 3 * radii[0], VELMPoint3D(-2, 1, 2) / 3 * radii[1]);
+    const double a = std::max(radii[0], radii[1]), b = std::min(radii[0], radii[1]), size = a;
+    const bool isLong = radii[0] > radii[1];
+    for (const double angle : {0.0, 1e-7, 0.4, 1.5707, 2.9, -0.8, -3.1}) {
+      SCOPED_TRACE(testing::Message() << radii[0] << " x " << radii[1] << " at " << angle);
+      VELMCurveDerivatives3D at(2);
+      const VELMPoint3D onCurve = ellipse.eval(angle, &at);
+      EXPECT_TRUE(ellipse.eval(ellipse.invert(onCurve, nullptr), nullptr).IsWithinTolerance(onCurve, 1e-12 * size));
+      const VELMPoint3D across = (ellipse.eval(angle + kPi / 2, nullptr) - VELMPoint3D(1, -2, 3)).Orthogonalize();
+      const VELMPoint3D normal = at[1].VectorProduct(across).VectorProduct(at[1]).Normalize();
+      // About a cusp of the curve of centres, on the longer axis at (a^2 - b^2) / a from the centre.
+      const VELMPoint3D longer = (isLong ? VELMPoint3D(2, 2, 1) : VELMPoint3D(-2, 1, 2)) / 3;
+      const VELMPoint3D cusp = VELMPoint3D(1, -2, 3) + longer * ((a - b) * (a + b) / a);
+      for (const VELMPoint3D& point : {onCurve + normal * (0.01 * b), onCurve - normal * (0.01 * b),
+                                       cusp + normal * (1e-3 * b), cusp - longer * (1e-2 * b)}) {
+        const double t = ellipse.invert(point, nullptr);
+        EXPECT_LE(ellipse.eval(t, nullptr).DistanceTo(point), nearestByBruteForce(ellipse, point) + 1e-9 * size);
+      }
+    }
+  }
+}
+
 TEST(Ellipse, IsACircleOnlyWithAxesAtRightAnglesAndOfOneLength) {
   const VELMPoint3D x(1, 0, 0), y(0, 1, 0);
   const struct {

@@ -26,6 +26,28 @@ TEST(CurveDerivatives, GrowFromEmptyOnlyIn3D) {
   EXPECT_EQ(plane.size(), 0);
 }
 
+// Whatever a record held before, it is left with the point, the tangent where there is room, and zeros after them.
+TEST(CurveDerivatives, TakeAPointAndTangentAtAnySize) {
+  const VELMPoint3D point(1, -2, 3), tangent(0.5, 4, -6), stale(9, 9, 9);
+  for (const int n : {0, 1, 2, 3, 6, 7}) {
+    SCOPED_TRACE(n);
+    VELMCurveDerivatives3D record(n);
+    for (int k = 0; k < n; ++k) record.setDerivative(k, stale);
+    record.setPointAndTangent(point, tangent);
+    ASSERT_EQ(record.size(), std::max(n, 1));
+    EXPECT_TRUE(Near(record[0], point));
+    if (n > 1) {
+      EXPECT_TRUE(Near(record[1], tangent));
+    }
+    for (int k = 2; k < n; ++k) EXPECT_TRUE(Near(record[k], VELMPoint3D())) << k;
+  }
+  VELMCurveDerivatives2D plane(3);
+  plane.setDerivative(2, {9, 9});
+  plane.setPointAndTangent({1, 2}, {3, 4});
+  EXPECT_TRUE(Near(plane[1], VELMPoint2D(3, 4)));
+  EXPECT_TRUE(Near(plane[2], VELMPoint2D()));
+}
+
 TEST(CurveDerivatives, DumpTheirEntriesWithoutAMargin) {
   const std::pair<std::string, std::string> cases[] = {
       {textOf([](VELMStreamFormatter& out) {

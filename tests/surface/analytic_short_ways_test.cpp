@@ -71,6 +71,11 @@ std::vector<Shape> shapesIn(const Frame& f) {
     const VELMCurve3DHandle profile = VELMCurve3D::Create(new VELMLine3D(f.center + root, direction), nullptr);
     return new Gk_SpunSurface3(profile, f.center, f.z, f.x, inUse);
   };
+  const auto sweepLine = [&](const VELMPoint3D& direction, const Gk_LinMap* map) {
+    const VELMCurve3DHandle profile = VELMCurve3D::Create(new VELMLine3D(f.center + f.x, direction), map);
+    return new Gk_SweptSurface3(profile, (normal + f.x * 0.5) * s);
+  };
+  const Gk_LinMap reversing(-0.5, 2);
   // A ruling of the cone meets the axis at u = -2.5.
   return {
       {"plane", new Gk_Plane3(f.center, f.x * 2, f.y * 3 + f.x), {{-1, 2}, {-2, 1}}, {{-3, 4}, {-4, 3}}},
@@ -104,6 +109,9 @@ std::vector<Shape> shapesIn(const Frame& f) {
        {{-5, 7}, kTurn}},
       {"spun line along the axis", spinLine(f.x * 3, f.z * 2, {}), {{-1, 3}, kTurn}, {{-3, 5}, kTurn}},
       {"spun line askew", spinLine(f.x * 3, f.y + f.z, {}), {{-1, 3}, kTurn}, {{-6, 8}, kTurn}},
+      // The wrapper of a line counts multiples of its direction, unless it is given a map.
+      {"swept line", sweepLine(f.x * 2 + f.y, nullptr), {{-1, 3}, {-1, 2}}, {{-4, 6}, {-4, 5}}},
+      {"swept line through a reversing map", sweepLine(f.y * 3, &reversing), {{-2, 8}, {-1, 2}}, {{-8, 14}, {-4, 5}}},
   };
 }
 
@@ -164,6 +172,51 @@ TEST(AnalyticShortWays, FollowTheReversalOfACone) {
       EXPECT_TRUE(Near(reversed.invert(point), made.invert(point), 1e-12));
     }
   }
+}
+
+// A host's line, which the surfaces must evaluate through its own eval(), whatever its class derives from.
+class RaisedLine final : public VELMLine3D {
+ public:
+  using VELMLine3D::VELMLine3D;
+  VELMPoint3D eval(double t, VELMCurveDerivatives3D* derivatives) const override {
+    const VELMPoint3D point = VELMLine3D::eval(t, derivatives) + VELMPoint3D(0, 0, 1);
+    if (derivatives) derivatives->setDerivative(0, point);
+    return point;
+  }
+  VELMBaseCurve3DHandle clone() const override { return new RaisedLine(definition()); }
+};
+
+// A spun or swept surface shares its profile: a change made through another holder shows at its next call, and the
+// profile's own eval() is the truth for the point and the tangent along it.
+TEST(AnalyticShortWays, ReadTheSharedProfileAsItIsAtEachCall) {
+  const VELMMorph3D turn(VELMPoint3D(1, -2, 0.5), 0.7), scale(VELMAffine3D(), {3, -2, 1}, 1e-3);
+  const VELMPoint3D direction(0.5, -1, 2);
+  const Gk_LinMap reversing(-2, 1);
+  const VELMBaseCurve3DHandle kinds[] = {new VELMLine3D({1, 2, 3}, {2, 1, 0}), new RaisedLine({1, 2, 3}, {2, 1, 0}),
+                                         new VELMEllipse3D({4, 0, 1}, {3, 0, 0}, {0, 0, 2})};
+  for (const VELMBaseCurve3DHandle& kind : kinds)
+    for (const Gk_LinMap* map : {static_cast<const Gk_LinMap*>(nullptr), &reversing}) {
+      VELMCurve3DHandle profile = VELMCurve3D::CreateNotShared(kind->clone(), map);
+      const Gk_SweptSurface3 swept(profile, direction);
+      const Gk_SpunSurface3 spun(profile, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {});
+      for (const VELMMorph3D* morph : {static_cast<const VELMMorph3D*>(nullptr), &turn, &scale}) {
+        SCOPED_TRACE(std::string(kind->GetVELMCurveType() == VELMCurveType::Line ? "line" : "ellipse") +
+                     (map ? ", reversed" : "") + (morph ? ", moved" : ""));
+        if (morph) profile->apply(*morph);
+        for (const double u : {-1.5, 0.25, 2.0}) {
+          VELMCurveDerivatives3D at(2);
+          const VELMPoint3D onProfile = profile->eval(u, &at);
+          const double tol = 1e-14 * (onProfile.Length() + 10);
+          Gk_Flat3 flat(2);
+          EXPECT_TRUE(Near(swept.eval({u, 0.5}), onProfile + direction * 0.5, tol));
+          EXPECT_TRUE(Near(swept.eval({u, 0.5}, &flat), onProfile + direction * 0.5, tol));
+          EXPECT_TRUE(Near(flat.uDeriv(), at[1], tol));
+          EXPECT_TRUE(Near(spun.eval({u, 0}), onProfile, tol));
+          EXPECT_TRUE(Near(spun.eval({u, 0}, &flat), onProfile, tol));
+          EXPECT_TRUE(Near(flat.uDeriv(), at[1], tol));
+        }
+      }
+    }
 }
 
 TEST(AnalyticShortWays, InvertToTheNearestPlace) {

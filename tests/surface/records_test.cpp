@@ -21,6 +21,27 @@ TEST(Flat, HasAUnitNormalUnlessItIsDegenerate) {
   for (const int size : {-1, 0, 1, 3}) EXPECT_EQ(Gk_Flat3(size).normal().Length(), 0);
 }
 
+// Only the common record of size 2 takes the four entries, each in its own place, and its normal then follows them.
+TEST(Flat, TakesAPointAndTangentsOnlyAtSizeTwo) {
+  for (const int size : {1, 2, 3, 5}) {
+    SCOPED_TRACE(size);
+    Gk_Flat3 flat = numberedFlat(size), flipped = numberedFlat(size);
+    flipped.flipNormal();
+    flat.flipNormal();
+    const bool taken = flat.setFirstOrder({5, 6, 7}, {2, 0, 0}, {0, 3, 0}, {1, 1, 1});
+    EXPECT_EQ(taken, size == 2);
+    if (!taken) {
+      EXPECT_TRUE(SameFlat(flat, flipped, 0)) << "a record of another size is left alone";
+      continue;
+    }
+    EXPECT_TRUE(Near(flat.derivative(0, 0), VELMPoint3D(5, 6, 7)));
+    EXPECT_TRUE(Near(flat.derivative(1, 0), VELMPoint3D(2, 0, 0)));
+    EXPECT_TRUE(Near(flat.derivative(0, 1), VELMPoint3D(0, 3, 0)));
+    EXPECT_TRUE(Near(flat.derivative(1, 1), VELMPoint3D(1, 1, 1)));
+    EXPECT_TRUE(Near(flat.normal(), VELMPoint3D(0, 0, 1)));
+  }
+}
+
 TEST(Flat, TakesEachSlopeOfACrossedMapForItsOwnParameter) {
   Gk_Flat3 flat = numberedFlat(4);
   const VELMPoint3D normal = std::as_const(flat).normal();

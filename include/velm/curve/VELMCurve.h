@@ -77,7 +77,8 @@ class VELM_GEOMETRY_API MappedCurve : public BaseCurveOf<Dim> {
 /// is as safe as ever). A wrapper whose last handle goes while another thread is still to take it leaves the registry
 /// at once and dies when that thread's later lookups have pushed it out, or lives on, registered again, in the handle
 /// that the thread takes.
-class VELM_GEOMETRY_API VELMCurve3D : public velm::detail::MappedCurve<3> {
+// Made only by its own factories, so calls through a pointer to it need no lookup.
+class VELM_GEOMETRY_API VELMCurve3D final : public velm::detail::MappedCurve<3> {
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER MAP is
   /// asked for. A null map stands for the base curve's GetParamMap(). An empty handle is reported and gives null.

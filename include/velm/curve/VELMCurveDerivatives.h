@@ -44,6 +44,20 @@ class VELM_GEOMETRY_API CurveDerivatives {
     }
   }
 
+  /// Sets the point and, where the record has room, the first derivative and zeros after it. The common record of two
+  /// entries takes one test of its size.
+  void setPointAndTangent(const Point& point, const Point& tangent) {
+    // A record with few entries has none in m_many.
+    if (m_fewCount == 2) {
+      m_few[0] = point;
+      m_few[1] = tangent;
+      return;
+    }
+    setDerivative(0, point);
+    const int count = size();
+    if (count > 1) entry(1) = tangent;
+    for (int k = 2; k < count; ++k) entry(k) = Point();
+  }
   /// Turns derivatives by u into derivatives by t = map(u).
   void apply(const Gk_LinMap& map);
   /// Fills the first entries from the homogeneous point and derivatives of a rational curve. More of them than the

@@ -73,6 +73,7 @@ class VELM_GEOMETRY_API VELMEllipse3D : public VELMBaseCurve3D {
   /// The knots of degree 1 at both ends of `range`; not those of bspline().
   static Gk_Partition partition(const Gk_Domain& range) { return VELMLine3D::partition(range); }
 
+  const VELMEllipseDef3D& definition() const { return m_def; }
   VELMBaseCurve3DHandle clone() const override { return new VELMEllipse3D(m_def); }
   VELMCurveType::Enum GetVELMCurveType() const override { return VELMCurveType::Ellipse; }
   bool GetParamScale(double& /*scale*/) const override { return false; }

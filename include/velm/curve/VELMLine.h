@@ -78,14 +78,13 @@ class VELM_GEOMETRY_API LineCurve : public BaseCurveOf<Dim> {
   /// Snaps points onto the line and vectors to its direction. The line must outlive it.
   ByDimension<Dim, VELMSnapper2D, VELMSnapper3D>* getSnapper() const override;
   void dump(VELMStreamFormatter& out) const override { m_def.dump(out); }
-
- protected:
   const LineDefOf<Dim>& definition() const { return m_def; }
+  /// The motion for a unit step of the parameter: in 3D the direction made a unit vector, in 2D the direction.
+  const Point& velocity() const { return m_velocity; }
 
  private:
   /// Works out what every evaluation and inversion needs, whenever the definition is set.
   void prepare();
-  const Point& velocity() const { return m_velocity; }
 
   LineDefOf<Dim> m_def;
   Point m_velocity;              ///< the motion for a unit step of the parameter

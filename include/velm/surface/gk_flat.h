@@ -31,6 +31,18 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   int size() const { return m_size; }
   VELMPoint3D derivative(int i, int j) const { return entries()[index(i, j)]; }
   void setDerivative(int i, int j, const VELMPoint3D& value) { entry(i, j) = value; }
+  /// In a record of size 2, sets the point, Su, Sv and Suv, lets the normal follow them and returns true; a record of
+  /// another size is left alone and gives false. One test of the size serves all four entries.
+  bool setFirstOrder(const VELMPoint3D& point, const VELMPoint3D& su, const VELMPoint3D& sv, const VELMPoint3D& suv) {
+    if (m_size != 2) return false;
+    forgetNormal();
+    // Entry (i, j) of a record of size 2 is at 2 i + j.
+    m_small[0] = point;
+    m_small[1] = sv;
+    m_small[2] = su;
+    m_small[3] = suv;
+    return true;
+  }
   /// These three read as zero in a record that is too small to hold them.
   VELMPoint3D location() const { return m_size > 0 ? derivative(0, 0) : VELMPoint3D(); }
   VELMPoint3D uDeriv() const { return m_size > 1 ? derivative(1, 0) : VELMPoint3D(); }

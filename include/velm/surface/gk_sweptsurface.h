@@ -30,6 +30,9 @@ class VELM_GEOMETRY_API Gk_SweptSurface3Def {
  protected:
   /// Null, and reported, if there is none.
   const VELMCurve3D* profile() const;
+  /// The profile's point at u and, unless `tangent` is null, its first derivative, read afresh; zero, and reported,
+  /// without a profile.
+  VELMPoint3D profilePoint(double u, VELMPoint3D* tangent) const;
 
  private:
   VELMCurve3DHandle m_curve;
