@@ -32,19 +32,33 @@ VELM3DCurveType exportedType(VELMCurveType::Enum type) {
   }
 }
 
-// The curve under a wrapper and all the wrappers that it wraps in turn: the one whose numbers the data queries give,
-// and the map from the wrapper's parameter to its.
+// The curve under a wrapper and all the wrappers and periodic views that it wraps in turn: the one whose numbers the
+// data queries give, and the map from the wrapper's parameter to its. A view's parameter is that of the curve it
+// repeats, so the maps of the wrappers under it lead on as those above it do; the first view met is kept, with its
+// period in the parameter of the curve found.
 struct Definition {
   const VELMBaseCurve3D* curve;
   Gk_LinMap map;
+  const VELMPeriodicCurve3D* view = nullptr;
+  Gk_Domain period;
 };
 
 Definition definitionOf(const VELMCurve3D& curve) {
-  Definition found{curve.getBase().get(), curve.getMap()};
-  while (const auto* inner = dynamic_cast<const VELMCurve3D*>(found.curve)) {
-    found.map.compose(inner->getMap(), true);
-    found.curve = inner->getBase().get();
+  Definition found{curve.getBase().get(), curve.getMap(), nullptr, {}};
+  Gk_LinMap underView;
+  for (;;) {
+    if (const auto* inner = dynamic_cast<const VELMCurve3D*>(found.curve)) {
+      found.map.compose(inner->getMap(), true);
+      if (found.view) underView.compose(inner->getMap(), true);
+      found.curve = inner->getBase().get();
+    } else if (const auto* view = dynamic_cast<const VELMPeriodicCurve3D*>(found.curve)) {
+      if (!found.view) found.view = view;
+      found.curve = view->getBase().get();
+    } else {
+      break;
+    }
   }
+  if (found.view) found.period = Gk_Domain(found.view->principalRange()).apply(underView);
   return found;
 }
 
@@ -221,8 +235,8 @@ VELMResult VELMGkGeometryExporter::GetNurbsCurveDef(const VELMIdentifier& id, VE
   else
     copyKeptDefinition<Keeper>(curve, &Keeper::getBSplineDef, found);
   // A periodic view repeats its curve, and so must the form that a translator makes of it.
-  if (const auto* view = dynamic_cast<const VELMPeriodicCurve3D*>(definitionOf(*curve).curve))
-    found = periodicForm(found, view->principalRange(), converted);
+  if (const Definition definition = definitionOf(*curve); definition.view)
+    found = periodicForm(found, definition.period, converted);
   if (found.degree() < 1) return VELMResult::Failure;
   def = found;
   return VELMResult::Ok;

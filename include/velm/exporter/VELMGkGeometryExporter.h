@@ -53,10 +53,10 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetCurveType(const VELMIdentifier& id, VELM3DCurveType& type) override;
   /// Always fails, as the one for surfaces does.
   VELMResult GetCurveParameterizationStatus(const VELMIdentifier& id, bool& status) override;
-  /// The wrapper's map, from its own parameter to its base curve's, and on through any wrappers that the base curve is
-  /// in turn, to the curve whose numbers the data queries give. For an ellipse it leads on to the angle of the data,
-  /// which is that of its principal axes: the ellipse's own angle less their phase (see GetEllipticalCurveData()).
-  /// Always succeeds: an unknown identifier has the identity.
+  /// The wrapper's map, from its own parameter to its base curve's, and on through any wrappers and periodic views that
+  /// the base curve is in turn, to the curve whose numbers the data queries give. For an ellipse it leads on to the
+  /// angle of the data, which is that of its principal axes: the ellipse's own angle less their phase (see
+  /// GetEllipticalCurveData()). Always succeeds: an unknown identifier has the identity.
   VELMResult GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
   VELMResult GetCurveDomain(const VELMIdentifier& id, double range[2]) override;
   VELMResult GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) override;
