@@ -334,8 +334,10 @@ VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def,
                                                          double zAxis[3]) {
   if (!std::isfinite(def.halfCosine()) || !std::isfinite(def.halfSine())) return VELMResult::Failure;
   if (const VELMResult failure = GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis)) return failure;
-  // Rounding may have left a cylinder's cosine just above 1.
+  // Rounding may have left a cylinder's cosine just above 1. A cone given a negative sine narrows as s grows, and the
+  // angle keeps that sign, so that its sine and cosine are those of the definition.
   halfAngle = std::acos(std::clamp(def.halfCosine(), -1.0, 1.0));
+  if (def.halfSine() < 0) halfAngle = -halfAngle;
   halfSine = def.halfSine();
   return VELMResult::Ok;
 }

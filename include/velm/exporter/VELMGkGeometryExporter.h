@@ -139,7 +139,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// This query and the next both accept cylinders and cones.
   VELMResult GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
                                        double zAxis[3]) override;
-  /// The radius of the base circle, the half angle in radians, and its sine.
+  /// The radius of the base circle, the half angle in radians, and its sine. The angle has the sign of the sine of the
+  /// definition, which is negative for a cone that narrows as s grows.
   VELMResult GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine,
                                    double origin[3], double xAxis[3], double zAxis[3]) override;
   VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
