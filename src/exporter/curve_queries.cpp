@@ -101,12 +101,20 @@ VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
   return form;
 }
 
-// One period of a periodic view's definition, flagged as periodic; nothing when the curve does not close over it. A
-// converted form already runs over one period, in a parameter of its own.
-VELMBSplineDef3D periodicForm(const VELMBSplineDef3D& def, const Gk_Domain& period, bool converted) {
-  if (def.degree() < 1 || !period.isFinite() || (!converted && !def.domain().isContained(period))) return {};
+// One period of a periodic view's definition, flagged as periodic; nothing when the curve does not close over it. An
+// ellipse's form runs over its whole turn in a parameter of its own, so it serves only a view that repeats that turn.
+// Every other form is in its curve's parameter, a converted one as much as a B-spline's own.
+VELMBSplineDef3D periodicForm(const VELMBSplineDef3D& def, const Gk_Domain& period, const VELMBaseCurve3D& curve,
+                              bool isEllipse) {
+  if (def.degree() < 1 || !period.isFinite()) return {};
+  if (isEllipse) {
+    const double turn = curve.principalRange().length();
+    if (!(std::abs(period.length() - turn) <= Gk_Def::FuzzKnot * std::max(1.0, turn))) return {};
+  } else if (!def.domain().isContained(period)) {
+    return {};
+  }
   VELMBSplineDef3D form = def;
-  if (!converted && !def.domain().isSame(period)) {
+  if (!isEllipse && !def.domain().isSame(period)) {
     VELMBSCurve3D piece{VELMBSCurveDef3D(def)};
     piece.subset(period);
     form = piece.bspline(period);
@@ -236,7 +244,8 @@ VELMResult VELMGkGeometryExporter::GetNurbsCurveDef(const VELMIdentifier& id, VE
     copyKeptDefinition<Keeper>(curve, &Keeper::getBSplineDef, found);
   // A periodic view repeats its curve, and so must the form that a translator makes of it.
   if (const Definition definition = definitionOf(*curve); definition.view)
-    found = periodicForm(found, definition.period, converted);
+    found = periodicForm(found, definition.period, *definition.curve,
+                         converted && (type == VELM3DCurveType::Elliptical || type == VELM3DCurveType::Circular));
   if (found.degree() < 1) return VELMResult::Failure;
   def = found;
   return VELMResult::Ok;

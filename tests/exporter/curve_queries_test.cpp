@@ -278,6 +278,7 @@ TEST_P(CurveQueries, APeriodicViewComesAsAPeriodicForm) {
     VELMBSplineDef3D open = def.Copy();
     open.setPeriodicFlag(false);
     closed.push_back({name + ", flagged open", new VELMBSCurve3D(open), def.domain()});
+    closed.push_back({"host's " + name, new HostCurve(def), def.domain()});
   }
   ASSERT_GT(closed.size(), 2U);
   // The view, inside a wrapper, may in turn repeat a wrapper, whose parameter its period is given in.
@@ -325,11 +326,22 @@ TEST_P(CurveQueries, APeriodicViewComesAsAPeriodicForm) {
 
   // Views that jump at the end of their period have no form that a translator could repeat.
   EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMLine3D(place, z), {0, 2}))), kFailure);
+  for (const double turn : {Gk_Def::VELMPI, 1.5 * Gk_Def::VELMPI, 3 * Gk_Def::VELMPI})
+    EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMEllipse3D(place, 5 * y, 3 * z),
+                                                                           {0.5, 0.5 + turn}))),
+              kFailure)
+        << turn;
   for (const auto& [name, def] : sampleCurves()) {
-    if (def.controlPoints().isClosed() || def.isPeriodic()) continue;
     SCOPED_TRACE(name);
-    EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMBSCurve3D(def), def.domain()))),
-              kFailure);
+    // Short of its whole domain, a closed curve jumps too, whether it is the library's or a host's.
+    const Gk_Domain part(def.domain().low(), def.domain().locate(0.7));
+    for (const VELMBaseCurve3DHandle& curve :
+         {VELMBaseCurve3DHandle(new VELMBSCurve3D(def)), VELMBaseCurve3DHandle(new HostCurve(def))}) {
+      EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(curve, part))), kFailure);
+      if (!def.controlPoints().isClosed() && !def.isPeriodic()) {
+        EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(curve, def.domain()))), kFailure);
+      }
+    }
   }
 }
 

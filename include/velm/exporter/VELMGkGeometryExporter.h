@@ -79,7 +79,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// angle over the principal range, and its knots of full multiplicity mark, in order, the points at the ends of
   /// arcs that split that range into equal angles of at most a quarter turn. That range and those angles are the
   /// ellipse's own, ahead of the angle of its data by the phase of its principal axes. A periodic
-  /// view gives one period, with the periodic closure code, and fails when the curve does not close over it.
+  /// view gives one period, with the periodic closure code, and fails when the curve does not close over it; that of an
+  /// ellipse fails unless its period is the whole turn.
   VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
                                double*& knots, int*& multiplicities, double*& weights,
                                VELMParamClosureType& closure) override;
