@@ -315,8 +315,11 @@ VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifie
 
 VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3],
                                                              double xAxis[3], double zAxis[3]) {
-  // The numbers describe a circular cone, which an elliptic one is not.
-  if (!isRoundPair(def.majorAxis(), def.minorAxis()) || !std::isfinite(def.inclineScale())) return VELMResult::Failure;
+  // The numbers describe a circular cone, which an elliptic one is not, and rulings whose direction is given by the
+  // sine and cosine of one angle: a pair of another length moves along them at another speed, or not at all.
+  if (!isRoundPair(def.majorAxis(), def.minorAxis()) || !std::isfinite(def.inclineScale()) ||
+      !(std::abs(std::hypot(def.halfCosine(), def.halfSine()) - 1) <= Gk_Def::FuzzPos))
+    return VELMResult::Failure;
   double minorRadius = 0;
   return GetEllipticalCurveData(def.base(), radius, minorRadius, origin, xAxis, zAxis);
 }

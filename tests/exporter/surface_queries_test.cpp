@@ -355,6 +355,9 @@ TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
       {"flat base", new Gk_Cone3(flat, 0.8, 0.6, 1, false)},
       {"oval base", new Gk_Cone3(oval, 0.8, 0.6, 1, false)},
       {"skewed base", new Gk_Cone3(skewed, 1, 0, 1, true)},
+      {"no angle", new Gk_Cone3(circle, 0, 0, 1, false)},
+      {"a cylinder without an angle", new Gk_Cone3(circle, 0, 0, 1, true)},
+      {"sine and cosine of no one angle", new Gk_Cone3(circle, 0.5, 0.5, 1, false)},
   };
   const std::pair<const char*, Gk_BaseSurface3*> tori[] = {
       {"flat spine", new Gk_Torus3(flat, 1, false)},
