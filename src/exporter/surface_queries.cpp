@@ -417,9 +417,12 @@ VELMResult VELMGkGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& 
   Keeper keeper;
   GetSurfaceCallback(id, &keeper);
   const Gk_SpunSurface3Def* def = keeper.getSpunSurfaceDef();
-  if (!def) return VELMResult::Failure;
+  // An axis without a direction or a place spins nothing.
+  const VELMPoint3D axis = def ? def->axis().direction().Normalize() : VELMPoint3D();
+  if (!def || !def->axis().rootPoint().IsFinite() || !isDirection(axis) || !def->GetXAxisDirection().IsFinite())
+    return VELMResult::Failure;
   write(def->axis().rootPoint(), axisPoint);
-  write(def->axis().direction(), axisDirection);
+  write(axis, axisDirection);
   write(def->GetXAxisDirection(), xDirection);
   if (def->RevolvedCurve().IsValid()) def->RevolvedCurve()->GetIdentifier(this, profile);
   return VELMResult::Ok;

@@ -383,6 +383,14 @@ TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
               kFailure);
   }
   EXPECT_EQ(exporter->GetExtrudedSurfaceData(surfaceId(new Gk_SweptSurface3(profile, {})), zAxis, other), kFailure);
+  const std::tuple<const char*, VELMPoint3D, VELMPoint3D, VELMPoint3D> spins[] = {
+      {"no axis", place, {}, y}, {"NaN axis", place, {nan, 0, 1}, y}, {"NaN root", {0, nan, 0}, x, y}};
+  for (const auto& [name, root, axis, start] : spins) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetRevolvedSurfaceData(surfaceId(new Gk_SpunSurface3(profile, root, axis, start, {2, 3})),
+                                               origin, zAxis, xAxis, other),
+              kFailure);
+  }
   EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
   EXPECT_TRUE(radius == 0 && second == 0 && third == 0);
 

@@ -33,7 +33,8 @@ class VELMSPCurveDef3D;
 /// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
 /// direction, a flat ellipse (also one whose minor radius is lost in the rounding of its major one), a plane with
 /// parallel axes, a sphere that is not round, a cone or torus that is not circular, a cone whose sine and cosine are
-/// not those of one angle, an extrusion without a direction, and numbers that are not finite.
+/// not those of one angle, an extrusion without a direction, a surface of revolution without an axis, and numbers
+/// that are not finite.
 ///
 /// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
 /// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
@@ -156,6 +157,7 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
                                  VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) override;
   VELMResult DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots, int*& uMultiplicities,
                                     double*& vKnots, int*& vMultiplicities) override;
+  /// The direction of the axis is a unit vector.
   VELMResult GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3],
                                     double xDirection[3], VELMIdentifier& profile) override;
   VELMResult GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) override;
