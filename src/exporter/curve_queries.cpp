@@ -32,19 +32,33 @@ VELM3DCurveType exportedType(VELMCurveType::Enum type) {
   }
 }
 
-// The curve under a wrapper and all the wrappers that it wraps in turn: the one whose numbers the data queries give,
-// and the map from the wrapper's parameter to its.
+// The curve under a wrapper and all the wrappers and periodic views that it wraps in turn: the one whose numbers the
+// data queries give, and the map from the wrapper's parameter to its. A view's parameter is that of the curve it
+// repeats, so the maps of the wrappers under it lead on as those above it do; the first view met is kept, with its
+// period in the parameter of the curve found.
 struct Definition {
   const VELMBaseCurve3D* curve;
   Gk_LinMap map;
+  const VELMPeriodicCurve3D* view = nullptr;
+  Gk_Domain period;
 };
 
 Definition definitionOf(const VELMCurve3D& curve) {
-  Definition found{curve.getBase().get(), curve.getMap()};
-  while (const auto* inner = dynamic_cast<const VELMCurve3D*>(found.curve)) {
-    found.map.compose(inner->getMap(), true);
-    found.curve = inner->getBase().get();
+  Definition found{curve.getBase().get(), curve.getMap(), nullptr, {}};
+  Gk_LinMap underView;
+  for (;;) {
+    if (const auto* inner = dynamic_cast<const VELMCurve3D*>(found.curve)) {
+      found.map.compose(inner->getMap(), true);
+      if (found.view) underView.compose(inner->getMap(), true);
+      found.curve = inner->getBase().get();
+    } else if (const auto* view = dynamic_cast<const VELMPeriodicCurve3D*>(found.curve)) {
+      if (!found.view) found.view = view;
+      found.curve = view->getBase().get();
+    } else {
+      break;
+    }
   }
+  if (found.view) found.period = Gk_Domain(found.view->principalRange()).apply(underView);
   return found;
 }
 
@@ -87,12 +101,20 @@ VELMBSplineDef3D splineForm(const VELMCurve3D& curve) {
   return form;
 }
 
-// One period of a periodic view's definition, flagged as periodic; nothing when the curve does not close over it. A
-// converted form already runs over one period, in a parameter of its own.
-VELMBSplineDef3D periodicForm(const VELMBSplineDef3D& def, const Gk_Domain& period, bool converted) {
-  if (def.degree() < 1 || !period.isFinite() || (!converted && !def.domain().isContained(period))) return {};
+// One period of a periodic view's definition, flagged as periodic; nothing when the curve does not close over it. An
+// ellipse's form runs over its whole turn in a parameter of its own, so it serves only a view that repeats that turn.
+// Every other form is in its curve's parameter, a converted one as much as a B-spline's own.
+VELMBSplineDef3D periodicForm(const VELMBSplineDef3D& def, const Gk_Domain& period, const VELMBaseCurve3D& curve,
+                              bool isEllipse) {
+  if (def.degree() < 1 || !period.isFinite()) return {};
+  if (isEllipse) {
+    const double turn = curve.principalRange().length();
+    if (!(std::abs(period.length() - turn) <= Gk_Def::FuzzKnot * std::max(1.0, turn))) return {};
+  } else if (!def.domain().isContained(period)) {
+    return {};
+  }
   VELMBSplineDef3D form = def;
-  if (!converted && !def.domain().isSame(period)) {
+  if (!isEllipse && !def.domain().isSame(period)) {
     VELMBSCurve3D piece{VELMBSCurveDef3D(def)};
     piece.subset(period);
     form = piece.bspline(period);
@@ -221,8 +243,9 @@ VELMResult VELMGkGeometryExporter::GetNurbsCurveDef(const VELMIdentifier& id, VE
   else
     copyKeptDefinition<Keeper>(curve, &Keeper::getBSplineDef, found);
   // A periodic view repeats its curve, and so must the form that a translator makes of it.
-  if (const auto* view = dynamic_cast<const VELMPeriodicCurve3D*>(definitionOf(*curve).curve))
-    found = periodicForm(found, view->principalRange(), converted);
+  if (const Definition definition = definitionOf(*curve); definition.view)
+    found = periodicForm(found, definition.period, *definition.curve,
+                         converted && (type == VELM3DCurveType::Elliptical || type == VELM3DCurveType::Circular));
   if (found.degree() < 1) return VELMResult::Failure;
   def = found;
   return VELMResult::Ok;

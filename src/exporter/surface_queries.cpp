@@ -315,8 +315,11 @@ VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifie
 
 VELMResult VELMGkGeometryExporter::GetCylindricalSurfaceData(const Gk_Cone3Def& def, double& radius, double origin[3],
                                                              double xAxis[3], double zAxis[3]) {
-  // The numbers describe a circular cone, which an elliptic one is not.
-  if (!isRoundPair(def.majorAxis(), def.minorAxis()) || !std::isfinite(def.inclineScale())) return VELMResult::Failure;
+  // The numbers describe a circular cone, which an elliptic one is not, and rulings whose direction is given by the
+  // sine and cosine of one angle: a pair of another length moves along them at another speed, or not at all.
+  if (!isRoundPair(def.majorAxis(), def.minorAxis()) || !std::isfinite(def.inclineScale()) ||
+      !(std::abs(std::hypot(def.halfCosine(), def.halfSine()) - 1) <= Gk_Def::FuzzPos))
+    return VELMResult::Failure;
   double minorRadius = 0;
   return GetEllipticalCurveData(def.base(), radius, minorRadius, origin, xAxis, zAxis);
 }
@@ -334,8 +337,10 @@ VELMResult VELMGkGeometryExporter::GetConicalSurfaceData(const Gk_Cone3Def& def,
                                                          double zAxis[3]) {
   if (!std::isfinite(def.halfCosine()) || !std::isfinite(def.halfSine())) return VELMResult::Failure;
   if (const VELMResult failure = GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis)) return failure;
-  // Rounding may have left a cylinder's cosine just above 1.
+  // Rounding may have left a cylinder's cosine just above 1. A cone given a negative sine narrows as s grows, and the
+  // angle keeps that sign, so that its sine and cosine are those of the definition.
   halfAngle = std::acos(std::clamp(def.halfCosine(), -1.0, 1.0));
+  if (def.halfSine() < 0) halfAngle = -halfAngle;
   halfSine = def.halfSine();
   return VELMResult::Ok;
 }
@@ -412,9 +417,12 @@ VELMResult VELMGkGeometryExporter::GetRevolvedSurfaceData(const VELMIdentifier& 
   Keeper keeper;
   GetSurfaceCallback(id, &keeper);
   const Gk_SpunSurface3Def* def = keeper.getSpunSurfaceDef();
-  if (!def) return VELMResult::Failure;
+  // An axis without a direction or a place spins nothing.
+  const VELMPoint3D axis = def ? def->axis().direction().Normalize() : VELMPoint3D();
+  if (!def || !def->axis().rootPoint().IsFinite() || !isDirection(axis) || !def->GetXAxisDirection().IsFinite())
+    return VELMResult::Failure;
   write(def->axis().rootPoint(), axisPoint);
-  write(def->axis().direction(), axisDirection);
+  write(axis, axisDirection);
   write(def->GetXAxisDirection(), xDirection);
   if (def->RevolvedCurve().IsValid()) def->RevolvedCurve()->GetIdentifier(this, profile);
   return VELMResult::Ok;

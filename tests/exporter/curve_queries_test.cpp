@@ -212,14 +212,24 @@ TEST_P(CurveQueries, AnEllipseOnAnyAxesRebuildsTheWrapperFromItsPrincipalAxes) {
   const std::pair<Gk_LinMap, Gk_LinMap> maps[] = {{{}, {}}, {{-1, 0}, {}}, {{2, 1}, {-3, 4}}, {{-0.25, 4}, {0.5, -3}}};
   for (const auto& [name, def] : ellipses) {
     const double size = std::max(def.majorRadius(), def.minorRadius());
-    for (const bool periodic : {false, true}) {
+    // The ellipse itself, a periodic view of it, and a view of the ellipse's wrapper, in the wrapper's parameter.
+    for (const std::string view : {"", ", periodic view", ", periodic view of the wrapper"}) {
       for (const auto& [inner, outer] : maps) {
-        SCOPED_TRACE(testing::Message() << name << (periodic ? ", periodic view" : "") << ", " << inner.scale()
-                                        << " t + " << inner.shift() << " in " << outer.scale() << " t + "
-                                        << outer.shift());
+        SCOPED_TRACE(testing::Message() << name << view << ", " << inner.scale() << " t + " << inner.shift() << " in "
+                                        << outer.scale() << " t + " << outer.shift());
         const VELMBaseCurve3DHandle ellipse = new VELMEllipse3D(def);
-        const VELMCurve3DHandle wrapped = VELMCurve3D::CreateNotShared(
-            periodic ? VELMBaseCurve3DHandle(new VELMPeriodicCurve3D(ellipse, {0, Gk_Def::VELM2PI})) : ellipse, &inner);
+        VELMCurve3DHandle wrapped;
+        if (view.empty()) {
+          wrapped = VELMCurve3D::CreateNotShared(ellipse, &inner);
+        } else if (view == ", periodic view") {
+          wrapped = VELMCurve3D::CreateNotShared(new VELMPeriodicCurve3D(ellipse, {0, Gk_Def::VELM2PI}), &inner);
+        } else {
+          const double ends[] = {inner.invert(0), inner.invert(Gk_Def::VELM2PI)};
+          wrapped =
+              VELMCurve3D::CreateNotShared(new VELMPeriodicCurve3D(VELMCurve3D::CreateNotShared(ellipse, &inner),
+                                                                   {std::ranges::min(ends), std::ranges::max(ends)}),
+                                           nullptr);
+        }
         const VELMIdentifier id = curveId(wrapped.get(), &outer);
         EXPECT_EQ(typeOf(id), VELM3DCurveType::Elliptical);
 
@@ -268,23 +278,37 @@ TEST_P(CurveQueries, APeriodicViewComesAsAPeriodicForm) {
     VELMBSplineDef3D open = def.Copy();
     open.setPeriodicFlag(false);
     closed.push_back({name + ", flagged open", new VELMBSCurve3D(open), def.domain()});
+    closed.push_back({"host's " + name, new HostCurve(def), def.domain()});
   }
   ASSERT_GT(closed.size(), 2U);
+  // The view, inside a wrapper, may in turn repeat a wrapper, whose parameter its period is given in.
+  const std::pair<Gk_LinMap, Gk_LinMap> maps[] = {{{}, {}}, {{2, 1}, {-3, 4}}, {{-0.5, 3}, {0.5, -3}}};
   for (const Case& c : closed) {
-    SCOPED_TRACE(c.name);
-    const VELMIdentifier id = curveId(new VELMPeriodicCurve3D(c.base, c.period));
-    NurbsArrays arrays;
-    ASSERT_EQ(arrays.ask(*exporter, id), kOk);
-    EXPECT_EQ(arrays.closure, VELMParamClosureType::Periodic);
-    const VELMBSplineDef3D form = arrays.rebuilt<VELMBSplineDef3D>();
-    exporter->DeleteNurbsCurveData(arrays.points, arrays.knots, arrays.mults, arrays.weights);
-    EXPECT_TRUE(form.domain().isSame(c.period));
-    // A translator takes a parameter into the one period of a periodic form.
-    const VELMCurve3D* curve = exporter->GetCurve(id.GetKey());
-    for (const double turns : {-1.3, 0.2, 0.75, 2.4}) {
-      const double t = c.period.low() + turns * c.period.length();
-      const double principal = c.period.low() + (turns - std::floor(turns)) * c.period.length();
-      EXPECT_TRUE(Near(form.eval(principal).GetCoords() / s, curve->eval(t, nullptr), 1e-9)) << turns;
+    for (const auto& [inner, outer] : maps) {
+      SCOPED_TRACE(testing::Message() << c.name << ", repeating " << inner.scale() << " t + " << inner.shift() << " in "
+                                      << outer.scale() << " t + " << outer.shift());
+      const VELMBaseCurve3DHandle repeated =
+          inner.scale() == 1 ? c.base : VELMBaseCurve3DHandle(VELMCurve3D::CreateNotShared(c.base, &inner));
+      Gk_Domain period(inner.invert(c.period.low()), inner.invert(c.period.high()));
+      if (inner.isReversing()) period = Gk_Domain(period.high(), period.low());
+      const VELMIdentifier id = curveId(new VELMPeriodicCurve3D(repeated, period), &outer);
+      NurbsArrays arrays;
+      ASSERT_EQ(arrays.ask(*exporter, id), kOk);
+      EXPECT_EQ(arrays.closure, VELMParamClosureType::Periodic);
+      const VELMBSplineDef3D form = arrays.rebuilt<VELMBSplineDef3D>();
+      exporter->DeleteNurbsCurveData(arrays.points, arrays.knots, arrays.mults, arrays.weights);
+      EXPECT_TRUE(form.domain().isSame(c.period));
+      double scale = 0, shift = 0;
+      bool forward = false;
+      ASSERT_EQ(exporter->GetCurveParameterization(id, scale, shift, forward), kOk);
+      // A translator takes a parameter into the one period of a periodic form.
+      const VELMCurve3D* curve = exporter->GetCurve(id.GetKey());
+      for (const double turns : {-1.3, 0.2, 0.75, 2.4}) {
+        const double t = outer.invert(period.low() + turns * period.length());
+        const double at = (scale * t + shift - c.period.low()) / c.period.length();
+        const double principal = c.period.low() + (at - std::floor(at)) * c.period.length();
+        EXPECT_TRUE(Near(form.eval(principal).GetCoords() / s, curve->eval(t, nullptr), 1e-9)) << turns;
+      }
     }
   }
 
@@ -302,11 +326,22 @@ TEST_P(CurveQueries, APeriodicViewComesAsAPeriodicForm) {
 
   // Views that jump at the end of their period have no form that a translator could repeat.
   EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMLine3D(place, z), {0, 2}))), kFailure);
+  for (const double turn : {Gk_Def::VELMPI, 1.5 * Gk_Def::VELMPI, 3 * Gk_Def::VELMPI})
+    EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMEllipse3D(place, 5 * y, 3 * z),
+                                                                           {0.5, 0.5 + turn}))),
+              kFailure)
+        << turn;
   for (const auto& [name, def] : sampleCurves()) {
-    if (def.controlPoints().isClosed() || def.isPeriodic()) continue;
     SCOPED_TRACE(name);
-    EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(new VELMBSCurve3D(def), def.domain()))),
-              kFailure);
+    // Short of its whole domain, a closed curve jumps too, whether it is the library's or a host's.
+    const Gk_Domain part(def.domain().low(), def.domain().locate(0.7));
+    for (const VELMBaseCurve3DHandle& curve :
+         {VELMBaseCurve3DHandle(new VELMBSCurve3D(def)), VELMBaseCurve3DHandle(new HostCurve(def))}) {
+      EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(curve, part))), kFailure);
+      if (!def.controlPoints().isClosed() && !def.isPeriodic()) {
+        EXPECT_EQ(NurbsArrays().ask(*exporter, curveId(new VELMPeriodicCurve3D(curve, def.domain()))), kFailure);
+      }
+    }
   }
 }
 

@@ -156,6 +156,7 @@ TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
     // From the data queries, in the exporter's unit.
     std::function<Rebuilt(const VELMIdentifier&)> rebuild;
     std::vector<VELMPoint2D> params;  // of the surface itself
+    bool isReported = false;          // a definition that evaluation reports, and goes on with
   };
   const auto grid = [](std::initializer_list<double> us, std::initializer_list<double> vs) {
     std::vector<VELMPoint2D> params;
@@ -204,6 +205,10 @@ TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
        grid({0.3, 2, 4}, {-1, 0.2, 1.2})},
       {"cylinder", [&] { return new Gk_Cone3(ring, 1, 0, 1.7, true); }, cone, grid({-1, 0.5, 3}, {0.2, 2, 5})},
       {"cone", [&] { return new Gk_Cone3(ring, 0.8, 0.6, 2.5, false); }, cone, grid({-1, 0.5, 1.5}, {0.2, 2, 5})},
+      {"narrowing cone", [&] { return new Gk_Cone3(ring, 0.8, -0.6, 2.5, false); }, cone,
+       grid({-1, 0.5, 1.5}, {0.2, 2, 5}), true},
+      {"obtuse cone", [&] { return new Gk_Cone3(ring, -0.6, 0.8, 0.4, false); }, cone,
+       grid({-1, 0.5, 1.5}, {0.2, 2, 5}), true},
       {"torus", [&] { return new Gk_Torus3(ring, 2, false); }, torus, grid({0.2, 2, 5}, {-2, 0.5, 3})},
   };
   for (const std::string name : {"rational clamped", "periodic unclamped in v", "rational pole at the start of u"}) {
@@ -222,30 +227,33 @@ TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
                                 turned.multiply(VELMMorph3D(-1e-3)).multiply(VELMMorph3D(place))};
   constexpr double kStep = 1e-5;
   for (const Kind& kind : kinds) {
-    for (std::size_t frame = 0; frame < std::size(frames); ++frame)
-      for (const Gk_BiLinMap& map : maps) {
-        for (const bool forward : {true, false}) {
-          SCOPED_TRACE(testing::Message() << kind.name << (forward ? "" : ", reversed") << ", frame " << frame);
-          Gk_BaseSurface3* base = kind.make();
-          base->apply(frames[frame]);
-          const VELMIdentifier id = surfaceId(base, forward, map);
-          const std::array<double, 6> n = parameterization(id);
-          const Rebuilt rebuilt = kind.rebuild(id);
-          for (const VELMPoint2D& inner : kind.params) {
-            const VELMPoint2D uv = map.apply(inner);
-            const double at[] = {uv[0], uv[1]};
-            ASSERT_EQ(exporter->GetSurfaceEvalAtParam(id, at, origin, zAxis), kOk);
-            const double u = n[0] * uv[0] + n[1] * uv[1] + n[2], v = n[3] * uv[0] + n[4] * uv[1] + n[5];
-            EXPECT_TRUE(Near(rebuilt(u, v), pointOf(origin), 1e-12 * (1 + pointOf(origin).Length())))
-                << uv[0] << ", " << uv[1];
-            const double du = kStep * (1 + std::abs(u)), dv = kStep * (1 + std::abs(v));
-            const VELMPoint3D across = (rebuilt(u + du, v) - rebuilt(u - du, v))
-                                           .VectorProduct(rebuilt(u, v + dv) - rebuilt(u, v - dv))
-                                           .Normalize();
-            EXPECT_TRUE(Near(sense ? across : -across, pointOf(zAxis), 1e-5)) << uv[0] << ", " << uv[1];
+    const std::vector<Report> reports = reportsOf([&] {
+      for (std::size_t frame = 0; frame < std::size(frames); ++frame)
+        for (const Gk_BiLinMap& map : maps) {
+          for (const bool forward : {true, false}) {
+            SCOPED_TRACE(testing::Message() << kind.name << (forward ? "" : ", reversed") << ", frame " << frame);
+            Gk_BaseSurface3* base = kind.make();
+            base->apply(frames[frame]);
+            const VELMIdentifier id = surfaceId(base, forward, map);
+            const std::array<double, 6> n = parameterization(id);
+            const Rebuilt rebuilt = kind.rebuild(id);
+            for (const VELMPoint2D& inner : kind.params) {
+              const VELMPoint2D uv = map.apply(inner);
+              const double at[] = {uv[0], uv[1]};
+              ASSERT_EQ(exporter->GetSurfaceEvalAtParam(id, at, origin, zAxis), kOk);
+              const double u = n[0] * uv[0] + n[1] * uv[1] + n[2], v = n[3] * uv[0] + n[4] * uv[1] + n[5];
+              EXPECT_TRUE(Near(rebuilt(u, v), pointOf(origin), 1e-12 * (1 + pointOf(origin).Length())))
+                  << uv[0] << ", " << uv[1];
+              const double du = kStep * (1 + std::abs(u)), dv = kStep * (1 + std::abs(v));
+              const VELMPoint3D across = (rebuilt(u + du, v) - rebuilt(u - du, v))
+                                             .VectorProduct(rebuilt(u, v + dv) - rebuilt(u, v - dv))
+                                             .Normalize();
+              EXPECT_TRUE(Near(sense ? across : -across, pointOf(zAxis), 1e-5)) << uv[0] << ", " << uv[1];
+            }
           }
         }
-      }
+    });
+    EXPECT_EQ(reports.empty(), !kind.isReported) << kind.name;
   }
 }
 
@@ -347,6 +355,9 @@ TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
       {"flat base", new Gk_Cone3(flat, 0.8, 0.6, 1, false)},
       {"oval base", new Gk_Cone3(oval, 0.8, 0.6, 1, false)},
       {"skewed base", new Gk_Cone3(skewed, 1, 0, 1, true)},
+      {"no angle", new Gk_Cone3(circle, 0, 0, 1, false)},
+      {"a cylinder without an angle", new Gk_Cone3(circle, 0, 0, 1, true)},
+      {"sine and cosine of no one angle", new Gk_Cone3(circle, 0.5, 0.5, 1, false)},
   };
   const std::pair<const char*, Gk_BaseSurface3*> tori[] = {
       {"flat spine", new Gk_Torus3(flat, 1, false)},
@@ -372,6 +383,14 @@ TEST_P(SurfaceQueries, RefuseFramesThatDescribeNothing) {
               kFailure);
   }
   EXPECT_EQ(exporter->GetExtrudedSurfaceData(surfaceId(new Gk_SweptSurface3(profile, {})), zAxis, other), kFailure);
+  const std::tuple<const char*, VELMPoint3D, VELMPoint3D, VELMPoint3D> spins[] = {
+      {"no axis", place, {}, y}, {"NaN axis", place, {nan, 0, 1}, y}, {"NaN root", {0, nan, 0}, x, y}};
+  for (const auto& [name, root, axis, start] : spins) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(exporter->GetRevolvedSurfaceData(surfaceId(new Gk_SpunSurface3(profile, root, axis, start, {2, 3})),
+                                               origin, zAxis, xAxis, other),
+              kFailure);
+  }
   EXPECT_TRUE(origin.isUnwritten() && xAxis.isUnwritten() && zAxis.isUnwritten() && !other.IsValid());
   EXPECT_TRUE(radius == 0 && second == 0 && third == 0);
 

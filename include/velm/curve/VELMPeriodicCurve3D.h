@@ -9,6 +9,8 @@ class VELM_GEOMETRY_API VELMPeriodicCurve3D : public VELMBaseCurve3D {
   VELMPeriodicCurve3D(const VELMBaseCurve3DHandle& base, const Gk_Domain& period) : m_period(period), m_base(base) {}
 
   double principalParam(double t) const { return m_period.principalParam(t); }
+  /// The curve that the view repeats, in whose parameter the period is given.
+  const VELMBaseCurve3DHandle& getBase() const { return m_base; }
 
   VELMCurveType::Enum GetVELMCurveType() const override { return m_base->GetVELMCurveType(); }
   bool GetParamScale(double& /*scale*/) const override { return false; }

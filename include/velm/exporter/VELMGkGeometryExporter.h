@@ -32,8 +32,9 @@ class VELMSPCurveDef3D;
 ///
 /// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
 /// direction, a flat ellipse (also one whose minor radius is lost in the rounding of its major one), a plane with
-/// parallel axes, a sphere that is not round, a cone or torus that is not circular, an extrusion without a direction,
-/// and numbers that are not finite.
+/// parallel axes, a sphere that is not round, a cone or torus that is not circular, a cone whose sine and cosine are
+/// not those of one angle, an extrusion without a direction, a surface of revolution without an axis, and numbers
+/// that are not finite.
 ///
 /// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
 /// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
@@ -53,10 +54,10 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   VELMResult GetCurveType(const VELMIdentifier& id, VELM3DCurveType& type) override;
   /// Always fails, as the one for surfaces does.
   VELMResult GetCurveParameterizationStatus(const VELMIdentifier& id, bool& status) override;
-  /// The wrapper's map, from its own parameter to its base curve's, and on through any wrappers that the base curve is
-  /// in turn, to the curve whose numbers the data queries give. For an ellipse it leads on to the angle of the data,
-  /// which is that of its principal axes: the ellipse's own angle less their phase (see GetEllipticalCurveData()).
-  /// Always succeeds: an unknown identifier has the identity.
+  /// The wrapper's map, from its own parameter to its base curve's, and on through any wrappers and periodic views that
+  /// the base curve is in turn, to the curve whose numbers the data queries give. For an ellipse it leads on to the
+  /// angle of the data, which is that of its principal axes: the ellipse's own angle less their phase (see
+  /// GetEllipticalCurveData()). Always succeeds: an unknown identifier has the identity.
   VELMResult GetCurveParameterization(const VELMIdentifier& id, double& scale, double& shift, bool& forward) override;
   VELMResult GetCurveDomain(const VELMIdentifier& id, double range[2]) override;
   VELMResult GetLinearCurveData(const VELMIdentifier& id, double point[3], double direction[3]) override;
@@ -79,7 +80,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// angle over the principal range, and its knots of full multiplicity mark, in order, the points at the ends of
   /// arcs that split that range into equal angles of at most a quarter turn. That range and those angles are the
   /// ellipse's own, ahead of the angle of its data by the phase of its principal axes. A periodic
-  /// view gives one period, with the periodic closure code, and fails when the curve does not close over it.
+  /// view gives one period, with the periodic closure code, and fails when the curve does not close over it; that of an
+  /// ellipse fails unless its period is the whole turn.
   VELMResult GetNurbsCurveData(const VELMIdentifier& id, int& degree, int& count, double*& points, int& knotCount,
                                double*& knots, int*& multiplicities, double*& weights,
                                VELMParamClosureType& closure) override;
@@ -139,7 +141,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// This query and the next both accept cylinders and cones.
   VELMResult GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius, double origin[3], double xAxis[3],
                                        double zAxis[3]) override;
-  /// The radius of the base circle, the half angle in radians, and its sine.
+  /// The radius of the base circle, the half angle in radians, and its sine. The angle has the sign of the sine of the
+  /// definition, which is negative for a cone that narrows as s grows.
   VELMResult GetConicalSurfaceData(const VELMIdentifier& id, double& radius, double& halfAngle, double& halfSine,
                                    double origin[3], double xAxis[3], double zAxis[3]) override;
   VELMResult GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius, double& minorRadius,
@@ -154,6 +157,7 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
                                  VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) override;
   VELMResult DeleteNurbsSurfaceData(double*& points, double*& weights, double*& uKnots, int*& uMultiplicities,
                                     double*& vKnots, int*& vMultiplicities) override;
+  /// The direction of the axis is a unit vector.
   VELMResult GetRevolvedSurfaceData(const VELMIdentifier& id, double axisPoint[3], double axisDirection[3],
                                     double xDirection[3], VELMIdentifier& profile) override;
   VELMResult GetExtrudedSurfaceData(const VELMIdentifier& id, double direction[3], VELMIdentifier& profile) override;
