@@ -360,7 +360,7 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
             splitV[j] = splitV[j] || misses(alongV(i, j, share), u.at[i], v.between(j, share));
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j + 1 < v.size(); ++j)
-        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]) && (u.splittable(i) || v.splittable(j)))
+        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]) && u.splittable(i) && v.splittable(j))
           for (const double a : kCheckedShares)
             for (const double b : kCheckedShares)
               if (!splitU[i] && misses(cellAt(i, j, a, b), u.between(i, a), v.between(j, b)))
