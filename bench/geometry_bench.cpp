@@ -150,6 +150,14 @@ void NurbsCurveQuery(benchmark::State& state) {
   });
 }
 
+// The net of an offset within 1e-6 of the surface's size; its samples grow with the patches until they reach the
+// limit on a net's size.
+void OffsetToNet(benchmark::State& state) {
+  const Gk_OffsetSurface3 offset(new Gk_BSSurface3(wavySurface(sizeOf(state))), 0.1);
+  const Gk_ApproxInfo request(1e-6 * std::sqrt(2.0 * sizeOf(state)), Gk_ApproxInfo::DefaultForm);
+  measure(state, [&] { return offset.bspline({}, &request, nullptr).uSize(); });
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->RangeMultiplier(10)->Range(10, 10'000)->Complexity();
 }
@@ -167,5 +175,6 @@ BENCHMARK(CurveFromPolynomials)->Apply(sizes);
 BENCHMARK(SurfaceToPolynomials)->Apply(sizes);
 BENCHMARK(SurfaceFromPolynomials)->Apply(sizes);
 BENCHMARK(NurbsCurveQuery)->Apply(sizes);
+BENCHMARK(OffsetToNet)->RangeMultiplier(10)->Range(10, 1'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -173,7 +173,7 @@ double choose(int n, int k) {
   return value;
 }
 
-/// Working room for the entries of a record: on the stack up to size 4.
+/// Working room for the entries of a record: on the stack up to size 6, as in a record itself.
 template <class T>
 class Scratch {
  public:
@@ -181,7 +181,7 @@ class Scratch {
   T& operator[](int i) { return m_large.empty() ? m_small[i] : m_large[i]; }
 
  private:
-  static constexpr int kOnStack = 16;
+  static constexpr int kOnStack = 36;
   std::array<T, kOnStack> m_small;
   std::vector<T> m_large;
 };

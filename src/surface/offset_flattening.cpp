@@ -11,6 +11,7 @@
 #include <velm/surface/gk_torus.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ constexpr int kEvenSteps = 20;
 /// The most samples that a net may take along a direction, and in all; the header states them.
 constexpr std::size_t kMaxSamplesAlong = 1025;
 constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
+/// The most rounds of refinement. A round halves steps, and none below twice the knot tolerance: a step of 1e6 gets
+/// there in 52 rounds. A round's work is bounded by the counts above.
+constexpr int kMaxRounds = 128;
 /// How much longer than a neighbour a step between samples may be.
 constexpr double kMaxStepRatio = 4;
 /// Where the net is compared with the offset, as shares of a step between samples.
@@ -65,6 +69,13 @@ struct SampleRow {
       : at(std::move(samples)), newSample(at.size(), true), newStep(at.size() - 1, true) {}
   std::size_t size() const { return at.size(); }
   double between(std::size_t i, double share) const { return at[i] + (at[i + 1] - at[i]) * share; }
+  /// Whether the halves of step i would still be steps of a net's knots. Where the offset jumps, as across a corner of
+  /// the reference, no net follows it, and the steps beside the corner are halved down to that.
+  bool splittable(std::size_t i) const { return at[i + 1] - at[i] > 2 * Gk_Def::FuzzKnot; }
+  /// Clears the marks of the steps that are not splittable.
+  void keepSplittable(std::vector<bool>& split) const {
+    for (std::size_t i = 0; i < split.size(); ++i) split[i] = split[i] && splittable(i);
+  }
   /// Marks for halving the steps that would be more than `kMaxStepRatio` times as long as a neighbour once the steps
   /// already marked are halved. The net takes its tangents from differences of its control points, and beside a far
   /// shorter step those lose the digits that the longer one needs.
@@ -140,6 +151,22 @@ bool isClosed(const VELMPolygonNetWeight3D& net, NetDirection direction) {
   return true;
 }
 
+/// The cubic Hermite basis at a share `s` of a step of length `step`: factor (end, order) weighs the derivative of that
+/// order at the step's start (end 0) or its end (end 1).
+class HermiteBasis {
+ public:
+  HermiteBasis(double s, double step)
+      : m_factors{
+            {{(2 * s - 3) * s * s + 1, ((s - 2) * s + 1) * s * step}, {(3 - 2 * s) * s * s, (s - 1) * s * s * step}}} {}
+  double operator()(std::size_t end, std::size_t order) const { return m_factors[end][order]; }
+
+ private:
+  std::array<std::array<double, 2>, 2> m_factors;
+};
+
+/// The entries (0, 0), (1, 0), (0, 1) and (1, 1) of the offset's record at a sample.
+using SampleValues = std::array<VELMPoint3D, 4>;
+
 class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
  public:
   Gk_OffsetFlattenCallback3(const Gk_OffsetSurface3& offset, const Gk_Span& span, double tolerance)
@@ -170,7 +197,10 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   /// The Hermite net at samples that are refined until it lies within the tolerance of the offset; empty, and
   /// reported, where that takes more samples than a net may have.
   VELMBSplineNetDef3D netWithinTolerance(Samples u, Samples v) const;
-  VELMBSplineNetDef3D hermiteNet(const Samples& u, const Samples& v) const;
+  /// The offset's point and first derivatives at each sample, row by row in u; those of the samples that were there
+  /// before the last refinement are kept from it. False if one is not finite, which no net can follow.
+  bool evalSamples(const SampleRow& u, const SampleRow& v, std::vector<SampleValues>& values) const;
+  VELMBSplineNetDef3D hermiteNet(const Samples& u, const Samples& v, const std::vector<SampleValues>& values) const;
 
   Gk_BaseSurface3Handle m_result;
   const Gk_OffsetSurface3& m_offset;
@@ -277,16 +307,42 @@ double Gk_OffsetFlattenCallback3::toleranceAt(const Samples& u, const Samples& v
 VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
   const double tol = toleranceAt(uSamples, vSamples);
   SampleRow u(std::move(uSamples)), v(std::move(vSamples));
-  for (;;) {
-    if (!VELM_CHECK(u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong && u.size() * v.size() <= kMaxSamples,
+  std::vector<SampleValues> values;
+  for (int round = 0;; ++round) {
+    if (!VELM_CHECK(round < kMaxRounds && u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong &&
+                        u.size() * v.size() <= kMaxSamples,
                     "gk_offsetsurface", 390))
       return {};
-    VELMBSplineNetDef3D net = hermiteNet(u.at, v.at);
-    if (!net.isWellFormed()) return {};
-    const Gk_BSSurface3 form{Gk_BSSurface3Def(net)};
+    if (!evalSamples(u, v, values)) return {};
+    // The net is the bicubic through the offset's points, tangents and twists at the samples, so a cell, or a step
+    // along a line of samples, depends on its corners alone and is checked without building the net.
+    const auto at = [&](std::size_t i, std::size_t j) -> const SampleValues& { return values[i * v.size() + j]; };
+    const auto cellAt = [&](std::size_t i, std::size_t j, double a, double b) {
+      const HermiteBasis inU(a, u.at[i + 1] - u.at[i]), inV(b, v.at[j + 1] - v.at[j]);
+      VELMPoint3D sum;
+      for (const std::size_t endU : {0, 1})
+        for (const std::size_t endV : {0, 1})
+          for (const std::size_t k : {0, 1})
+            for (const std::size_t l : {0, 1}) sum += at(i + endU, j + endV)[k + 2 * l] * (inU(endU, k) * inV(endV, l));
+      return sum;
+    };
+    const auto alongU = [&](std::size_t i, std::size_t j, double a) {
+      const HermiteBasis inU(a, u.at[i + 1] - u.at[i]);
+      VELMPoint3D sum;
+      for (const std::size_t end : {0, 1})
+        for (const std::size_t k : {0, 1}) sum += at(i + end, j)[k] * inU(end, k);
+      return sum;
+    };
+    const auto alongV = [&](std::size_t i, std::size_t j, double b) {
+      const HermiteBasis inV(b, v.at[j + 1] - v.at[j]);
+      VELMPoint3D sum;
+      for (const std::size_t end : {0, 1})
+        for (const std::size_t l : {0, 1}) sum += at(i, j + end)[2 * l] * inV(end, l);
+      return sum;
+    };
     // Each check asks for half the tolerance, so that the places between the checks keep within it.
-    const auto misses = [&](double s, double t) {
-      return !(form.eval({s, t}).DistanceTo(m_offset.eval({s, t})) <= tol / 2);
+    const auto misses = [&](const VELMPoint3D& onNet, double s, double t) {
+      return !(onNet.DistanceTo(m_offset.eval({s, t})) <= tol / 2);
     };
     // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
     // refined by itself. Inside a cell, a miss that neither of its steps shows refines both. A cell depends on its
@@ -294,38 +350,67 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
     std::vector<bool> splitU(u.size() - 1), splitV(v.size() - 1);
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j < v.size() && !splitU[i]; ++j)
-        if (u.newStep[i] || v.newSample[j])
-          for (const double share : kCheckedShares) splitU[i] = splitU[i] || misses(u.between(i, share), v.at[j]);
+        if ((u.newStep[i] || v.newSample[j]) && u.splittable(i))
+          for (const double share : kCheckedShares)
+            splitU[i] = splitU[i] || misses(alongU(i, j, share), u.between(i, share), v.at[j]);
     for (std::size_t j = 0; j + 1 < v.size(); ++j)
       for (std::size_t i = 0; i < u.size() && !splitV[j]; ++i)
-        if (v.newStep[j] || u.newSample[i])
-          for (const double share : kCheckedShares) splitV[j] = splitV[j] || misses(u.at[i], v.between(j, share));
+        if ((v.newStep[j] || u.newSample[i]) && v.splittable(j))
+          for (const double share : kCheckedShares)
+            splitV[j] = splitV[j] || misses(alongV(i, j, share), u.at[i], v.between(j, share));
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j + 1 < v.size(); ++j)
-        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]))
+        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]) && u.splittable(i) && v.splittable(j))
           for (const double a : kCheckedShares)
             for (const double b : kCheckedShares)
-              if (!splitU[i] && misses(u.between(i, a), v.between(j, b))) splitU[i] = splitV[j] = true;
+              if (!splitU[i] && misses(cellAt(i, j, a, b), u.between(i, a), v.between(j, b)))
+                splitU[i] = splitV[j] = true;
+    u.keepSplittable(splitU);
+    v.keepSplittable(splitV);
     u.grade(splitU);
     v.grade(splitV);
+    u.keepSplittable(splitU);
+    v.keepSplittable(splitV);
     const auto any = [](const std::vector<bool>& flags) { return std::ranges::find(flags, true) != flags.end(); };
-    if (!any(splitU) && !any(splitV)) return net;
+    if (!any(splitU) && !any(splitV)) {
+      VELMBSplineNetDef3D net = hermiteNet(u.at, v.at, values);
+      return net.isWellFormed() ? net : VELMBSplineNetDef3D();
+    }
     u.refine(splitU);
     v.refine(splitV);
   }
 }
 
-VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, const Samples& v) const {
+bool Gk_OffsetFlattenCallback3::evalSamples(const SampleRow& u, const SampleRow& v,
+                                            std::vector<SampleValues>& values) const {
+  const std::size_t oldV = static_cast<std::size_t>(std::ranges::count(v.newSample, false));
+  std::vector<SampleValues> next(u.size() * v.size());
+  Gk_Flat3 flat(2);
+  for (std::size_t i = 0, oldI = 0; i < u.size(); oldI += u.newSample[i] ? 0 : 1, ++i)
+    for (std::size_t j = 0, oldJ = 0; j < v.size(); oldJ += v.newSample[j] ? 0 : 1, ++j) {
+      SampleValues& at = next[i * v.size() + j];
+      if (!u.newSample[i] && !v.newSample[j]) {
+        at = values[oldI * oldV + oldJ];
+        continue;
+      }
+      m_offset.eval({u.at[i], v.at[j]}, &flat);
+      at = {flat.derivative(0, 0), flat.derivative(1, 0), flat.derivative(0, 1), flat.derivative(1, 1)};
+      if (!std::ranges::all_of(at, [](const VELMPoint3D& entry) { return entry.IsFinite(); })) return false;
+    }
+  values = std::move(next);
+  return true;
+}
+
+VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, const Samples& v,
+                                                          const std::vector<SampleValues>& values) const {
   const int uCount = static_cast<int>(u.size()), vCount = static_cast<int>(v.size());
   VELMPolygonNetWeight3D data(2 * uCount, 2 * vCount);
-  Gk_Flat3 flat(2);
   for (int i = 0; i < uCount; ++i)
-    for (int j = 0; j < vCount; ++j) {
-      m_offset.eval({u[i], v[j]}, &flat);
+    for (int j = 0; j < vCount; ++j)
       for (const int k : {0, 1})
         for (const int l : {0, 1})
-          data[hermiteSlot(i, k)][hermiteSlot(j, l)] = {flat.derivative(k, l), k + l == 0 ? 1.0 : 0.0, false};
-    }
+          data[hermiteSlot(i, k)][hermiteSlot(j, l)] = {values[static_cast<std::size_t>(i) * vCount + j][k + 2 * l],
+                                                        k + l == 0 ? 1.0 : 0.0, false};
 
   // The offset's own tangents serve at the ends too.
   VELMBInterpNetWeightPoint3D interpolation(hermiteKnots(u), hermiteKnots(v), data, false, false);

@@ -79,13 +79,10 @@ TEST(SurfaceLaws, AUsedRecordOfAnySizeGivesWhatAFreshOneGives) {
 TEST(SurfaceLaws, EvaluationAllocatesNothing) {
   forEverySurface([](const SampleSurface& sample, const Gk_BaseSurface3& surface) {
     const VELMPoint2D uv = gridOver(sample.span, false)[7];
-    Gk_Flat3 small(3), large(5);
-    // An offset reads its reference one order higher than it is asked, which a large record does not hold in place.
-    const bool readsHigher = surface.GetGkSurfaceType3() == Gk_SurfaceType3::Offset;
-    for (Gk_Flat3* flat : {static_cast<Gk_Flat3*>(nullptr), &small, &large})
-      if (flat != &large || !readsHigher) {
-        EXPECT_EQ(allocationsOf([&] { surface.eval(uv, flat); }), 0u);
-      }
+    // Up to the largest record that stays in place; an offset reads its reference one order higher.
+    Gk_Flat3 three(3), four(4), five(5);
+    for (Gk_Flat3* flat : {static_cast<Gk_Flat3*>(nullptr), &three, &four, &five})
+      EXPECT_EQ(allocationsOf([&] { surface.eval(uv, flat); }), 0u) << (flat ? flat->size() : 0);
   });
 }
 

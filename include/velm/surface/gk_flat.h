@@ -10,8 +10,8 @@
 /// The partial derivatives of a surface at one parameter pair, and its normal there.
 ///
 /// A record of size n holds the entries (i, j), of order i in u and j in v, for i and j below n; entry (0, 0) is the
-/// point. Its size tells a surface how much to compute. Indices are not tested. Copies are deep, and up to size 4 a
-/// record allocates nothing.
+/// point. Its size tells a surface how much to compute. Indices are not tested. Copies are deep, and up to size 6 a
+/// record allocates nothing: room for an offset's reference, read one order higher than a record of size 5.
 ///
 /// The normal is that of Su x Sv until it is set: by a constructor, by flipNormal(), or by reading it from a record
 /// that is not const. It then stays, whatever happens to the entries, until the next evaluation into the record.
@@ -70,7 +70,7 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   friend VELM_GEOMETRY_API VELMStreamFormatter& operator<<(VELMStreamFormatter& out, const Gk_Flat3& flat);
 
  private:
-  static constexpr int kSmallSize = 4;
+  static constexpr int kSmallSize = 6;
 
   std::size_t index(int i, int j) const { return static_cast<std::size_t>(i) * m_size + j; }
   const VELMPoint3D* entries() const { return m_size <= kSmallSize ? m_small.data() : m_large.data(); }

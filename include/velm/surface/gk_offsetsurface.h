@@ -89,9 +89,11 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   ///   the knots and their midpoints over the whole of a net or a B-spline profile, the whole turn of a spin in 20
   ///   steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise the span in 20 steps.
   ///   A step is halved until the net lies within the tolerance of the offset: that of `approx`, or without one,
-  ///   `Gk_Def::FuzzPos` times the offset's size where that exceeds 1. At a corner of the reference, the samples crowd
-  ///   around it. A net that would need more than 1025 samples along a direction, or 65536 in all, is reported and
-  ///   empty.
+  ///   `Gk_Def::FuzzPos` times the offset's size where that exceeds 1. At a corner of the reference, where the offset
+  ///   jumps, the samples crowd around it, and a step no longer than twice `Gk_Def::FuzzKnot` is not halved. A net
+  ///   that would need more than 1025 samples along a direction, 65536 in all, or 128 rounds of halving is reported
+  ///   and empty. The offset is evaluated once at each sample and at most 9 times in each cell and 3 times in each
+  ///   step that a round makes, so the work is bounded by those counts: at 65536 samples, under a second.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
