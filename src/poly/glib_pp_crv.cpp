@@ -270,6 +270,8 @@ void GLIB_PP_Crv::SetEndCond(int dim) {
 }
 
 int GLIB_PP_Crv::Reparameterize(double a, double b) {
+  // A scale that is not positive would reverse the arcs or collapse them without touching their coefficients.
+  if (!VELM_CHECK(a > 0 && std::isfinite(a) && std::isfinite(b), kCurveSource)) return 1;
   for (const auto& arc : m_Arcs) {
     if (!arc) continue;
     arc->SetStartParam(a * arc->m_StartParam + b);

@@ -130,6 +130,19 @@ TEST(PolyCurve, EditsACopyWithoutTouchingItsSource) {
   }
 }
 
+TEST(PolyCurve, RefusesAReparameterizationThatIsNoIncreasingMap) {
+  const GLIB_PP_Crv source = roundedLoop(3);
+  const GLIB_Interval range = source.GetInterval();
+  for (const auto& [a, b] : {std::pair{0.0, 1.0}, {-2.0, 0.0}, {-1.0, 3.0}, {NAN, 0.0}, {2.0, NAN}, {INFINITY, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << a << " u + " << b);
+    GLIB_PP_Crv curve = source;
+    EXPECT_TRUE(Reports(kSource, [&] { EXPECT_NE(curve.Reparameterize(a, b), 0); }));
+    EXPECT_EQ(curve.GetInterval().m_First, range.m_First);
+    EXPECT_EQ(curve.GetInterval().m_Second, range.m_Second);
+    for (const double u : {range.m_First, 0.3, range.m_Second}) EXPECT_TRUE(SamePoint(at(curve, u), at(source, u)));
+  }
+}
+
 TEST(PolyCurve, SkipsMissingArcs) {
   GLIB_PP_Arc* arcs[] = {nullptr, new GLIB_PP_Arc(bezierArc(1, 2, {{1, 1, 0}, {2, 1, 0}})), nullptr, nullptr,
                          new GLIB_PP_Arc(bezierArc(4, 5, {{4, 1, 0}, {4.5, 1, 0}, {5, 1, 0}}))};

@@ -75,9 +75,10 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   /// The curve is closed when its ends are within the tolerance of GLIB_Shared and its middle is not; a curve in space
   /// is then snapped shut. The tangents at the seam are compared in `dim` coordinates.
   void SetEndCond(int dim);
-  /// Every parameter u becomes a * u + b, where a must be positive. This and the next two return 0.
+  /// Every parameter u becomes a * u + b, and the result is 0. A scale a that is not positive, or a number that is not
+  /// finite, is reported and refused with 1, and the curve stays as it was.
   int Reparameterize(double a, double b);
-  /// The point at -u becomes the former point at u.
+  /// The point at -u becomes the former point at u. This and the next return 0.
   int Reverse();
   int ReverseU();
   void apply(const VELMMorph3D& morph);
