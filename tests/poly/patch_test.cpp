@@ -186,7 +186,7 @@ TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
       {"smooth", trough({1, 0, 0}, {2, 0, 0}), 0, 0, 0, 0},
       {"apart", trough({1.01, 0, 0}, {1, 0, 0}), 0.01, 0.01, 0, 0},
       {"backwards", trough({1, 0, 0}, {1, 0, 0}, true), 0, std::sqrt(2), 0, 0},
-      {"folded back", trough({1, 0, 0}, {-1, 0, 0}), 0, 0, 0, 0},
+      {"folded back", trough({1, 0, 0}, {-1, 0, 0}), 0, 0, 2 * right, 2 * right},
       {"at a right angle", trough({1, 0, 0}, {0, 0, 1}), 0, 0, right, right},
       {"creased", trough({1, 0, 0}, {1, 0, 1}), 0, 0, right / 2, right / 2},
       {"degenerate", trough({1, 0, 0}, {0, 0, 0}), 0, 0, 0, 0},
@@ -203,6 +203,24 @@ TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
     for (const auto& [inU, inV, expected] : figures) {
       EXPECT_NEAR(inU, expected, 1e-9);
       EXPECT_NEAR(inV, expected, 1e-9);
+    }
+  }
+
+  // Flat neighbours turned about the joint: the normals and the tangents across turn by just that angle.
+  const auto flat = [](const std::vector<double>& across, bool backwards = false) {
+    const std::vector<double> start{1, backwards ? 1.0 : 0.0, 0}, along{0, backwards ? -1.0 : 1.0, 0};
+    return patchOf(1, 1, kUnit, {start, across, along, std::vector<double>(3)});
+  };
+  const GLIB_PP_Patch plane = flat({1, 0, 0});
+  for (const double angle : {0.3, 1.2, right, 2.5, 3.0, 2 * right}) {
+    SCOPED_TRACE(testing::Message() << "turned by " << angle);
+    for (const bool backwards : {false, true}) {
+      const GLIB_PP_Patch turned = flat({std::cos(angle), 0, std::sin(angle)}, backwards);
+      const GLIB_PP_Patch planeInV = exchanged(plane), turnedInV = exchanged(turned);
+      EXPECT_NEAR(plane.FindNormalDeviationInU(&turned), angle, 1e-9);
+      EXPECT_NEAR(plane.FindTagentDiscInU(&turned), angle, 1e-9);
+      EXPECT_NEAR(planeInV.FindNormalDeviationInV(&turnedInV), angle, 1e-9);
+      EXPECT_NEAR(planeInV.FindTagentDiscInV(&turnedInV), angle, 1e-9);
     }
   }
   EXPECT_EQ(own.FindDistAdjPatchInU(nullptr) + own.FindDistAdjPatchAtPrmInV(nullptr) +
