@@ -35,9 +35,30 @@ BSplineDefOf<Dim> chordLengthCubic(const std::vector<PointOf<Dim>>& samples, con
   return cubicThrough<ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>>(knots, kept);
 }
 
+/// Whether the weights are all the same but for rounding, and not zero.
+template <int Dim>
+bool hasOneWeight(const BSplineDef<Dim>& curve) {
+  constexpr double kRounding = 1e-9;
+  const auto& points = curve.controlPoints();
+  if (points.size() == 0) return false;
+  const double first = points[0].GetWeight();
+  return std::isfinite(first) && first != 0 && std::all_of(points.begin(), points.end(), [first](const auto& point) {
+           return std::abs(point.GetWeight() - first) <= kRounding * std::abs(first);
+         });
+}
+
+/// The same curve with the common weight divided out.
+template <int Dim>
+BSplineDefOf<Dim> withUnitWeights(const BSplineDef<Dim>& curve) {
+  BSplineDefOf<Dim> copy = curve.Copy();
+  for (auto& point : copy.controlPoints()) point = {point.GetCoords(), 1, true};
+  return copy;
+}
+
 template <int Dim>
 BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_list<int> reportLines) {
   if (!curve.isRational()) return curve.Copy();
+  if (hasOneWeight(curve)) return withUnitWeights(curve);
   if (curve.degree() < 1 || curve.controlPoints().size() == 0) return {};
   for (const int line : reportLines) VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line);
   if (!curve.isWellFormed()) return {};

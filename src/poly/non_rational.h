@@ -39,7 +39,8 @@ auto cubicThrough(const Gk_Partition& knots, const typename Interp::Values& samp
   return interp.bspline();
 }
 
-/// A copy of a curve that is not rational. For any other, a cubic over the same domain that is not periodic and is
+/// A copy of a curve that is not rational, or whose weights are all the same but for rounding, which are then
+/// divided out. For any other, a cubic over the same domain that is not periodic and is
 /// parametrised by chord length; samples that repeat the one before are left out. Empty for a rational curve that is
 /// not well formed or has samples that are not finite.
 VELMBSplineDef3D MakeNonRatGkBs3(const VELMBSplineDef3D& curve);

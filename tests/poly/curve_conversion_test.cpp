@@ -87,6 +87,30 @@ TEST_F(PolyConversion, DividesOutTheCommonWeightOfAPlaneCurveAndKeepsEveryKnot) 
   EXPECT_TRUE(SameCurve(GLIB_BS_Crv(def).GetGkBs2(), def, 1e-12));
 }
 
+// Weights that are all alike, or differ by rounding only, leave the curve a polynomial one, in the plane and in space.
+TEST_F(PolyConversion, CutsACurveOfOneCommonWeightExactly) {
+  const auto spans = [](const GLIB_PP_Crv& curve) { return curve.NumArcs(); };
+  for (const auto& [name, def] : nonRationalCurves()) {
+    for (const double weight : {2.0, 1e-3, 1 + 2e-10, 7e5}) {
+      SCOPED_TRACE(testing::Message() << name << " with weights " << weight);
+      VELMBSplineDef3D weighted = def.Copy();
+      for (int i = 0; i < weighted.controlPoints().size(); ++i) {
+        const double w = weight == 1 + 2e-10 && i % 2 == 0 ? 1 : weight;
+        weighted.controlPoint(i) = {def.controlPoint(i).GetCoords(), w, true};
+      }
+      const GLIB_PP_Crv inSpace(weighted), inPlane(flattened(weighted));
+      EXPECT_EQ(spans(inSpace), def.knots().end() - def.knots().begin());
+      EXPECT_EQ(spans(inPlane), spans(inSpace));
+      for (const double f : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+        const double u = def.domain().locate(f);
+        const VELMPoint3D expected = def.eval(u).GetCoords();
+        EXPECT_TRUE(SamePoint(at(inSpace, u), expected, 1e-9));
+        EXPECT_TRUE(SamePoint(at(inPlane, u), GLIB_Point(VELMPoint2D(expected[0], expected[1])), 1e-9));
+      }
+    }
+  }
+}
+
 TEST_F(PolyConversion, ReplacesARationalCurveByACubicThroughItsSamples) {
   const GLIB_PP_Crv circle(quarterCircle());
   ASSERT_EQ(circle.NumArcs(), 3);
