@@ -1,10 +1,16 @@
 #include "poly/non_rational.h"
 
 #include <velm/base/gk_error.h>
+#include <velm/poly/glib_shared.h>
 #include <velm/spline/gk_polygonutil.h>
+
+#include "poly/cubic_fit.h"
 
 namespace velm::detail {
 namespace {
+
+/// How many times as many samples as it starts with a rational curve may take.
+constexpr std::size_t kMostRefinement = 1024;
 
 /// The cubic that rests at one point, with as many control points as one through that many samples would have.
 template <int Dim>
@@ -16,23 +22,14 @@ BSplineDefOf<Dim> restingCubic(const PointOf<Dim>& point, const Gk_Domain& domai
   return {clampedCubic(params), WeightPolygonOf<Dim>(count, {point, 1, true}), false};
 }
 
-/// Leaves out the samples whose knot would be that of a neighbour.
+/// The Cartesian unit tangent of a rational curve.
 template <int Dim>
-BSplineDefOf<Dim> chordLengthCubic(const std::vector<PointOf<Dim>>& samples, const std::vector<double>& lengths,
-                                   const Gk_Domain& domain) {
-  const double knotTol = Gk_Def::FuzzKnot * domain.length();
-  WeightPolygonOf<Dim> kept;
-  std::vector<double> params;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double param = domain.locate(lengths[i] / lengths.back());
-    const bool isEnd = i == 0 || i + 1 == samples.size();
-    if (!isEnd && (param - params.back() <= knotTol || domain.high() - param <= knotTol)) continue;
-    kept.add({samples[i], 1, true});
-    params.push_back(param);
-  }
-  Gk_Partition knots = clampedCubic(params);
-  knots.setKnotTol(knotTol);
-  return cubicThrough<ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>>(knots, kept);
+PointOf<Dim> directionOf(const BSplineDef<Dim>& curve, double t) {
+  const auto derivatives = curve.evalDeriv(t, 1);
+  const auto &point = derivatives[0], &speed = derivatives[1];
+  PointOf<Dim> tangent;
+  for (int c = 0; c < Dim; ++c) tangent[c] = speed[c] - point.GetCoords()[c] * speed[Dim];
+  return tangent.Normalize();
 }
 
 /// Whether the weights are all the same but for rounding, and not zero.
@@ -63,15 +60,26 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
   for (const int line : reportLines) VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line);
   if (!curve.isWellFormed()) return {};
 
-  std::vector<PointOf<Dim>> samples;
-  for (const double t : sampleParameters(curve.knots())) samples.push_back(curve.eval(t).GetCoords());
-  const std::vector<double> lengths = runningLengths(samples);
-  if (!std::isfinite(lengths.back())) return {};
-  const int count = static_cast<int>(samples.size());
+  const std::vector<double> params = sampleParameters(curve.knots());
   if (PolygonLocator<Dim>::isCollapsed(curve.controlPoints(), Gk_Def::FuzzPos))
-    return restingCubic<Dim>(curve.controlPoint(0).GetCoords(), curve.domain(), count);
-  if (lengths.back() == 0) return restingCubic<Dim>(samples[0], curve.domain(), count);
-  return chordLengthCubic<Dim>(samples, lengths, curve.domain());
+    return restingCubic<Dim>(curve.controlPoint(0).GetCoords(), curve.domain(), static_cast<int>(params.size()));
+
+  FitRequest<Dim> request;
+  request.trace = [&](double t) { return curve.eval(t).GetCoords(); };
+  request.direction = [&](double t) { return directionOf(curve, t); };
+  request.params = params;
+  request.range = curve.domain();
+  request.tol = GLIB_Shared::GetTol();
+  request.maxSamples = kMostRefinement * params.size();
+  CubicFit<Dim> fit = fitCubic(request);
+  if (fit.def.controlPoints().size() == 0) {
+    // Samples that are all alike, or not all finite.
+    const auto isFinite = [&](double t) { return std::isfinite(curve.eval(t).GetCoords().Length()); };
+    if (!std::ranges::all_of(params, isFinite)) return {};
+    return restingCubic<Dim>(curve.eval(params.front()).GetCoords(), curve.domain(), static_cast<int>(params.size()));
+  }
+  VELM_CHECK(fit.met, "glib_util_module");
+  return std::move(fit.def);
 }
 
 }  // namespace

@@ -111,26 +111,110 @@ TEST_F(PolyConversion, CutsACurveOfOneCommonWeightExactly) {
   }
 }
 
-TEST_F(PolyConversion, ReplacesARationalCurveByACubicThroughItsSamples) {
-  const GLIB_PP_Crv circle(quarterCircle());
-  ASSERT_EQ(circle.NumArcs(), 3);
-  EXPECT_TRUE(circle.GetMinDegree() == 3 && !circle.IsRational());
-  for (int i = 0; i < 3; ++i) {
-    const GLIB_PP_Arc& arc = *circle.GetArc(i);
-    EXPECT_TRUE(SamePoint(at(arc, arc.GetEndParam()), quarterCircle().eval(i + 1).GetCoords()));
-    EXPECT_NEAR(arc.Length(1) / (arc.GetEndParam() - arc.GetStartParam()), 0.5176, 1e-3);
-    EXPECT_NEAR(at(arc, arc.GetMap().apply(0.5)).Length(), 1, 3e-3);
+/// A circle of radius r about the origin in n rational quadratic arcs, over [0, n].
+VELMBSplineDef3D circleOf(int n, double r) {
+  std::vector<double> coords, weights, knots{0, 0, 0};
+  const double half = Gk_Def::VELMPI / n, w = std::cos(half);
+  for (int i = 0; i <= 2 * n; ++i) {
+    const double radius = i % 2 ? r / w : r;
+    coords.insert(coords.end(), {radius * std::cos(i * half), radius * std::sin(i * half), 0});
+    weights.push_back(i % 2 ? w : 1);
+  }
+  for (int i = 1; i < n; ++i) knots.insert(knots.end(), {1.0 * i, 1.0 * i});
+  knots.insert(knots.end(), {1.0 * n, 1.0 * n, 1.0 * n});
+  return {2, 2 * n + 1, coords.data(), static_cast<int>(knots.size()), knots.data(), weights.data(), false};
+}
+
+/// The distance from points to a curve: the nearest of many samples, then a golden search beside it.
+template <class Def>
+class DistanceTo {
+ public:
+  using Point = decltype(std::declval<Def>().eval(0).GetCoords());
+
+  explicit DistanceTo(const Def& def) : m_def(def) {
+    for (int k = 0; k <= kSamples; ++k) m_samples.push_back(at(m_def.domain().locate(1.0 * k / kSamples)));
   }
 
-  for (const auto& [name, def] : sampleCurves()) {
-    if (!def.isRational()) continue;
-    SCOPED_TRACE(name);
-    const VELMBSplineDef2D flat = flattened(def);
-    const GLIB_PP_Crv curve(flat);
-    EXPECT_EQ(curve.NumArcs(), (def.knots().end() - def.knots().begin()) * (def.degree() + 1));
-    for (const double end : {def.domain().low(), def.domain().high()})
-      EXPECT_TRUE(SamePoint(at(curve, end), flat.eval(end).GetCoords(), 1e-9));
+  double operator()(const Point& point) const {
+    int k = 0;
+    for (int i = 1, last = static_cast<int>(m_samples.size()); i < last; ++i)
+      if ((m_samples[i] - point).LengthSquared() < (m_samples[k] - point).LengthSquared()) k = i;
+    const auto distance = [&](double t) { return point.DistanceTo(at(t)); };
+    double a = m_def.domain().locate((k - 1.0) / kSamples), b = m_def.domain().locate((k + 1.0) / kSamples);
+    for (int i = 0; i < 50; ++i) {
+      const double x1 = a + (b - a) * 0.382, x2 = a + (b - a) * 0.618;
+      if (distance(x1) < distance(x2))
+        b = x2;
+      else
+        a = x1;
+    }
+    return std::min(distance(a), point.DistanceTo(m_samples[k]));
   }
+
+  /// The greatest distance from points of the polynomial curve.
+  double from(const GLIB_PP_Crv& curve) const {
+    double worst = 0;
+    for (int i = 0; i < curve.NumArcs(); ++i) {
+      const GLIB_PP_Arc& arc = *curve.GetArc(i);
+      for (const double f : {0.0, 0.3, 0.5, 0.8}) {
+        const GLIB_Point point = ::at(arc, arc.GetMap().apply(f));
+        Point coords;
+        for (int c = 0; c < coords.GetDimension(); ++c) coords[c] = point[c];
+        worst = std::max(worst, (*this)(coords));
+      }
+    }
+    return worst;
+  }
+
+ private:
+  static constexpr int kSamples = 4000;
+  Point at(double t) const { return m_def.eval(m_def.domain().stick(t)).GetCoords(); }
+
+  const Def& m_def;
+  std::vector<Point> m_samples;
+};
+
+// The cubic stand-in lies within the tolerance of the rational curve, as a distance, at every size, and a closed
+// curve that is smooth stays smooth at its seam.
+TEST_F(PolyConversion, FollowsARationalCurveWithinTheTolerance) {
+  std::vector<SampleCurve> curves;
+  for (const double r : {1e-3, 1.0, 1e4})
+    for (const int n : {3, 4})
+      curves.push_back({std::to_string(n) + " arcs of radius " + std::to_string(r), circleOf(n, r)});
+  const double coords[] = {0, 0, 0, 1, 2, 0, 3, 2, 1, 4, 0, 0}, weights[] = {1, 6, 0.3, 1},
+               knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  const VELMBSplineDef3D cubic(3, 4, coords, 8, knots, weights, false);
+  curves.push_back({"cubic of weights 1, 6, 0.3, 1", cubic});
+  VELMBSplineDef3D large = cubic.Copy(), skewed = circleOf(4, 3);
+  large.Transform(VELMMorph3D(VELMAffine3D(), {5e3, -2e3, 1e3}, 1e4), false);
+  skewed.Transform(VELMMorph3D(VELMMorph3D({1, 2, 3}, 0.7).affine(), {4, -5, 6}, 2), false);
+  curves.push_back({"the cubic at 1e4", large});
+  curves.push_back({"a circle turned in space", skewed});
+  for (const auto& sample : sampleCurves())
+    if (sample.def.isRational()) curves.push_back(sample);
+
+  for (const double tol : {1e-3, 1e-6}) {
+    GLIB_Shared::SetTol(tol);
+    for (const auto& [name, def] : curves) {
+      if (tol < 1e-3 && name == "the cubic at 1e4") continue;
+      SCOPED_TRACE(testing::Message() << name << " within " << tol);
+      GLIB_PP_Crv curve(def);
+      EXPECT_TRUE(reportsOf([&] { curve = GLIB_PP_Crv(def); }).empty());
+      EXPECT_LE(DistanceTo(def).from(curve), tol);
+      if (name.find("arcs of radius") != std::string::npos) {
+        EXPECT_TRUE(curve.IsPeriodic());
+        EXPECT_EQ(curve.GetG1DiscArcIndices(1e-6).size(), 0);
+        const VELMBSplineDef2D flat = flattened(def);
+        EXPECT_LE(DistanceTo(flat).from(GLIB_PP_Crv(flat)), tol);
+      }
+      for (const double end : {def.domain().low(), def.domain().high()})
+        EXPECT_TRUE(
+            SamePoint(at(curve, end), def.eval(end).GetCoords(), 1e-9 * (1 + def.eval(end).GetCoords().Length())));
+    }
+  }
+  // Some millionths of a millionth of its size are beyond the samples that the curve may take.
+  GLIB_Shared::SetTol(1e-9);
+  EXPECT_TRUE(Reports("glib_util_module", [&] { EXPECT_GT(GLIB_PP_Crv(large).NumArcs(), 1000); }));
 }
 
 TEST_F(PolyConversion, DropsTheSamplesOfARationalCurveThatRests) {

@@ -15,7 +15,8 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
  public:
   /// Takes over the arcs, but not their array; then Make_G0_Continuous() and SetEndCond(dim).
   GLIB_PP_Crv(int numArcs, GLIB_PP_Arc* const* arcs, int dim);
-  /// The arcs of GetPPFromGkBs2() and GetPPFromGkBs3(), which only approximate a rational curve; then SetEndCond().
+  /// The arcs of GetPPFromGkBs2() and GetPPFromGkBs3(), which follow a rational curve within the tolerance of
+  /// GLIB_Shared; then SetEndCond().
   explicit GLIB_PP_Crv(const VELMBSplineDef2D& def);
   explicit GLIB_PP_Crv(const VELMBSplineDef3D& def);
   GLIB_PP_Crv(const GLIB_PP_Crv& other);

@@ -6,9 +6,10 @@
 /// Cuts a curve into one arc for each span of its domain. The caller releases each arc with delete and the array with
 /// delete[]. A definition that is empty or not well formed gives null and 0.
 ///
-/// The arcs are never rational. A rational curve is first replaced by the cubic through `degree + 1` points of each
-/// span, parametrised by chord length over the same domain. That is an APPROXIMATION, which is not refined to any
-/// tolerance: a unit circle is off by about 2e-3.
+/// The arcs are never rational. A rational curve whose weights are not all alike is first replaced by a cubic over
+/// the same domain, parametrised by chord length, that lies within the tolerance of GLIB_Shared of it as a distance and
+/// has its end tangents; where the samples that this may take do not suffice, that is reported. Weights that are all
+/// alike are divided out, and such a curve is cut exactly.
 VELM_GEOMETRY_API void GetPPFromGkBs3(const VELMBSplineDef3D& curve, GLIB_PP_Arc*** arcs, int* count);
 VELM_GEOMETRY_API void GetPPFromGkBs2(const VELMBSplineDef2D& curve, GLIB_PP_Arc*** arcs, int* count);
 

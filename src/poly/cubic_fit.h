@@ -1,0 +1,225 @@
+// A clamped cubic through samples of a curve, with more samples where it strays from the curve by more than a
+// distance.
+#pragma once
+
+#include <velm/spline/VELMBInterp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+#include "surface/spline_form.h"
+
+namespace velm::detail {
+
+/// What a fit follows, and how closely.
+template <int Dim>
+struct FitRequest {
+  using Point = PointOf<Dim>;
+
+  /// The curve to follow, at its own parameter; it must be defined over the whole span of `params`.
+  std::function<Point(double)> trace;
+  /// Its unit tangent, from which the fit takes its end tangents; without it they are estimated from the samples.
+  std::function<Point(double)> direction;
+  /// Where to sample first, increasing. Samples are added between these, never beyond them.
+  std::vector<double> params;
+  /// The breaks of the fit run over this range, by chord length.
+  Gk_Domain range;
+  /// How far the fit may stray from the trace, as a distance. Not positive: no refinement.
+  double tol = 0;
+  /// A sample that is nearer than this to the last one kept is left out, but for the final sample, which replaces the
+  /// one before it. Samples that coincide are always left out.
+  double repeat = 0;
+  /// The most samples that refinement may take.
+  std::size_t maxSamples = 0;
+};
+
+/// The result of a fit. The definition is empty when fewer than two distinct samples remain.
+template <int Dim>
+struct CubicFit {
+  BSplineDefOf<Dim> def;
+  /// The greatest distance found between the fit and the trace.
+  double error = std::numeric_limits<double>::infinity();
+  bool met = false;
+};
+
+/// The least distance from `target` to `at(x)` for x in [a, b], by golden section: a local minimum, so it may be more
+/// than the true least distance, and less only by the bulge of the curve over the last small bracket.
+template <class Point, class At>
+double distanceOver(const Point& target, double a, double b, At at) {
+  constexpr int kSteps = 24;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  const auto distance = [&](double x) { return target.DistanceTo(at(x)); };
+  double best = std::min(distance(a), distance(b));
+  double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
+  double f1 = distance(x1), f2 = distance(x2);
+  for (int i = 0; i < kSteps; ++i) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - ratio * (b - a);
+      f1 = distance(x1);
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + ratio * (b - a);
+      f2 = distance(x2);
+    }
+  }
+  // The distance to a curve through the point falls off linearly, so the last bracket is taken for straight.
+  const Point from = at(a), chord = at(b) - from;
+  const double along = std::clamp((target - from) * chord / (chord * chord), 0.0, 1.0);
+  const double across = std::isfinite(along) ? target.DistanceTo(from + chord * along) : INFINITY;
+  return std::min({best, f1, f2, across});
+}
+
+namespace fit {
+
+template <int Dim>
+struct Kept {
+  std::vector<double> params;        ///< of the trace
+  std::vector<PointOf<Dim>> points;  ///< on the trace
+  std::vector<double> breaks;        ///< of the fit
+};
+
+/// The samples that the fit passes through, and their chord-length breaks over the range.
+template <int Dim>
+Kept<Dim> keptSamples(const FitRequest<Dim>& request, const std::vector<double>& params,
+                      const std::vector<PointOf<Dim>>& points) {
+  Kept<Dim> kept;
+  const auto keep = [&](std::size_t i) {
+    kept.params.push_back(params[i]);
+    kept.points.push_back(points[i]);
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const bool last = i + 1 == points.size();
+    const double gap = kept.points.empty() ? INFINITY : points[i].DistanceTo(kept.points.back());
+    if (gap > 0 && gap >= request.repeat) {
+      keep(i);
+    } else if (last && kept.points.size() > 1 && gap > 0) {
+      kept.params.back() = params[i];
+      kept.points.back() = points[i];
+    }
+  }
+  if (kept.points.size() < 2) return {};
+
+  // Breaks that would be closer than the knot tolerance of the fit go, with their samples; the ends stay.
+  std::vector<double> lengths(kept.points.size(), 0);
+  for (std::size_t i = 1; i < lengths.size(); ++i)
+    lengths[i] = lengths[i - 1] + kept.points[i].DistanceTo(kept.points[i - 1]);
+  if (!std::isfinite(lengths.back()) || !(lengths.back() > 0)) return {};
+  const double knotTol = Gk_Def::FuzzKnot * request.range.length();
+  Kept<Dim> spaced;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const double param =
+        i + 1 == lengths.size() ? request.range.high() : request.range.locate(lengths[i] / lengths.back());
+    const bool isEnd = i == 0 || i + 1 == lengths.size();
+    if (!isEnd && (param - spaced.breaks.back() <= knotTol || request.range.high() - param <= knotTol)) continue;
+    spaced.params.push_back(kept.params[i]);
+    spaced.points.push_back(kept.points[i]);
+    spaced.breaks.push_back(param);
+  }
+  return spaced;
+}
+
+template <int Dim>
+BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& kept) {
+  using Interp = ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>;
+  Gk_Partition knots = clampedCubic(kept.breaks);
+  knots.setKnotTol(Gk_Def::FuzzKnot * request.range.length());
+  WeightPolygonOf<Dim> slots;
+  for (const auto& point : kept.points) slots.add({point, 1, true});
+  const WeightPointOf<Dim> tangentSlot = slots[0];
+  slots.insert(slots.size() - 1, tangentSlot);
+  slots.insert(1, tangentSlot);
+  Interp interp(knots, slots, /*periodic=*/false, /*multiply=*/false);
+  interp.computeBeginTangent();
+  interp.computeEndTangent();
+  if (request.direction) {
+    // Along the chord-length parameter the curve runs at the speed of the chords.
+    double length = 0;
+    for (std::size_t i = 1; i < kept.points.size(); ++i) length += kept.points[i].DistanceTo(kept.points[i - 1]);
+    const double speed = length / request.range.length();
+    const auto tangent = [&](double param) -> std::optional<PointOf<Dim>> {
+      const PointOf<Dim> unit = request.direction(param);
+      if (!(std::abs(unit.Length() - 1) < 1e-6)) return {};
+      return unit * speed;
+    };
+    if (const auto start = tangent(kept.params.front())) interp.plusTangent(0) = {*start, 0, false};
+    if (const auto end = tangent(kept.params.back()))
+      interp.minusTangent(static_cast<int>(kept.points.size()) - 1) = {*end, 0, false};
+  }
+  interp.fixTangents();
+  return interp.bspline();
+}
+
+}  // namespace fit
+
+/// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
+/// nowhere or the samples run out. The distance is measured both ways, from points of each to the other, over
+/// the stretch between two samples.
+template <int Dim>
+CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
+  constexpr double kMargin = 0.5;
+  constexpr double kNear = 0.25;
+  constexpr int kMostParts = 16;
+  constexpr double kProbes[] = {0.25, 0.5, 0.75};
+  std::vector<double> params = request.params;
+  std::vector<PointOf<Dim>> points;
+  bool finite = true;
+  const auto sample = [&](double t) {
+    PointOf<Dim> point = request.trace(t);
+    for (int c = 0; c < Dim; ++c) finite = finite && std::isfinite(point[c]);
+    return point;
+  };
+  for (const double t : params) points.push_back(sample(t));
+
+  CubicFit<Dim> result;
+  for (;;) {
+    if (!finite) return {};
+    const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
+    if (kept.points.size() < 2) return {};
+    result.def = fit::cubicThrough(request, kept);
+    if (!result.def.isWellFormed()) return {};
+    const auto fitted = [&](double s) { return result.def.eval(s).GetCoords(); };
+
+    result.error = 0;
+    std::vector<double> errors;
+    for (std::size_t i = 0; i + 1 < kept.points.size(); ++i) {
+      const double t0 = kept.params[i], t1 = kept.params[i + 1], s0 = kept.breaks[i], s1 = kept.breaks[i + 1];
+      double error = distanceOver(request.trace(std::midpoint(t0, t1)), s0, s1, fitted);
+      for (const double probe : kProbes)
+        error = std::max(error, distanceOver(fitted(s0 + probe * (s1 - s0)), t0, t1, request.trace));
+      errors.push_back(std::isnan(error) ? INFINITY : error);
+      result.error = std::max(result.error, errors.back());
+    }
+    // Once some step must be cut, so is every one that comes near: a step that is cut alone leaves its neighbours
+    // stray the more.
+    std::vector<double> added;
+    const double target = kMargin * request.tol;
+    for (std::size_t i = 0; request.tol > 0 && result.error > target && i < errors.size(); ++i) {
+      if (!(errors[i] > kNear * target)) continue;
+      // A cubic fit closes in as the fourth power of the step.
+      const double ratio = std::pow(errors[i] / (kNear * target), 0.25);
+      const int parts = std::isfinite(ratio) ? std::clamp(static_cast<int>(std::ceil(ratio)), 2, kMostParts) : 2;
+      const double t0 = kept.params[i], t1 = kept.params[i + 1];
+      for (int k = 1; k < parts; ++k) added.push_back(t0 + (t1 - t0) * k / parts);
+    }
+    result.met = result.error <= request.tol;
+    std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
+    if (added.empty() || params.size() + added.size() > request.maxSamples) return result;
+    for (const double t : added) {
+      const auto at = std::ranges::upper_bound(params, t);
+      points.insert(points.begin() + (at - params.begin()), sample(t));
+      params.insert(at, t);
+    }
+  }
+}
+
+}  // namespace velm::detail
