@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ struct FitRequest {
   std::function<Point(double)> direction;
   /// Where to sample first, increasing. Samples are added between these, never beyond them.
   std::vector<double> params;
+  /// Those of them where the trace may turn a corner, increasing: there the fit has a triple knot.
+  std::vector<double> corners;
   /// The breaks of the fit run over this range, by chord length.
   Gk_Domain range;
   /// How far the fit may stray from the trace, as a distance. Not positive: no refinement.
@@ -51,7 +54,7 @@ struct CubicFit {
 /// than the true least distance, and less only by the bulge of the curve over the last small bracket.
 template <class Point, class At>
 double distanceOver(const Point& target, double a, double b, At at) {
-  constexpr int kSteps = 24;
+  constexpr int kSteps = 20;
   const double ratio = (std::sqrt(5.0) - 1) / 2;
   const auto distance = [&](double x) { return target.DistanceTo(at(x)); };
   double best = std::min(distance(a), distance(b));
@@ -86,6 +89,7 @@ struct Kept {
   std::vector<double> params;        ///< of the trace
   std::vector<PointOf<Dim>> points;  ///< on the trace
   std::vector<double> breaks;        ///< of the fit
+  std::vector<int> mults;            ///< of the breaks
 };
 
 /// The samples that the fit passes through, and their chord-length breaks over the range.
@@ -124,6 +128,7 @@ Kept<Dim> keptSamples(const FitRequest<Dim>& request, const std::vector<double>&
     spaced.params.push_back(kept.params[i]);
     spaced.points.push_back(kept.points[i]);
     spaced.breaks.push_back(param);
+    spaced.mults.push_back(isEnd || std::ranges::binary_search(request.corners, kept.params[i]) ? kCubic : 1);
   }
   return spaced;
 }
@@ -131,16 +136,24 @@ Kept<Dim> keptSamples(const FitRequest<Dim>& request, const std::vector<double>&
 template <int Dim>
 BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& kept) {
   using Interp = ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>;
-  Gk_Partition knots = clampedCubic(kept.breaks);
+  const int count = static_cast<int>(kept.breaks.size());
+  Gk_Partition knots(kCubic, kept.breaks.data(), count, kept.mults.data(), count, /*lowerEnds=*/false,
+                     Gk_Def::FuzzKnot);
   knots.setKnotTol(Gk_Def::FuzzKnot * request.range.length());
+  // A triple knot has a tangent slot on either side of its point, but outside the ends.
   WeightPolygonOf<Dim> slots;
-  for (const auto& point : kept.points) slots.add({point, 1, true});
-  const WeightPointOf<Dim> tangentSlot = slots[0];
-  slots.insert(slots.size() - 1, tangentSlot);
-  slots.insert(1, tangentSlot);
+  for (int i = 0; i < count; ++i) {
+    const WeightPointOf<Dim> point(kept.points[i], 1, true);
+    if (i > 0 && kept.mults[i] == kCubic) slots.add(point);
+    slots.add(point);
+    if (i + 1 < count && kept.mults[i] == kCubic) slots.add(point);
+  }
   Interp interp(knots, slots, /*periodic=*/false, /*multiply=*/false);
-  interp.computeBeginTangent();
-  interp.computeEndTangent();
+  for (int i = 0; i < count; ++i) {
+    if (kept.mults[i] != kCubic) continue;
+    if (i > 0) interp.computeMinusTangent(i);
+    if (i + 1 < count) interp.computePlusTangent(i);
+  }
   if (request.direction) {
     // Along the chord-length parameter the curve runs at the speed of the chords.
     double length = 0;
@@ -169,6 +182,7 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kMargin = 0.5;
   constexpr double kNear = 0.25;
   constexpr int kMostParts = 16;
+  constexpr int kMostRetries = 10;
   constexpr double kProbes[] = {0.25, 0.5, 0.75};
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
@@ -181,6 +195,8 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   for (const double t : params) points.push_back(sample(t));
 
   CubicFit<Dim> result;
+  std::size_t keptBefore = 0;
+  std::map<double, std::pair<double, int>> retries;  // the steps that were cut, by their starts
   for (;;) {
     if (!finite) return {};
     const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
@@ -205,15 +221,23 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     const double target = kMargin * request.tol;
     for (std::size_t i = 0; request.tol > 0 && result.error > target && i < errors.size(); ++i) {
       if (!(errors[i] > kNear * target)) continue;
+      // Samples that would be left out as repeats, or steps that the numbers cannot cut, bring nothing.
+      const double t0 = kept.params[i], t1 = kept.params[i + 1];
+      if (kept.points[i].DistanceTo(kept.points[i + 1]) < 2 * request.repeat || !(std::midpoint(t0, t1) > t0)) continue;
       // A cubic fit closes in as the fourth power of the step.
       const double ratio = std::pow(errors[i] / (kNear * target), 0.25);
-      const int parts = std::isfinite(ratio) ? std::clamp(static_cast<int>(std::ceil(ratio)), 2, kMostParts) : 2;
-      const double t0 = kept.params[i], t1 = kept.params[i + 1];
+      int parts = std::isfinite(ratio) ? std::clamp(static_cast<int>(std::ceil(ratio)), 2, kMostParts) : 2;
+      // A step whose cuts were all left out before, where the trace hardly moves over most of it, is cut finer.
+      const auto [retry, first] = retries.try_emplace(t0, t1, 0);
+      if (!first && retry->second.first == t1) parts <<= std::min(++retry->second.second, kMostRetries);
+      retry->second.first = t1;
       for (int k = 1; k < parts; ++k) added.push_back(t0 + (t1 - t0) * k / parts);
     }
     result.met = result.error <= request.tol;
     std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
-    if (added.empty() || params.size() + added.size() > request.maxSamples) return result;
+    const bool stalled = kept.points.size() <= keptBefore;
+    keptBefore = kept.points.size();
+    if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
     for (const double t : added) {
       const auto at = std::ranges::upper_bound(params, t);
       points.insert(points.begin() + (at - params.begin()), sample(t));

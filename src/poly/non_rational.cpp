@@ -22,16 +22,6 @@ BSplineDefOf<Dim> restingCubic(const PointOf<Dim>& point, const Gk_Domain& domai
   return {clampedCubic(params), WeightPolygonOf<Dim>(count, {point, 1, true}), false};
 }
 
-/// The Cartesian unit tangent of a rational curve.
-template <int Dim>
-PointOf<Dim> directionOf(const BSplineDef<Dim>& curve, double t) {
-  const auto derivatives = curve.evalDeriv(t, 1);
-  const auto &point = derivatives[0], &speed = derivatives[1];
-  PointOf<Dim> tangent;
-  for (int c = 0; c < Dim; ++c) tangent[c] = speed[c] - point.GetCoords()[c] * speed[Dim];
-  return tangent.Normalize();
-}
-
 /// Whether the weights are all the same but for rounding, and not zero.
 template <int Dim>
 bool hasOneWeight(const BSplineDef<Dim>& curve) {
@@ -68,6 +58,7 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
   request.trace = [&](double t) { return curve.eval(t).GetCoords(); };
   request.direction = [&](double t) { return directionOf(curve, t); };
   request.params = params;
+  request.corners = cornersOf(curve);
   request.range = curve.domain();
   request.tol = GLIB_Shared::GetTol();
   request.maxSamples = kMostRefinement * params.size();
@@ -83,6 +74,34 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
 }
 
 }  // namespace
+
+/// The Cartesian unit tangent; zero where the curve stands still.
+template <int Dim>
+PointOf<Dim> directionOf(const BSplineDef<Dim>& curve, double t) {
+  const auto derivatives = curve.evalDeriv(t, 1);
+  const auto &point = derivatives[0], &speed = derivatives[1];
+  PointOf<Dim> tangent;
+  for (int c = 0; c < Dim; ++c) tangent[c] = speed[c] - point.GetCoords()[c] * speed[Dim];
+  return tangent.Normalize();
+}
+
+template <int Dim>
+std::vector<double> cornersOf(const BSplineDef<Dim>& curve) {
+  constexpr double kNearSide = 1e-9, kSameDirection = 1e-6;
+  const Gk_Partition& knots = curve.knots();
+  std::vector<double> corners;
+  for (int i = knots.begin() + 1; i < knots.end(); ++i) {
+    if (knots.mltp(i) < knots.degree()) continue;
+    const double u = knots.brk(i);
+    const double side = kNearSide * std::min(u - knots.brk(i - 1), knots.brk(i + 1) - u);
+    const PointOf<Dim> before = directionOf(curve, u - side), after = directionOf(curve, u + side);
+    if (!(before.DistanceTo(after) <= kSameDirection) || before.Length() == 0) corners.push_back(u);
+  }
+  return corners;
+}
+
+template std::vector<double> cornersOf(const BSplineDef<2>& curve);
+template std::vector<double> cornersOf(const BSplineDef<3>& curve);
 
 std::vector<double> sampleParameters(const Gk_Partition& knots, int steps) {
   std::vector<double> params{knots.brk(knots.begin())};

@@ -16,6 +16,13 @@ inline std::vector<double> sampleParameters(const Gk_Partition& knots) {
   return sampleParameters(knots, knots.degree() + 1);
 }
 
+/// The inner breaks of the domain where the curve turns a corner, or stands still, increasing.
+template <int Dim>
+std::vector<double> cornersOf(const BSplineDef<Dim>& curve);
+/// The unit tangent in Cartesian space, of a rational curve too.
+template <int Dim>
+PointOf<Dim> directionOf(const BSplineDef<Dim>& curve, double t);
+
 /// The length of the polygon up to each of its points.
 template <class Point>
 std::vector<double> runningLengths(const std::vector<Point>& points) {

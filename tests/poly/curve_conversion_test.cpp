@@ -2,6 +2,7 @@
 #include <velm/poly/glib_utilities.h>
 #include <velm/spline/VELMBSpline.h>
 
+#include "support/nearest_distance.h"
 #include "support/poly_curves.h"
 #include "support/sample_curves.h"
 
@@ -125,54 +126,23 @@ VELMBSplineDef3D circleOf(int n, double r) {
   return {2, 2 * n + 1, coords.data(), static_cast<int>(knots.size()), knots.data(), weights.data(), false};
 }
 
-/// The distance from points to a curve: the nearest of many samples, then a golden search beside it.
+/// The greatest distance from points of the polynomial curve to the definition.
 template <class Def>
-class DistanceTo {
- public:
-  using Point = decltype(std::declval<Def>().eval(0).GetCoords());
-
-  explicit DistanceTo(const Def& def) : m_def(def) {
-    for (int k = 0; k <= kSamples; ++k) m_samples.push_back(at(m_def.domain().locate(1.0 * k / kSamples)));
-  }
-
-  double operator()(const Point& point) const {
-    int k = 0;
-    for (int i = 1, last = static_cast<int>(m_samples.size()); i < last; ++i)
-      if ((m_samples[i] - point).LengthSquared() < (m_samples[k] - point).LengthSquared()) k = i;
-    const auto distance = [&](double t) { return point.DistanceTo(at(t)); };
-    double a = m_def.domain().locate((k - 1.0) / kSamples), b = m_def.domain().locate((k + 1.0) / kSamples);
-    for (int i = 0; i < 50; ++i) {
-      const double x1 = a + (b - a) * 0.382, x2 = a + (b - a) * 0.618;
-      if (distance(x1) < distance(x2))
-        b = x2;
-      else
-        a = x1;
+double distanceFrom(const GLIB_PP_Crv& curve, const Def& def) {
+  using Point = decltype(def.eval(0).GetCoords());
+  const NearestDistance<Point> distance([&](double t) { return def.eval(t).GetCoords(); }, def.domain());
+  double worst = 0;
+  for (int i = 0; i < curve.NumArcs(); ++i) {
+    const GLIB_PP_Arc& arc = *curve.GetArc(i);
+    for (const double f : {0.0, 0.3, 0.5, 0.8}) {
+      const GLIB_Point point = at(arc, arc.GetMap().apply(f));
+      Point coords;
+      for (int c = 0; c < coords.GetDimension(); ++c) coords[c] = point[c];
+      worst = std::max(worst, distance(coords));
     }
-    return std::min(distance(a), point.DistanceTo(m_samples[k]));
   }
-
-  /// The greatest distance from points of the polynomial curve.
-  double from(const GLIB_PP_Crv& curve) const {
-    double worst = 0;
-    for (int i = 0; i < curve.NumArcs(); ++i) {
-      const GLIB_PP_Arc& arc = *curve.GetArc(i);
-      for (const double f : {0.0, 0.3, 0.5, 0.8}) {
-        const GLIB_Point point = ::at(arc, arc.GetMap().apply(f));
-        Point coords;
-        for (int c = 0; c < coords.GetDimension(); ++c) coords[c] = point[c];
-        worst = std::max(worst, (*this)(coords));
-      }
-    }
-    return worst;
-  }
-
- private:
-  static constexpr int kSamples = 4000;
-  Point at(double t) const { return m_def.eval(m_def.domain().stick(t)).GetCoords(); }
-
-  const Def& m_def;
-  std::vector<Point> m_samples;
-};
+  return worst;
+}
 
 // The cubic stand-in lies within the tolerance of the rational curve, as a distance, at every size, and a closed
 // curve that is smooth stays smooth at its seam.
@@ -200,12 +170,12 @@ TEST_F(PolyConversion, FollowsARationalCurveWithinTheTolerance) {
       SCOPED_TRACE(testing::Message() << name << " within " << tol);
       GLIB_PP_Crv curve(def);
       EXPECT_TRUE(reportsOf([&] { curve = GLIB_PP_Crv(def); }).empty());
-      EXPECT_LE(DistanceTo(def).from(curve), tol);
+      EXPECT_LE(distanceFrom(curve, def), tol);
       if (name.find("arcs of radius") != std::string::npos) {
         EXPECT_TRUE(curve.IsPeriodic());
         EXPECT_EQ(curve.GetG1DiscArcIndices(1e-6).size(), 0);
         const VELMBSplineDef2D flat = flattened(def);
-        EXPECT_LE(DistanceTo(flat).from(GLIB_PP_Crv(flat)), tol);
+        EXPECT_LE(distanceFrom(GLIB_PP_Crv(flat), flat), tol);
       }
       for (const double end : {def.domain().low(), def.domain().high()})
         EXPECT_TRUE(
