@@ -9,7 +9,9 @@
 /// A chain of polynomial arcs, each of which starts at the parameter where the one before it ends. The curve is open,
 /// closed, or periodic, which is closed with one tangent direction at the seam. An entry may be null, and is skipped.
 ///
-/// Derivatives are per unit of the LOCAL parameter of the arc that holds them. Copies are deep. The results that are
+/// Derivatives are per unit of the LOCAL parameter of the arc that holds them. A curve of rational arcs evaluates in
+/// weighted coordinates, but its measures, closure, tangent breaks and inversion are those of its Cartesian points.
+/// Copies are deep. The results that are
 /// returned by pointer, but for GetArc(), are the caller's: an object goes with delete, an array with delete[].
 class VELM_GEOMETRY_API GLIB_PP_Crv {
  public:
@@ -112,6 +114,7 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   int arcReaching(double u) const;
   double wrapped(double u) const;
   GLIB_Point pointAt(double u) const;
+  GLIB_Point spacePointAt(double u) const;
   GLIB_Point tangentAt(double u, int dim) const;
   bool endsMeet() const;
   std::vector<double> breaks() const;
