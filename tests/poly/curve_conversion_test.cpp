@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>
 #include <velm/spline/VELMBSpline.h>
@@ -39,6 +41,38 @@ TEST_F(PolyConversion, CutsEveryFormOfSplineIntoItsSpans) {
       for (const double u : {arc.GetStartParam(), arc.GetMap().apply(0.7)})
         EXPECT_TRUE(SamePoint(at(arc, u), def.eval(u).GetCoords(), 1e-10));
     }
+  }
+}
+
+/// A Bezier curve of that degree whose control points wander at random over a cube of size 41.
+VELMBSplineDef3D wildBezier(int degree, unsigned seed) {
+  std::srand(seed);
+  std::vector<double> coords, knots(degree + 1, 0);
+  for (int i = 0; i < 3 * (degree + 1); ++i) coords.push_back(41.0 * std::rand() / RAND_MAX);
+  knots.resize(2 * (degree + 1), 1);
+  return {degree, degree + 1, coords.data(), static_cast<int>(knots.size()), knots.data(), nullptr, false};
+}
+
+// Power basis loses digits with the degree: what the conversion takes it gives back to 1e-9 of the size, and a higher
+// degree is refused.
+TEST_F(PolyConversion, KeepsTheShapeAtEveryDegreeItTakesAndRefusesTheRest) {
+  GLIB_Shared::SetTol(1e-12);
+  for (int degree = 1; degree <= 15; ++degree) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(testing::Message() << "degree " << degree << " seed " << seed);
+      const VELMBSplineDef3D def = wildBezier(degree, seed);
+      const GLIB_PP_Crv curve(def);
+      ASSERT_EQ(curve.NumArcs(), 1);
+      for (const double t : {0.0, 0.1, 0.37, 0.5, 0.81, 0.93, 1.0})
+        EXPECT_TRUE(SamePoint(at(curve, t), def.eval(t).GetCoords(), 41e-9));
+      EXPECT_TRUE(SameCurve(curve.GetGkBs3(), def, 41e-9));
+    }
+  }
+  for (const int degree : {16, 25, 40}) {
+    SCOPED_TRACE(testing::Message() << "degree " << degree);
+    EXPECT_TRUE(Reports("glib_util_module", [&] { EXPECT_EQ(GLIB_PP_Crv(wildBezier(degree, 1)).NumArcs(), 0); }));
+    EXPECT_TRUE(
+        Reports("glib_util_module", [&] { EXPECT_EQ(GLIB_PP_Crv(flattened(wildBezier(degree, 2))).NumArcs(), 0); }));
   }
 }
 

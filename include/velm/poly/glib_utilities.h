@@ -4,7 +4,8 @@
 #include <velm/spline/VELMBSplineDef.h>
 
 /// Cuts a curve into one arc for each span of its domain. The caller releases each arc with delete and the array with
-/// delete[]. A definition that is empty or not well formed gives null and 0.
+/// delete[]. A definition that is empty or not well formed gives null and 0, and so does one of a degree above 15,
+/// which is reported: power basis would keep its shape to less than 1e-9 of its size.
 ///
 /// The arcs are never rational. A rational curve whose weights are not all alike is first replaced by a cubic over
 /// the same domain, parametrised by chord length, that lies within the tolerance of GLIB_Shared of it as a distance and
