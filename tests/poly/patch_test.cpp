@@ -68,6 +68,37 @@ TEST(Patch, ExtrapolatesOnlyWithinTheTolerance) {
   EXPECT_THROW(taken(wavyPatch(2, 2, {{1, 1}, Gk_Domain(0, 1)}).Eval(1, 0)), Gk_Exception);
 }
 
+// The band beyond a narrow rectangle shrinks with it, so that a sliver is not extrapolated far from its shape.
+TEST(Patch, ExtrapolatesASliverOnlyByAThousandthOfItsWidth) {
+  for (const double width : {1e-5, 1e-2, 1.0, 10.0}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    const double reach = std::min(GLIB_Shared::GetTol(), width / 1000);
+    const Gk_Span span({2, 2 + width}, Gk_Domain(-1, -1 + width));
+    // x = s^2, y = t^2 in the local parameters, which grows fast outside a sliver.
+    const GLIB_PP_Patch patch =
+        patchOf(2, 2, span,
+                {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}});
+    const auto local = [&](double offset) { return 1 + offset / width; };
+    const VELMPoint2D within(span.high()[0] + reach / 2, span.low()[1] - reach / 2);
+    EXPECT_TRUE(Near(pointInSpace(patch, within),
+                     VELMPoint3D(std::pow(local(reach / 2), 2), std::pow(reach / 2 / width, 2), 1), 1e-9));
+    EXPECT_TRUE(Reports(
+        "glib_pp_surf",
+        [&] {
+          EXPECT_TRUE(
+              Near(pointInSpace(patch, {span.high()[0] + 2 * reach, span.low()[1]}), VELMPoint3D(1, 0, 1), 1e-12));
+        },
+        288));
+    EXPECT_TRUE(Reports(
+        "glib_pp_surf",
+        [&] {
+          EXPECT_TRUE(
+              Near(pointInSpace(patch, {span.low()[0], span.high()[1] + 2 * reach}), VELMPoint3D(0, 1, 1), 1e-12));
+        },
+        298));
+  }
+}
+
 TEST(Patch, AgreesWithItsBezierPointsBothWays) {
   // In the last case the products of the binomials pass 32 bits.
   for (const auto& [n, m, tol] : {std::tuple{1, 1, 1e-13}, {2, 4, 1e-12}, {19, 19, 1e-9}}) {
