@@ -14,8 +14,9 @@
 VELM_GEOMETRY_API void GetPPFromGkBs3(const VELMBSplineDef3D& curve, GLIB_PP_Arc*** arcs, int* count);
 VELM_GEOMETRY_API void GetPPFromGkBs2(const VELMBSplineDef2D& curve, GLIB_PP_Arc*** arcs, int* count);
 
-/// Whether the lines p1 + t1 * d1 and p2 + t2 * d2 meet, within the zero of GLIB_Shared in each of three coordinates.
-/// The directions may have any length; lines count as parallel while the sine of their angle is within the zero.
+/// Whether the lines p1 + t1 * d1 and p2 + t2 * d2 meet: whether they pass each other within the zero of GLIB_Shared
+/// times the farthest of the distances between p1, p2 and the meeting place. The directions may have any length;
+/// lines count as parallel while the sine of their angle is within the zero.
 ///
 /// `point` may be null; otherwise its first three coordinates receive the point on the first line. Parallel and skew
 /// lines leave it alone and give parameters of 0.
