@@ -11,11 +11,18 @@ namespace {
 
 constexpr int kSharpeningSteps = 2;
 
-/// Inversion is content within the zero, which would read as a gap of that size between boundaries that coincide. So
-/// its result slides on along the tangent while that brings it nearer.
+/// The parameter of the nearest point, over the whole arc: a boundary that nearly touches itself has a second foot
+/// close to the first, which an inversion from one guess may take. So it starts from every chord of a fine polygon as
+/// well, and the result slides on along the tangent while that brings it nearer.
 double nearestParam(const GLIB_PP_Arc& arc, const GLIB_Point& point) {
   const Gk_Domain range(arc.GetStartParam(), arc.GetEndParam());
+  const auto distance = [&](double u) { return (point - pointAt(arc, u)).Length(); };
   double param = arc.Invert(point, nullptr);
+  const int starts = 2 * SampleCountForDegree(arc.GetDegree());
+  for (int k = 0; k <= starts; ++k) {
+    const double u = arc.Invert(point, range.locate(static_cast<double>(k) / starts), nullptr);
+    if (distance(u) < distance(param)) param = u;
+  }
   for (int i = 0; i < kSharpeningSteps; ++i) {
     GLIB_Point tangent(arc.GetDim());
     arc.EvalDeriv(param, 1, &tangent);

@@ -200,6 +200,37 @@ GLIB_PP_Patch exchanged(const GLIB_PP_Patch& patch) {
   return {patch.GetVStartParam(), patch.GetVEndParam(), patch.GetUStartParam(), patch.GetUEndParam(), false, bezier};
 }
 
+// A boundary that nearly touches itself offers a second foot close to the first; only the nearest one is no gap.
+TEST(PatchJoint, FindsNoGapAlongABoundaryThatNearlyTouchesItself) {
+  for (const double touch : {1e-3, 5.5e-3, 2e-2}) {
+    using Coords = std::vector<std::vector<double>>;
+    for (const auto& loop : {Coords{{0, 0, 0}, {4, 2.5, 0}, {-3, 2.5, 0}, {1, touch, 0}},
+                             Coords{{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {-1, 1, 0}, {-1, touch, 0}, {2.5, touch, 0}}}) {
+      SCOPED_TRACE(testing::Message() << "degree " << loop.size() - 1 << " touching at " << touch);
+      // The boundary in v, swept along z in u; the next patch goes on from where this one ends.
+      const int degree = static_cast<int>(loop.size()) - 1;
+      std::vector<std::vector<double>> own, next;
+      GLIB_Bez_CntrPts bezier(degree, 3, nullptr);
+      for (int j = 0; j <= degree; ++j) bezier.SetPoint(pointOf(loop[j]), j);
+      const GLIB_PP_Arc boundary(0, 1, false, bezier);
+      for (int j = 0; j <= degree; ++j) {
+        const std::vector<double> coeff(boundary.GetCoeff() + 3 * j, boundary.GetCoeff() + 3 * j + 3);
+        own.push_back(coeff);
+        own.push_back(j == 0 ? std::vector<double>{0, 0, 1} : std::vector<double>(3));
+        next.push_back(coeff);
+        next.push_back(j == 0 ? std::vector<double>{0, 0, 1} : std::vector<double>(3));
+      }
+      own[0][2] = -1;
+      const GLIB_PP_Patch first = patchOf(1, degree, kUnit, own);
+      const GLIB_PP_Patch second = patchOf(1, degree, {{1, 2}, Gk_Domain(0, 1)}, next);
+      EXPECT_NEAR(first.FindDistAdjPatchInU(&second), 0, 1e-9);
+      EXPECT_NEAR(first.FindNormalDeviationInU(&second), 0, 1e-6);
+      const GLIB_PP_Patch secondInV = exchanged(second);
+      EXPECT_NEAR(exchanged(first).FindDistAdjPatchInV(&secondInV), 0, 1e-9);
+    }
+  }
+}
+
 TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
   // Troughs that are swept along `across` from the parabola z = y * y.
   const auto trough = [](const std::vector<double>& start, const std::vector<double>& across, bool backwards = false) {
