@@ -88,7 +88,141 @@ struct Expanded {
   int firstIndex = 0;  ///< where the copies that the multiplicities count begin
 };
 
+/// Algorithm A5.8 with the test of the rule's own tolerance on the solved entries.
+int solveRemoval(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
+                 int s) {
+  const int p = rule.degree;
+  if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
+  std::vector<double> work;
+  int gone = 0;
+  for (; gone < std::min(wanted, s); ++gone) {
+    const int first = r - p - gone, last = r - s + gone;
+    if (first < rule.fixedEntries || last >= count - rule.fixedEntries) break;
+    if (!removeOneCopy(rule, knots, entries, u, first, last, gone, work)) break;
+  }
+  if (gone == 0) return 0;
+
+  // The entries that have become superfluous stand around the middle of those that changed.
+  const std::ptrdiff_t width = widthOf(rule);
+  const int firstGone = (2 * r - s - p) / 2 - (gone - 1) / 2;
+  std::copy(entries + (firstGone + gone) * width, entries + count * width, entries + firstGone * width);
+  std::copy(knots + r + 1, knots + count + p + 1, knots + r + 1 - gone);
+  return gone;
+}
+
+/// A spline whose entries are `width` numbers, in a full knot vector.
+struct SplineView {
+  int degree;
+  int count;
+  const double* knots;
+  const double* entries;
+  std::ptrdiff_t width;
+};
+
+/// De Boor's algorithm at u, which lies within the domain.
+void evaluate(const SplineView& spline, double u, std::vector<double>& out) {
+  const int p = spline.degree;
+  const double* first = spline.knots + p + 1;
+  const double* last = spline.knots + spline.count;
+  const int span =
+      std::clamp(static_cast<int>(std::upper_bound(first, last, u) - spline.knots) - 1, p, spline.count - 1);
+  out.assign(spline.entries + (span - p) * spline.width, spline.entries + (span + 1) * spline.width);
+  for (int level = 1; level <= p; ++level) {
+    for (int j = p; j >= level; --j) {
+      const double from = spline.knots[span - p + j], to = spline.knots[span + 1 + j - level];
+      const double ratio = to > from ? (u - from) / (to - from) : 0;
+      for (std::ptrdiff_t c = 0; c < spline.width; ++c)
+        out[j * spline.width + c] = (1 - ratio) * out[(j - 1) * spline.width + c] + ratio * out[j * spline.width + c];
+    }
+  }
+  out.erase(out.begin(), out.begin() + p * spline.width);
+}
+
+/// How far the shape of `after` lies from that of `before` where u is: the Cartesian distance of a curve's points, or
+/// for rows a bound on the distance of any surface whose second direction blends them with weights that do not
+/// change sign.
+double distanceAt(const RemovalRule& rule, const std::vector<double>& after, const std::vector<double>& before) {
+  const int spatial = rule.rational ? rule.dim - 1 : rule.dim;
+  double worst = 0, weightChange = 0, spread = 0;
+  std::vector<double> origin(spatial);
+  for (int k = 0; k < rule.points; ++k) {
+    const double* a = after.data() + k * rule.dim;
+    const double* b = before.data() + k * rule.dim;
+    const double wa = rule.rational ? a[spatial] : 1, wb = rule.rational ? b[spatial] : 1;
+    double squared = 0, fromOrigin = 0;
+    for (int c = 0; c < spatial; ++c) {
+      squared += (a[c] / wa - b[c] / wb) * (a[c] / wa - b[c] / wb);
+      if (k == 0) origin[c] = b[c] / wb;
+      fromOrigin += (b[c] / wb - origin[c]) * (b[c] / wb - origin[c]);
+    }
+    worst = std::max(worst, std::sqrt(squared));
+    spread = std::max(spread, std::sqrt(fromOrigin));
+    if (rule.rational) weightChange = std::max(weightChange, std::abs(wa - wb) / std::min(std::abs(wa), std::abs(wb)));
+  }
+  // The blend of rows shifts with their weights, by no more than twice the change of their shares times their spread.
+  if (rule.points > 1 && rule.rational) worst += 2 * weightChange * 2 * spread;
+  return std::isnan(worst) ? INFINITY : worst;
+}
+
+/// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline.
+double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b) {
+  const int steps = 3 * (rule.degree + 1);
+  std::vector<double> cuts{a, b};
+  for (const SplineView* spline : {&after, &before})
+    for (int k = spline->degree; k <= spline->count; ++k)
+      if (spline->knots[k] > a && spline->knots[k] < b) cuts.push_back(spline->knots[k]);
+  std::ranges::sort(cuts);
+  std::vector<double> afterPoint, beforePoint;
+  double worst = 0;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (!(cuts[i + 1] > cuts[i])) continue;
+    for (int k = 0; k <= steps; ++k) {
+      const double u = cuts[i] + (cuts[i + 1] - cuts[i]) * k / steps;
+      evaluate(after, u, afterPoint);
+      evaluate(before, u, beforePoint);
+      worst = std::max(worst, distanceAt(rule, afterPoint, beforePoint));
+    }
+  }
+  return worst;
+}
+
 }  // namespace
+
+int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
+                    int s, const RemovalReference* reference, double budget, double& worst) {
+  const int p = rule.degree;
+  const std::ptrdiff_t width = widthOf(rule);
+  if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
+  RemovalReference given;
+  if (!reference) {
+    given = {std::vector<double>(knots, knots + count + p + 1), std::vector<double>(entries, entries + count * width),
+             count};
+    reference = &given;
+  }
+  const SplineView before{p, reference->count, reference->knots.data(), reference->entries.data(), width};
+  RemovalRule solving = rule;
+  solving.tol = INFINITY;  // Whether a copy may go is decided on the shape.
+
+  // Each copy goes on its own, and comes back if the shape moves too far; a removal reaches from entry r - p - s on.
+  const int from = std::max(0, r - 2 * p - 2);
+  std::vector<double> savedKnots, savedEntries;
+  int gone = 0;
+  for (; gone < std::min(wanted, s); ++gone) {
+    const int now = count - gone, at = r - gone, copies = s - gone;
+    savedKnots.assign(knots + from, knots + now + p + 1);
+    savedEntries.assign(entries + from * width, entries + now * width);
+    const double a = knots[std::max(at - p - copies, p)], b = knots[std::min(at + p + 1, now)];
+    if (solveRemoval(solving, now, knots, entries, u, at, 1, copies) == 0) break;
+    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b);
+    if (!(moved <= budget)) {
+      std::ranges::copy(savedKnots, knots + from);
+      std::ranges::copy(savedEntries, entries + from * width);
+      break;
+    }
+    worst = std::max(worst, moved);
+  }
+  return gone;
+}
 
 double* FlatKnots::newKnotVector(bool clamp) const {
   long long count = 0;
@@ -113,27 +247,6 @@ Gk_Partition FlatKnots::partition(int entryCount) const {
   return {degree, values.data() + first, n, inner.data() + first, n, false, Gk_Def::FuzzKnot};
 }
 
-int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
-                    int s) {
-  const int p = rule.degree;
-  if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
-  std::vector<double> work;
-  int gone = 0;
-  for (; gone < std::min(wanted, s); ++gone) {
-    const int first = r - p - gone, last = r - s + gone;
-    if (first < rule.fixedEntries || last >= count - rule.fixedEntries) break;
-    if (!removeOneCopy(rule, knots, entries, u, first, last, gone, work)) break;
-  }
-  if (gone == 0) return 0;
-
-  // The entries that have become superfluous stand around the middle of those that changed.
-  const std::ptrdiff_t width = widthOf(rule);
-  const int firstGone = (2 * r - s - p) / 2 - (gone - 1) / 2;
-  std::copy(entries + (firstGone + gone) * width, entries + count * width, entries + firstGone * width);
-  std::copy(knots + r + 1, knots + count + p + 1, knots + r + 1 - gone);
-  return gone;
-}
-
 void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) const {
   const auto knotCount = std::ssize(mults);
   const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots);
@@ -142,7 +255,11 @@ void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) 
   Expanded full(*this);
   if (!afterFirst || !beforeLast || full.knots.empty()) return;
   const int r = std::accumulate(mults.begin(), mults.begin() + i + 1, full.firstIndex - 1);
-  const int gone = RemoveCurveKnot(full.rule, count, full.knots.data(), entries.data(), values[i], r, wanted, mults[i]);
+  const RemovalReference reference{full.knots, entries, count};
+  double worst = 0;
+  const int gone = RemoveCurveKnot(full.rule, count, full.knots.data(), entries.data(), values[i], r, wanted, mults[i],
+                                   &reference, rule.tol - moved, worst);
+  moved += worst;
   count -= gone;
   entries.resize(count * widthOf(rule));
   if ((mults[i] -= gone) > 0) return;
@@ -167,20 +284,29 @@ void FlatSpline::removeExtraCopies() const {
     shown = target;
   };
 
+  const RemovalReference reference{full.knots, entries, count};
+  double worst = 0;
   int r = full.firstIndex - 1 + mults[0];
   for (std::size_t i = 1; i + 1 < mults.size(); ++i) {
     r += mults[i];
     show(std::min(r + order, count - gone));
-    const int removed =
-        RemoveCurveKnot(full.rule, shown, full.knots.data(), entries.data(), values[i], r, mults[i] - 1, mults[i]);
+    const int removed = RemoveCurveKnot(full.rule, shown, full.knots.data(), entries.data(), values[i], r, mults[i],
+                                        mults[i], &reference, rule.tol - moved, worst);
     mults[i] -= removed;
     r -= removed;
     shown -= removed;
     gone += removed;
   }
+  moved += worst;
   count -= gone;
   show(count);
   entries.resize(count * width);
+  // Knots that lost every copy go, but for the ends.
+  for (std::size_t i = mults.size() - 1; i-- > 1;) {
+    if (mults[i] > 0) continue;
+    mults.erase(mults.begin() + static_cast<std::ptrdiff_t>(i));
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 }  // namespace velm::detail

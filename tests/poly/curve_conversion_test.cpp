@@ -272,33 +272,94 @@ TEST_F(PolyConversion, RaisesArcsToOneDegreeAndSplitsAGapThatWasNotClosed) {
   EXPECT_TRUE(Near(def.controlPoint(4).GetCoords(), VELMPoint3D(2.8, 1, 0)));
 }
 
+/// The greatest distance between the Cartesian points of two curves over the domain of the second, densely sampled.
+template <class Def>
+double farthestApart(const Def& actual, const Def& expected) {
+  double farthest = 0;
+  for (int k = 0; k <= 2000; ++k) {
+    const double t = expected.domain().locate(k / 2000.0);
+    farthest = std::max(farthest, (actual.eval(t).GetCoords() - expected.eval(t).GetCoords()).Length());
+  }
+  return farthest;
+}
+
 TEST_F(KnotRemoval, GoesAsFarAsTheToleranceAllows) {
   const auto removed = [](double lift, int copies) {
     const double points[] = {0, 0, 1, 0, 2, 0, 3, lift, 4, 0, 5, 0, 6, 0}, knots[] = {0, 1, 2};
     const int mults[] = {4, 3, 4};
     GLIB_BS_Crv curve(3, 7, 2, false, 3, points, mults, knots, false, false);
+    const VELMBSplineDef2D before = curve.GetGkBs2();
     copies > 0 ? curve.RemoveIthKnotJtimes(1, copies) : curve.RemoveAllExtraKnots();
     const VELMBSplineDef2D def = curve.GetGkBs2();
-    EXPECT_TRUE(Near(def.eval(0.7).GetCoords(), VELMPoint2D(2.1, 0), lift + 1e-12));
+    EXPECT_LE(farthestApart(def, before), GLIB_Shared::GetTol());
     return breaksOf(def.knots());
   };
   GLIB_Shared::SetTol(0.25);
-  EXPECT_EQ(removed(0.25, 0), (Breaks{{0, 3}, {1, 1}, {2, 3}}));
-  EXPECT_EQ(removed(0.26, 0), (Breaks{{0, 3}, {1, 3}, {2, 3}}));
+  // A straight line needs no knot; a corner as high as the tolerance keeps some copies, and a higher one all.
+  EXPECT_EQ(removed(0, 0), (Breaks{{0, 3}, {2, 3}}));
   EXPECT_EQ(removed(0, 1), (Breaks{{0, 3}, {1, 2}, {2, 3}}));
   EXPECT_EQ(removed(0, 3), (Breaks{{0, 3}, {2, 3}}));
+  EXPECT_EQ(removed(0.1, 0), (Breaks{{0, 3}, {2, 3}}));
+  EXPECT_EQ(removed(1, 0), (Breaks{{0, 3}, {1, 3}, {2, 3}}));
 }
 
-TEST_F(KnotRemoval, TheSweepEqualsRemovalKnotByKnot) {
-  GLIB_Shared::SetTol(0.5);
+// The shape, not the weighted coordinates, decides: the same rational curve with all weights scaled loses the same
+// knots, and stays within the tolerance.
+TEST_F(KnotRemoval, JudgesARationalCurveInCartesianSpace) {
+  GLIB_Shared::SetTol(1e-3);
   for (const auto& [name, def] : sampleCurves()) {
+    if (!def.isRational() || def.isPeriodic()) continue;
     SCOPED_TRACE(name);
-    const GLIB_PP_Crv curve(def);
-    GLIB_BS_Crv swept = taken(curve.GetBsCrv(def.domain().low(), def.domain().high())), stepped = swept;
-    swept.RemoveAllExtraKnots();
-    for (int i = 1; i < curve.NumArcs(); ++i) stepped.RemoveIthKnotJtimes(i, curve.GetMaxDegree() - 1);
-    EXPECT_EQ(breaksOf(swept.GetGkBs3().knots()), breaksOf(stepped.GetGkBs3().knots()));
-    EXPECT_TRUE(SameCurve(swept.GetGkBs3(), stepped.GetGkBs3(), 0));
+    VELMBSpline3D refined(def.Copy());
+    for (const double f : {0.21, 0.5, 0.77}) refined.insertKnot(def.domain().locate(f), def.degree());
+    // Nudged by 8e-4 of the size: the copies of the middle one still go within the tolerance, or not, alike.
+    refined.controlPoint(refined.controlPoints().size() / 2) *= 1 + 8e-5;
+    std::vector<Breaks> kept;
+    for (const double scale : {1.0, 0.01, 100.0}) {
+      VELMBSplineDef3D scaled = refined.Copy();
+      for (VELMWeightPoint3D& point : scaled.controlPoints()) point *= scale;
+      GLIB_BS_Crv record(scaled);
+      record.RemoveAllExtraKnots();
+      EXPECT_LE(farthestApart(record.GetGkBs3(), VELMBSplineDef3D(refined)), 1e-3);
+      kept.push_back(breaksOf(record.GetGkBs3().knots()));
+    }
+    EXPECT_EQ(kept[1], kept[0]);
+    EXPECT_EQ(kept[2], kept[0]);
+  }
+}
+
+// Removals one after the other never move the shape farther than the tolerance from where it began, in one sweep
+// or in many calls, on curves and on nets.
+TEST_F(KnotRemoval, KeepsTheMovementOfAllRemovalsWithinTheTolerance) {
+  for (const double tol : {0.05, 0.5}) {
+    GLIB_Shared::SetTol(tol);
+    for (const auto& [name, def] : sampleCurves()) {
+      SCOPED_TRACE(testing::Message() << name << " within " << tol);
+      const GLIB_PP_Crv curve(def);
+      GLIB_BS_Crv swept = taken(curve.GetBsCrv(def.domain().low(), def.domain().high())), stepped = swept;
+      const VELMBSplineDef3D before = swept.GetGkBs3();
+      swept.RemoveAllExtraKnots();
+      EXPECT_LE(farthestApart(swept.GetGkBs3(), before), tol);
+      for (int i = curve.NumArcs() - 1; i >= 1; --i) stepped.RemoveIthKnotJtimes(i, curve.GetMaxDegree());
+      EXPECT_LE(farthestApart(stepped.GetGkBs3(), before), tol);
+    }
+  }
+}
+
+// A polynomial that is cut into pieces comes back as one piece.
+TEST_F(KnotRemoval, JoinsTheCutsOfOnePolynomial) {
+  GLIB_Shared::SetTol(1e-9);
+  for (int degree = 1; degree <= 5; ++degree) {
+    for (const double size : {1e-3, 1.0, 1e4}) {
+      SCOPED_TRACE(testing::Message() << "degree " << degree << " size " << size);
+      VELMBSplineDef3D def = wildBezier(degree, degree);
+      def.Transform(VELMMorph3D(size / 41), false);
+      VELMBSpline3D cut(def.Copy());
+      for (int k = 1; k < 20; ++k) cut.insertKnot(k / 20.0, degree);
+      const VELMBSplineDef3D back = GLIB_PP_Crv(cut).GetGkBs3();
+      EXPECT_EQ(breaksOf(back.knots()), (Breaks{{0, degree}, {1, degree}}));
+      EXPECT_LE(farthestApart(back, def), 1e-9);
+    }
   }
 }
 
@@ -313,12 +374,13 @@ TEST_F(KnotRemoval, UndoesAnInsertionIntoADefinitionOfAnyForm) {
     int inserted = 0;
     ASSERT_TRUE(refined.knots().find(u, &inserted));
 
-    GLIB_BS_Crv record(refined);
-    record.RemoveAllExtraKnots();
-    EXPECT_EQ(record.GetGkBs3().knots().mltp(inserted), 1);
-    record.RemoveIthKnotJtimes(inserted, 1);
-    EXPECT_EQ(breaksOf(record.GetGkBs3().knots()), breaksOf(def.knots()));
-    EXPECT_TRUE(SameCurve(record.GetGkBs3(), def, 1e-9));
+    GLIB_BS_Crv swept(refined), stepped(refined);
+    swept.RemoveAllExtraKnots();
+    stepped.RemoveIthKnotJtimes(inserted, def.degree());
+    for (const GLIB_BS_Crv& record : {swept, stepped}) {
+      EXPECT_EQ(breaksOf(record.GetGkBs3().knots()), breaksOf(def.knots()));
+      EXPECT_TRUE(SameCurve(record.GetGkBs3(), def, 1e-9));
+    }
   }
 }
 
