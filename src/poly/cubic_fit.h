@@ -192,6 +192,7 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     for (int c = 0; c < Dim; ++c) finite = finite && std::isfinite(point[c]);
     return point;
   };
+  points.reserve(params.size());
   for (const double t : params) points.push_back(sample(t));
 
   CubicFit<Dim> result;

@@ -146,8 +146,8 @@ double distanceAt(const RemovalRule& rule, const std::vector<double>& after, con
   double worst = 0, weightChange = 0, spread = 0;
   std::vector<double> origin(spatial);
   for (int k = 0; k < rule.points; ++k) {
-    const double* a = after.data() + k * rule.dim;
-    const double* b = before.data() + k * rule.dim;
+    const double* a = after.data() + std::ptrdiff_t{k} * rule.dim;
+    const double* b = before.data() + std::ptrdiff_t{k} * rule.dim;
     const double wa = rule.rational ? a[spatial] : 1, wb = rule.rational ? b[spatial] : 1;
     double squared = 0, fromOrigin = 0;
     for (int c = 0; c < spatial; ++c) {
