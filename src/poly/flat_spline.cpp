@@ -13,11 +13,12 @@
 namespace velm::detail {
 namespace {
 
-/// Whether each point of entry a is within the tolerance of its partner in b.
-bool agree(const RemovalRule& rule, const double* a, const double* b) {
+/// Whether each point of entry a is within the tolerance of its partner in b. `miss` grows to the greatest distance.
+bool agree(const RemovalRule& rule, const double* a, const double* b, double& miss) {
   for (int k = 0; k < rule.points; ++k) {
     double distanceSquared = 0;
     for (int c = 0; c < rule.dim; ++c, ++a, ++b) distanceSquared += (*a - *b) * (*a - *b);
+    miss = std::max(miss, std::sqrt(distanceSquared));
     if (!(std::sqrt(distanceSquared) <= rule.tol)) return false;
   }
   return true;
@@ -28,7 +29,7 @@ std::ptrdiff_t widthOf(const RemovalRule& rule) { return std::ptrdiff_t{rule.poi
 /// Solves for the entries `first` to `last` of the spline that has one more copy of u removed, `gone` having been
 /// removed before. The solution runs inwards from both sides, and is taken only if the two halves meet.
 bool removeOneCopy(const RemovalRule& rule, const double* knots, double* entries, double u, int first, int last,
-                   int gone, std::vector<double>& work) {
+                   int gone, std::vector<double>& work, double& miss) {
   const std::ptrdiff_t width = widthOf(rule);
   const auto entry = [&](int k) { return entries + k * width; };
   work.assign(entry(first - 1), entry(last + 2));
@@ -44,13 +45,13 @@ bool removeOneCopy(const RemovalRule& rule, const double* knots, double* entries
     }
   }
   if (j - i < gone) {
-    if (!agree(rule, solved(i - 1), solved(j + 1))) return false;
+    if (!agree(rule, solved(i - 1), solved(j + 1), miss)) return false;
   } else {
     // One equation is left over: the middle entry must be the blend of its new neighbours.
     const double middle = ratio(i);
     for (std::ptrdiff_t c = 0; c < width; ++c)
       solved(i)[c] = middle * solved(j + 1)[c] + (1 - middle) * solved(i - 1)[c];
-    if (!agree(rule, entry(i), solved(i))) return false;
+    if (!agree(rule, entry(i), solved(i), miss)) return false;
   }
   std::copy(solved(first), solved(i), entry(first));
   std::copy(solved(j + 1), solved(last + 1), entry(j + 1));
@@ -88,9 +89,11 @@ struct Expanded {
   int firstIndex = 0;  ///< where the copies that the multiplicities count begin
 };
 
-/// Algorithm A5.8 with the test of the rule's own tolerance on the solved entries.
-int solveRemoval(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
-                 int s) {
+/// Algorithm A5.8 with the test of the rule's own tolerance on the solved entries, whose greatest miss goes to `miss`.
+/// Without weights that miss bounds how far the removal moves the shape, since the basis functions make a partition of
+/// unity.
+int solveRemoval(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted, int s,
+                 double& miss) {
   const int p = rule.degree;
   if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
   std::vector<double> work;
@@ -98,7 +101,7 @@ int solveRemoval(const RemovalRule& rule, int count, double* knots, double* entr
   for (; gone < std::min(wanted, s); ++gone) {
     const int first = r - p - gone, last = r - s + gone;
     if (first < rule.fixedEntries || last >= count - rule.fixedEntries) break;
-    if (!removeOneCopy(rule, knots, entries, u, first, last, gone, work)) break;
+    if (!removeOneCopy(rule, knots, entries, u, first, last, gone, work, miss)) break;
   }
   if (gone == 0) return 0;
 
@@ -164,13 +167,17 @@ double distanceAt(const RemovalRule& rule, const std::vector<double>& after, con
   return std::isnan(worst) ? INFINITY : worst;
 }
 
-/// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline.
-double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b) {
+/// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline; once
+/// it is above `limit`, the first that is.
+double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
+                 double limit) {
   const int steps = 3 * (rule.degree + 1);
   std::vector<double> cuts{a, b};
-  for (const SplineView* spline : {&after, &before})
-    for (int k = spline->degree; k <= spline->count; ++k)
-      if (spline->knots[k] > a && spline->knots[k] < b) cuts.push_back(spline->knots[k]);
+  for (const SplineView* spline : {&after, &before}) {
+    const double* first = spline->knots + spline->degree;
+    const double* last = spline->knots + spline->count + 1;
+    cuts.insert(cuts.end(), std::upper_bound(first, last, a), std::lower_bound(first, last, b));
+  }
   std::ranges::sort(cuts);
   std::vector<double> afterPoint, beforePoint;
   double worst = 0;
@@ -181,6 +188,7 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
       evaluate(after, u, afterPoint);
       evaluate(before, u, beforePoint);
       worst = std::max(worst, distanceAt(rule, afterPoint, beforePoint));
+      if (!(worst <= limit)) return worst;
     }
   }
   return worst;
@@ -211,10 +219,18 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
     const int now = count - gone, at = r - gone, copies = s - gone;
     savedKnots.assign(knots + from, knots + now + p + 1);
     savedEntries.assign(entries + from * width, entries + now * width);
-    const double a = knots[std::max(at - p - copies, p)], b = knots[std::min(at + p + 1, now)];
-    if (solveRemoval(solving, now, knots, entries, u, at, 1, copies) == 0) break;
-    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b);
-    if (!(moved <= budget)) {
+    const double a = knots[std::max(at - p, p)], b = knots[std::min(at - copies + p + 1, now)];
+    double miss = 0;
+    if (solveRemoval(solving, now, knots, entries, u, at, 1, copies, miss) == 0) break;
+    // Where the bound of the solution is enough, the shape need not be sampled.
+    if (!rule.rational && worst + miss <= budget) {
+      worst += miss;
+      continue;
+    }
+    // The samples may just miss the farthest place, so they must keep a little inside the budget.
+    constexpr double kSampled = 0.99;
+    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, kSampled * budget);
+    if (!(moved <= kSampled * budget)) {
       std::ranges::copy(savedKnots, knots + from);
       std::ranges::copy(savedEntries, entries + from * width);
       break;

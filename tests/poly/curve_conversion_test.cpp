@@ -202,8 +202,8 @@ TEST_F(PolyConversion, FollowsARationalCurveWithinTheTolerance) {
     for (const auto& [name, def] : curves) {
       if (tol < 1e-3 && name == "the cubic at 1e4") continue;
       SCOPED_TRACE(testing::Message() << name << " within " << tol);
-      GLIB_PP_Crv curve(def);
-      EXPECT_TRUE(reportsOf([&] { curve = GLIB_PP_Crv(def); }).empty());
+      GLIB_PP_Crv curve(VELMBSplineDef3D{});
+      EXPECT_TRUE(reportsOf([&, &def = def] { curve = GLIB_PP_Crv(def); }).empty());
       EXPECT_LE(distanceFrom(curve, def), tol);
       if (name.find("arcs of radius") != std::string::npos) {
         EXPECT_TRUE(curve.IsPeriodic());

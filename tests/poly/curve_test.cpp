@@ -137,7 +137,7 @@ TEST(PolyCurve, RefusesAReparameterizationThatIsNoIncreasingMap) {
   for (const auto& [a, b] : {std::pair{0.0, 1.0}, {-2.0, 0.0}, {-1.0, 3.0}, {NAN, 0.0}, {2.0, NAN}, {INFINITY, 0.0}}) {
     SCOPED_TRACE(testing::Message() << a << " u + " << b);
     GLIB_PP_Crv curve = source;
-    EXPECT_TRUE(Reports(kSource, [&] { EXPECT_NE(curve.Reparameterize(a, b), 0); }));
+    EXPECT_TRUE(Reports(kSource, [&, a = a, b = b] { EXPECT_NE(curve.Reparameterize(a, b), 0); }));
     EXPECT_EQ(curve.GetInterval().m_First, range.m_First);
     EXPECT_EQ(curve.GetInterval().m_Second, range.m_Second);
     for (const double u : {range.m_First, 0.3, range.m_Second}) EXPECT_TRUE(SamePoint(at(curve, u), at(source, u)));

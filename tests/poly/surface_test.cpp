@@ -63,8 +63,8 @@ TEST_F(PolySurface, KeepsTheShapeAtTheDegreesItTakesAndRefusesTheRest) {
   }
   for (const auto& [uDegree, vDegree] : {std::pair{16, 1}, {1, 16}, {10, 8}, {12, 12}}) {
     SCOPED_TRACE(testing::Message() << "degrees " << uDegree << " and " << vDegree);
-    EXPECT_TRUE(
-        Reports("glib_util_module", [&] { EXPECT_EQ(GLIB_PP_Surf(wildBezierNet(uDegree, vDegree, 1)).NumU(), 0); }));
+    EXPECT_TRUE(Reports("glib_util_module",
+                        [&, u = uDegree, v = vDegree] { EXPECT_EQ(GLIB_PP_Surf(wildBezierNet(u, v, 1)).NumU(), 0); }));
   }
 }
 
