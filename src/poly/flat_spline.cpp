@@ -122,7 +122,7 @@ struct SplineView {
   std::ptrdiff_t width;
 };
 
-/// De Boor's algorithm at u, which lies within the domain.
+/// De Boor's algorithm at u, which lies within the domain. The point is the last entry of `out`.
 void evaluate(const SplineView& spline, double u, std::vector<double>& out) {
   const int p = spline.degree;
   const double* first = spline.knots + p + 1;
@@ -138,25 +138,24 @@ void evaluate(const SplineView& spline, double u, std::vector<double>& out) {
         out[j * spline.width + c] = (1 - ratio) * out[(j - 1) * spline.width + c] + ratio * out[j * spline.width + c];
     }
   }
-  out.erase(out.begin(), out.begin() + p * spline.width);
 }
 
 /// How far the shape of `after` lies from that of `before` where u is: the Cartesian distance of a curve's points, or
 /// for rows a bound on the distance of any surface whose second direction blends them with weights that do not
 /// change sign.
-double distanceAt(const RemovalRule& rule, const std::vector<double>& after, const std::vector<double>& before) {
+double distanceAt(const RemovalRule& rule, const double* after, const double* before) {
   const int spatial = rule.rational ? rule.dim - 1 : rule.dim;
+  const double originWeight = rule.rational ? before[spatial] : 1;
   double worst = 0, weightChange = 0, spread = 0;
-  std::vector<double> origin(spatial);
   for (int k = 0; k < rule.points; ++k) {
-    const double* a = after.data() + std::ptrdiff_t{k} * rule.dim;
-    const double* b = before.data() + std::ptrdiff_t{k} * rule.dim;
+    const double* a = after + std::ptrdiff_t{k} * rule.dim;
+    const double* b = before + std::ptrdiff_t{k} * rule.dim;
     const double wa = rule.rational ? a[spatial] : 1, wb = rule.rational ? b[spatial] : 1;
     double squared = 0, fromOrigin = 0;
     for (int c = 0; c < spatial; ++c) {
       squared += (a[c] / wa - b[c] / wb) * (a[c] / wa - b[c] / wb);
-      if (k == 0) origin[c] = b[c] / wb;
-      fromOrigin += (b[c] / wb - origin[c]) * (b[c] / wb - origin[c]);
+      const double offset = b[c] / wb - before[c] / originWeight;
+      fromOrigin += offset * offset;
     }
     worst = std::max(worst, std::sqrt(squared));
     spread = std::max(spread, std::sqrt(fromOrigin));
@@ -167,10 +166,10 @@ double distanceAt(const RemovalRule& rule, const std::vector<double>& after, con
   return std::isnan(worst) ? INFINITY : worst;
 }
 
-/// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline; once
-/// it is above `limit`, the first that is.
+/// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline, and at
+/// `first`; once it is above `limit`, the first that is.
 double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
-                 double limit) {
+                 double first, double limit) {
   const int steps = 3 * (rule.degree + 1);
   std::vector<double> cuts{a, b};
   for (const SplineView* spline : {&after, &before}) {
@@ -180,14 +179,20 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
   }
   std::ranges::sort(cuts);
   std::vector<double> afterPoint, beforePoint;
-  double worst = 0;
+  const auto distance = [&](double u) {
+    evaluate(after, u, afterPoint);
+    evaluate(before, u, beforePoint);
+    return distanceAt(rule, afterPoint.data() + rule.degree * after.width,
+                      beforePoint.data() + rule.degree * before.width);
+  };
+  // A removal moves the shape most near its knot, which is looked at first.
+  double worst = distance(first);
+  if (!(worst <= limit)) return worst;
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
     if (!(cuts[i + 1] > cuts[i])) continue;
     for (int k = 0; k <= steps; ++k) {
       const double u = cuts[i] + (cuts[i + 1] - cuts[i]) * k / steps;
-      evaluate(after, u, afterPoint);
-      evaluate(before, u, beforePoint);
-      worst = std::max(worst, distanceAt(rule, afterPoint, beforePoint));
+      worst = std::max(worst, distance(u));
       if (!(worst <= limit)) return worst;
     }
   }
@@ -229,7 +234,7 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
     }
     // The samples may just miss the farthest place, so they must keep a little inside the budget.
     constexpr double kSampled = 0.99;
-    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, kSampled * budget);
+    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, kSampled * budget);
     if (!(moved <= kSampled * budget)) {
       std::ranges::copy(savedKnots, knots + from);
       std::ranges::copy(savedEntries, entries + from * width);
