@@ -65,7 +65,7 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   /// Where the point lies along the nearest chord, of GetMaxDegree() + 1 to an arc; the start of a degenerate curve.
   /// The guess may lie beyond the ends of the curve, but never across a joint from its chord.
   double GuessParam(const GLIB_Point& point) const;
-  /// As GLIB_PP_Arc::Invert(), with at most 50 steps. They do not cross the seam.
+  /// As GLIB_PP_Arc::Invert(), from one guess, to the size of the largest arc. The steps do not cross the seam.
   double Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const;
   double Invert(const GLIB_Point& point, GLIB_Point* foot) const { return Invert(point, GuessParam(point), foot); }
 
