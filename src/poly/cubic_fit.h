@@ -39,6 +39,8 @@ struct FitRequest {
   double repeat = 0;
   /// The most samples that refinement may take.
   std::size_t maxSamples = 0;
+  /// The most points of the trace that the fit may look at, samples and measures together; past them it stops.
+  std::size_t maxEvaluations = 0;
 };
 
 /// The result of a fit. The definition is empty when fewer than two distinct samples remain.
@@ -187,8 +189,13 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
   bool finite = true;
+  std::size_t evaluations = 0;
+  const auto trace = [&](double t) {
+    ++evaluations;
+    return request.trace(t);
+  };
   const auto sample = [&](double t) {
-    PointOf<Dim> point = request.trace(t);
+    PointOf<Dim> point = trace(t);
     for (int c = 0; c < Dim; ++c) finite = finite && std::isfinite(point[c]);
     return point;
   };
@@ -210,9 +217,15 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     std::vector<double> errors;
     for (std::size_t i = 0; i + 1 < kept.points.size(); ++i) {
       const double t0 = kept.params[i], t1 = kept.params[i + 1], s0 = kept.breaks[i], s1 = kept.breaks[i + 1];
-      double error = distanceOver(request.trace(std::midpoint(t0, t1)), s0, s1, fitted);
+      double error = distanceOver(trace(std::midpoint(t0, t1)), s0, s1, fitted);
       for (const double probe : kProbes)
-        error = std::max(error, distanceOver(fitted(s0 + probe * (s1 - s0)), t0, t1, request.trace));
+        error = std::max(error, distanceOver(fitted(s0 + probe * (s1 - s0)), t0, t1, trace));
+      if (evaluations > request.maxEvaluations) {
+        // Out of looks: what is not measured counts as missed.
+        result.error = INFINITY;
+        result.met = false;
+        return result;
+      }
       errors.push_back(std::isnan(error) ? INFINITY : error);
       result.error = std::max(result.error, errors.back());
     }

@@ -85,8 +85,12 @@ class Trace {
   std::vector<double> m_corners;
 };
 
-/// How many times as many samples as it starts with a trace may take.
+/// How many times as many samples as it starts with a trace may take, and a mean of two, which costs far more; and
+/// how many points of the trace the fit may look at for each of those it starts with.
 constexpr std::size_t kMostRefinement = 1024;
+constexpr std::size_t kMostMeanRefinement = 64;
+constexpr std::size_t kMostLooks = 100 * kMostRefinement;
+constexpr std::size_t kMostMeanLooks = 2000;
 
 /// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that
 /// is less or the caller's is no distance.
@@ -104,7 +108,8 @@ bool canHoldKnots(const Gk_Domain& range) {
 /// The cubic over `range` that follows `trace` from the first of `params` to the last, by chord length.
 VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, const std::vector<double>& params,
                                const std::vector<double>& corners, double tolerance, const Gk_Domain& range,
-                               Gk_Domain* domain) {
+                               Gk_Domain* domain, std::size_t refinement = kMostRefinement,
+                               std::size_t looks = kMostLooks) {
   if (!canHoldKnots(range)) return {};
   FitRequest<3> request;
   request.trace = trace;
@@ -113,7 +118,8 @@ VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, 
   request.range = range;
   request.tol = accuracyFor(tolerance);
   request.repeat = tolerance;
-  request.maxSamples = kMostRefinement * params.size();
+  request.maxSamples = refinement * params.size();
+  request.maxEvaluations = looks * params.size();
   CubicFit<3> fit = fitCubic(request);
   if (!fit.def.isWellFormed()) return {};
   VELM_CHECK(fit.met, kSource);
@@ -136,15 +142,14 @@ VELMCurve3DHandle sampledCurve(const VELMBSplineDef2D& pcurve, const Surface& su
 }
 
 /// The point of a trace nearest to a target, near a guess: steps of `step` lead from the guess while they bring it
-/// nearer, within the trace's range and at most `kMostSteps` of them; Newton's steps between the neighbours of the
-/// last find the point.
-VELMPoint3D nearPoint(const Trace& trace, const VELMPoint3D& target, double guess, double step) {
-  constexpr int kMostSteps = 1000;
+/// nearer, within the trace's range and at most `mostSteps` of them each way; Newton's steps between the neighbours
+/// of the last find the point.
+VELMPoint3D nearPoint(const Trace& trace, const VELMPoint3D& target, double guess, double step, int mostSteps) {
   const Gk_Domain range = trace.range();
   const auto distance = [&](double t) { return target.DistanceTo(trace.at(range.stick(t))); };
   double here = range.stick(guess), nearest = distance(here);
   for (const double direction : {-1.0, 1.0}) {
-    for (int i = 0; i < kMostSteps; ++i) {
+    for (int i = 0; i < mostSteps; ++i) {
       const double there = range.stick(here + direction * step), farther = distance(there);
       if (!(farther < nearest)) break;
       here = there;
@@ -170,11 +175,12 @@ VELMPoint3D nearPoint(const Trace& trace, const VELMPoint3D& target, double gues
 /// The midpoints between a trace and the points of the other that are nearest to it.
 std::function<VELMPoint3D(double)> meanTrace(const Trace& sampled, const Trace& other, const VELMSnapper3D& snapper) {
   const Gk_Domain from = sampled.range(), onto = other.range();
-  const double step = onto.length() / static_cast<double>(std::max<std::size_t>(sampled.params().size() - 1, 1));
-  return [&sampled, &other, &snapper, from, onto, step](double t) {
+  const int steps = static_cast<int>(std::max<std::size_t>(sampled.params().size() - 1, 1));
+  const double step = onto.length() / steps;
+  return [&sampled, &other, &snapper, from, onto, step, steps](double t) {
     const VELMPoint3D point = snapped(sampled.at(t), snapper);
     const double guess = onto.locate((t - from.low()) / from.length());
-    return (point + snapped(nearPoint(other, point, guess, step), snapper)) / 2;
+    return (point + snapped(nearPoint(other, point, guess, step, steps), snapper)) / 2;
   };
 }
 
@@ -234,5 +240,5 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve1, const VELMBSpl
   const Trace &sampled = secondIsCheaper ? second : first, &other = secondIsCheaper ? first : second;
   const DefaultSnapping snapping(snapper);
   return curveThrough(meanTrace(sampled, other, snapper), sampled.params(), sampled.corners(), tolerance, first.range(),
-                      domain);
+                      domain, kMostMeanRefinement, kMostMeanLooks);
 }

@@ -11,6 +11,8 @@ namespace {
 
 /// How many times as many samples as it starts with a rational curve may take.
 constexpr std::size_t kMostRefinement = 1024;
+/// How many points of the curve the fit may look at for each sample it may take.
+constexpr std::size_t kMostLooks = 100;
 
 /// The cubic that rests at one point, with as many control points as one through that many samples would have.
 template <int Dim>
@@ -62,6 +64,7 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
   request.range = curve.domain();
   request.tol = GLIB_Shared::GetTol();
   request.maxSamples = kMostRefinement * params.size();
+  request.maxEvaluations = kMostLooks * request.maxSamples;
   CubicFit<Dim> fit = fitCubic(request);
   if (fit.def.controlPoints().size() == 0) {
     // Samples that are all alike, or not all finite.
