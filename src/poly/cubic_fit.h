@@ -185,6 +185,8 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kNear = 0.25;
   constexpr int kMostParts = 16;
   constexpr int kMostRetries = 10;
+  constexpr std::size_t kQuietSteps = 8;
+  constexpr double kQuiet = 0.1;
   constexpr double kProbes[] = {0.25, 0.5, 0.75};
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
@@ -203,8 +205,9 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   for (const double t : params) points.push_back(sample(t));
 
   CubicFit<Dim> result;
-  std::size_t keptBefore = 0;
-  std::map<double, std::pair<double, int>> retries;  // the steps that were cut, by their starts
+  std::vector<double> keptBefore;                        // the parameters of the samples kept in the last round
+  std::map<std::pair<double, double>, double> measured;  // how far the fit strayed there, by the ends of the steps
+  std::map<double, std::pair<double, int>> retries;      // the steps that were cut, by their starts
   for (;;) {
     if (!finite) return {};
     const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
@@ -215,8 +218,25 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
 
     result.error = 0;
     std::vector<double> errors;
+    // A new sample changes the fit but little a few steps away, so a step that was well within the tolerance and has
+    // none near it keeps its measure.
+    std::vector<std::size_t> fresh;
+    for (std::size_t i = 0; i < kept.params.size(); ++i)
+      if (!std::ranges::binary_search(keptBefore, kept.params[i])) fresh.push_back(i);
+    const auto isQuiet = [&](std::size_t i) {
+      const auto near = std::ranges::lower_bound(fresh, i < kQuietSteps ? 0 : i - kQuietSteps);
+      return near == fresh.end() || *near > i + 1 + kQuietSteps;
+    };
+    std::map<std::pair<double, double>, double> measures;
     for (std::size_t i = 0; i + 1 < kept.points.size(); ++i) {
       const double t0 = kept.params[i], t1 = kept.params[i + 1], s0 = kept.breaks[i], s1 = kept.breaks[i + 1];
+      if (const auto known = measured.find({t0, t1});
+          known != measured.end() && known->second <= kQuiet * kMargin * request.tol && isQuiet(i)) {
+        errors.push_back(known->second);
+        measures.emplace(known->first, known->second);
+        result.error = std::max(result.error, errors.back());
+        continue;
+      }
       double error = distanceOver(trace(std::midpoint(t0, t1)), s0, s1, fitted);
       for (const double probe : kProbes)
         error = std::max(error, distanceOver(fitted(s0 + probe * (s1 - s0)), t0, t1, trace));
@@ -227,8 +247,10 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
         return result;
       }
       errors.push_back(std::isnan(error) ? INFINITY : error);
+      measures.emplace(std::pair(t0, t1), errors.back());
       result.error = std::max(result.error, errors.back());
     }
+    measured = std::move(measures);
     // Once some step must be cut, so is every one that comes near: a step that is cut alone leaves its neighbours
     // stray the more.
     std::vector<double> added;
@@ -249,8 +271,8 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     }
     result.met = result.error <= request.tol;
     std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
-    const bool stalled = kept.points.size() <= keptBefore;
-    keptBefore = kept.points.size();
+    const bool stalled = kept.points.size() <= keptBefore.size();
+    keptBefore = kept.params;
     if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
     for (const double t : added) {
       const auto at = std::ranges::upper_bound(params, t);
