@@ -177,8 +177,8 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 }  // namespace fit
 
 /// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
-/// nowhere or the samples run out. The distance is measured both ways, from points of each to the other, over
-/// the stretch between two samples.
+/// nowhere or the samples or looks run out. The distance is measured both ways, from points of each to the other,
+/// over the stretch between two samples.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kMargin = 0.5;
@@ -237,9 +237,11 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
         result.error = std::max(result.error, errors.back());
         continue;
       }
-      double error = distanceOver(trace(std::midpoint(t0, t1)), s0, s1, fitted);
+      // Points of the trace are looked for on the fit, which is cheap to evaluate, and the middle of the fit on the
+      // trace, so that a bulge of either shows.
+      double error = distanceOver(fitted(std::midpoint(s0, s1)), t0, t1, trace);
       for (const double probe : kProbes)
-        error = std::max(error, distanceOver(fitted(s0 + probe * (s1 - s0)), t0, t1, trace));
+        error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, fitted));
       if (evaluations > request.maxEvaluations) {
         // Out of looks: what is not measured counts as missed.
         result.error = INFINITY;

@@ -171,11 +171,14 @@ double distanceAt(const RemovalRule& rule, const double* after, const double* be
 double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
                  double first, double limit) {
   const int steps = 3 * (rule.degree + 1);
+  // A stretch that is empty or not made of numbers cannot be measured, and the removal does not go.
+  if (!(a < b)) return INFINITY;
   std::vector<double> cuts{a, b};
   for (const SplineView* spline : {&after, &before}) {
     const double* first = spline->knots + spline->degree;
     const double* last = spline->knots + spline->count + 1;
-    cuts.insert(cuts.end(), std::upper_bound(first, last, a), std::lower_bound(first, last, b));
+    const double *from = std::upper_bound(first, last, a), *to = std::lower_bound(first, last, b);
+    if (from < to) cuts.insert(cuts.end(), from, to);
   }
   std::ranges::sort(cuts);
   std::vector<double> afterPoint, beforePoint;

@@ -12,7 +12,7 @@ namespace {
 /// How many times as many samples as it starts with a rational curve may take.
 constexpr std::size_t kMostRefinement = 1024;
 /// How many points of the curve the fit may look at for each sample it may take.
-constexpr std::size_t kMostLooks = 100;
+constexpr std::size_t kMostLooks = 50;
 
 /// The cubic that rests at one point, with as many control points as one through that many samples would have.
 template <int Dim>
