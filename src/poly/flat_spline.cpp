@@ -209,6 +209,7 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
   const int p = rule.degree;
   const std::ptrdiff_t width = widthOf(rule);
   if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
+  if (width < 1 || (rule.rational && rule.dim < 2)) return 0;  // Entries without a point have no shape to keep.
   RemovalReference given;
   if (!reference) {
     given = {std::vector<double>(knots, knots + count + p + 1), std::vector<double>(entries, entries + count * width),
