@@ -276,11 +276,27 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     const bool stalled = kept.points.size() <= keptBefore.size();
     keptBefore = kept.params;
     if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
-    for (const double t : added) {
-      const auto at = std::ranges::upper_bound(params, t);
-      points.insert(points.begin() + (at - params.begin()), sample(t));
-      params.insert(at, t);
+    // The new samples are merged in at once, which takes time in proportion to all of them.
+    std::ranges::sort(added);
+    std::vector<double> mergedParams;
+    std::vector<PointOf<Dim>> mergedPoints;
+    mergedParams.reserve(params.size() + added.size());
+    mergedPoints.reserve(params.size() + added.size());
+    for (std::size_t i = 0, k = 0; i < params.size() || k < added.size();) {
+      if (k < added.size() && (i == params.size() || added[k] < params[i])) {
+        if (mergedParams.empty() || mergedParams.back() != added[k]) {
+          mergedParams.push_back(added[k]);
+          mergedPoints.push_back(sample(added[k]));
+        }
+        ++k;
+      } else {
+        mergedParams.push_back(params[i]);
+        mergedPoints.push_back(points[i]);
+        ++i;
+      }
     }
+    params = std::move(mergedParams);
+    points = std::move(mergedPoints);
   }
 }
 
