@@ -264,7 +264,7 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       if (kept.points[i].DistanceTo(kept.points[i + 1]) < 2 * request.repeat || !(std::midpoint(t0, t1) > t0)) continue;
       // A cubic fit closes in as the fourth power of the step.
       const double ratio = std::pow(errors[i] / (kNear * target), 0.25);
-      int parts = std::isfinite(ratio) ? std::clamp(static_cast<int>(std::ceil(ratio)), 2, kMostParts) : 2;
+      int parts = std::isfinite(ratio) ? static_cast<int>(std::clamp(std::ceil(ratio), 2.0, 1.0 * kMostParts)) : 2;
       // A step whose cuts were all left out before, where the trace hardly moves over most of it, is cut finer.
       const auto [retry, first] = retries.try_emplace(t0, t1, 0);
       if (!first && retry->second.first == t1) parts <<= std::min(++retry->second.second, kMostRetries);
