@@ -89,7 +89,7 @@ class Trace {
 /// how many points of the trace the fit may look at for each of those it starts with.
 constexpr std::size_t kMostRefinement = 1024;
 constexpr std::size_t kMostMeanRefinement = 64;
-constexpr std::size_t kMostLooks = 25000;
+constexpr std::size_t kMostLooks = 10000;
 constexpr std::size_t kMostMeanLooks = 3000;
 
 /// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that

@@ -25,7 +25,7 @@ VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurv
 /// p-curve's (u, v). It starts from equal steps of each span of the p-curve, 10 of them, or 9 for a p-curve of degree
 /// 1, or on a net the p-curve's degree times the sum of the net's, up to 10. Where the cubic strays from the trace by
 /// more than `tolerance`, or than the tolerance of GLIB_Shared where that is less or `tolerance` is not positive, more
-/// samples are taken there, up to 1024 times as many, and 25000 looks at the trace for each first sample (3000 for a
+/// samples are taken there, up to 1024 times as many, and 10000 looks at the trace for each first sample (3000 for a
 /// curve on two nets, where a look costs more); where that does not suffice, it is reported. Where the p-curve
 /// turns a corner the cubic has a triple knot.
 ///
