@@ -30,6 +30,11 @@ inline void checkRange(double u0, double u1, const GLIB_Interval& interval) {
   VELM_CHECK(interval.m_First - u1 < Gk_Def::FuzzSnap, kCurveSource, 429);
 }
 
+/// How near, in a share of the size of a curve, a foot counts as reached and a speed as none.
+inline constexpr double kConvergence = 1e-13;
+/// How far, in a share of the parameter range, a step counts as none.
+inline constexpr double kLeastStep = 1e-13;
+
 /// A point of a curve, with the change of parameter that should bring it nearest to a target.
 struct NewtonStep {
   GLIB_Point foot;
@@ -37,13 +42,14 @@ struct NewtonStep {
   double step = 0;
 };
 
-/// The step from `foot`, where the derivatives are `first` and `second` (which may be empty) per `paramUnit` of the
-/// parameter. There is none once the target is within the zero, or when the speed is below `leastSpeed`.
-inline NewtonStep newtonStep(const GLIB_Point& target, GLIB_Point foot, const GLIB_Point& first,
-                             const GLIB_Point& second, double paramUnit, double leastSpeed) {
-  const GLIB_Point offset = target - foot;
+/// The step from `point`, the Cartesian point of `foot`, where the Cartesian derivatives are `first` and `second`
+/// (which may be empty) per `paramUnit` of the parameter. There is none once the target is within `zero`, or where
+/// the curve stands still; a speed that is merely low gives a long step, which the search cuts short.
+inline NewtonStep newtonStep(GLIB_Point foot, const GLIB_Point& target, const GLIB_Point& point,
+                             const GLIB_Point& first, const GLIB_Point& second, double paramUnit, double zero) {
+  const GLIB_Point offset = target - point;
   const double distance = offset.Length(), speed = first.Length();
-  if (distance < GLIB_Shared::GetZero() || speed < leastSpeed || speed == 0) return {std::move(foot), distance};
+  if (distance <= zero || !(speed > 0)) return {std::move(foot), distance};
   const GLIB_Point tangent = first / speed;
   const double bend = second.GetDim() == 0 ? 0 : (second - tangent * (second * tangent)) * offset / (speed * speed);
   return {std::move(foot), distance, offset * tangent / speed / (std::abs(bend) + 1) * paramUnit};
@@ -53,8 +59,10 @@ inline NewtonStep newtonStep(const GLIB_Point& target, GLIB_Point foot, const GL
 ///
 /// A step that reverses the direction, or that would lead farther from the target, brackets the minimum. No later
 /// step crosses more than half of the bracket, so the search also closes in on a corner.
+///
+/// A step that leads farther by no more than `slack` still counts as one that does not.
 template <class StepAt>
-double descend(const GLIB_Interval& interval, double u, int maxSteps, StepAt stepAt, GLIB_Point* foot) {
+double descend(const GLIB_Interval& interval, double u, int maxSteps, StepAt stepAt, GLIB_Point* foot, double slack) {
   const Gk_Domain domain(interval.m_First, interval.m_Second);
   double above = std::numeric_limits<double>::infinity(), below = -above;
   u = std::isnan(u) ? domain.low() : domain.stick(u);
@@ -64,9 +72,9 @@ double descend(const GLIB_Interval& interval, double u, int maxSteps, StepAt ste
     (upward ? below : above) = u;
     const double step = std::copysign(std::min(std::abs(here.step), (above - below) / 2), here.step);
     const double next = domain.stick(u + step);
-    if (std::abs(step) < Gk_Def::FuzzKnot || next == u) break;
+    if (std::abs(step) <= kLeastStep * domain.length() || next == u) break;
     NewtonStep there = stepAt(next);
-    if (there.distance <= here.distance + Gk_Def::FuzzReal) {
+    if (there.distance <= here.distance + slack) {
       u = next;
       here = std::move(there);
     } else {

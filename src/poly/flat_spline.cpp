@@ -13,11 +13,12 @@
 namespace velm::detail {
 namespace {
 
-/// Whether each point of entry a is within the tolerance of its partner in b.
-bool agree(const RemovalRule& rule, const double* a, const double* b) {
+/// Whether each point of entry a is within the tolerance of its partner in b. `miss` grows to the greatest distance.
+bool agree(const RemovalRule& rule, const double* a, const double* b, double& miss) {
   for (int k = 0; k < rule.points; ++k) {
     double distanceSquared = 0;
     for (int c = 0; c < rule.dim; ++c, ++a, ++b) distanceSquared += (*a - *b) * (*a - *b);
+    miss = std::max(miss, std::sqrt(distanceSquared));
     if (!(std::sqrt(distanceSquared) <= rule.tol)) return false;
   }
   return true;
@@ -28,7 +29,7 @@ std::ptrdiff_t widthOf(const RemovalRule& rule) { return std::ptrdiff_t{rule.poi
 /// Solves for the entries `first` to `last` of the spline that has one more copy of u removed, `gone` having been
 /// removed before. The solution runs inwards from both sides, and is taken only if the two halves meet.
 bool removeOneCopy(const RemovalRule& rule, const double* knots, double* entries, double u, int first, int last,
-                   int gone, std::vector<double>& work) {
+                   int gone, std::vector<double>& work, double& miss) {
   const std::ptrdiff_t width = widthOf(rule);
   const auto entry = [&](int k) { return entries + k * width; };
   work.assign(entry(first - 1), entry(last + 2));
@@ -44,13 +45,13 @@ bool removeOneCopy(const RemovalRule& rule, const double* knots, double* entries
     }
   }
   if (j - i < gone) {
-    if (!agree(rule, solved(i - 1), solved(j + 1))) return false;
+    if (!agree(rule, solved(i - 1), solved(j + 1), miss)) return false;
   } else {
     // One equation is left over: the middle entry must be the blend of its new neighbours.
     const double middle = ratio(i);
     for (std::ptrdiff_t c = 0; c < width; ++c)
       solved(i)[c] = middle * solved(j + 1)[c] + (1 - middle) * solved(i - 1)[c];
-    if (!agree(rule, entry(i), solved(i))) return false;
+    if (!agree(rule, entry(i), solved(i), miss)) return false;
   }
   std::copy(solved(first), solved(i), entry(first));
   std::copy(solved(j + 1), solved(last + 1), entry(j + 1));
@@ -88,7 +89,165 @@ struct Expanded {
   int firstIndex = 0;  ///< where the copies that the multiplicities count begin
 };
 
+/// Algorithm A5.8 with the test of the rule's own tolerance on the solved entries, whose greatest miss goes to `miss`.
+/// Without weights that miss bounds how far the removal moves the shape, since the basis functions make a partition of
+/// unity.
+int solveRemoval(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted, int s,
+                 double& miss) {
+  const int p = rule.degree;
+  if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
+  std::vector<double> work;
+  int gone = 0;
+  for (; gone < std::min(wanted, s); ++gone) {
+    const int first = r - p - gone, last = r - s + gone;
+    if (first < rule.fixedEntries || last >= count - rule.fixedEntries) break;
+    if (!removeOneCopy(rule, knots, entries, u, first, last, gone, work, miss)) break;
+  }
+  if (gone == 0) return 0;
+
+  // The entries that have become superfluous stand around the middle of those that changed.
+  const std::ptrdiff_t width = widthOf(rule);
+  const int firstGone = (2 * r - s - p) / 2 - (gone - 1) / 2;
+  std::copy(entries + (firstGone + gone) * width, entries + count * width, entries + firstGone * width);
+  std::copy(knots + r + 1, knots + count + p + 1, knots + r + 1 - gone);
+  return gone;
+}
+
+/// A spline whose entries are `width` numbers, in a full knot vector.
+struct SplineView {
+  int degree;
+  int count;
+  const double* knots;
+  const double* entries;
+  std::ptrdiff_t width;
+};
+
+/// De Boor's algorithm at u, which lies within the domain. The point is the last entry of `out`.
+void evaluate(const SplineView& spline, double u, std::vector<double>& out) {
+  const int p = spline.degree;
+  const double* first = spline.knots + p + 1;
+  const double* last = spline.knots + spline.count;
+  const int span =
+      std::clamp(static_cast<int>(std::upper_bound(first, last, u) - spline.knots) - 1, p, spline.count - 1);
+  out.assign(spline.entries + (span - p) * spline.width, spline.entries + (span + 1) * spline.width);
+  for (int level = 1; level <= p; ++level) {
+    for (int j = p; j >= level; --j) {
+      const double from = spline.knots[span - p + j], to = spline.knots[span + 1 + j - level];
+      const double ratio = to > from ? (u - from) / (to - from) : 0;
+      for (std::ptrdiff_t c = 0; c < spline.width; ++c)
+        out[j * spline.width + c] = (1 - ratio) * out[(j - 1) * spline.width + c] + ratio * out[j * spline.width + c];
+    }
+  }
+}
+
+/// How far the shape of `after` lies from that of `before` where u is: the Cartesian distance of a curve's points, or
+/// for rows a bound on the distance of any surface whose second direction blends them with weights that do not
+/// change sign.
+double distanceAt(const RemovalRule& rule, const double* after, const double* before) {
+  const int spatial = rule.rational ? rule.dim - 1 : rule.dim;
+  const double originWeight = rule.rational ? before[spatial] : 1;
+  double worst = 0, weightChange = 0, spread = 0;
+  for (int k = 0; k < rule.points; ++k) {
+    const double* a = after + std::ptrdiff_t{k} * rule.dim;
+    const double* b = before + std::ptrdiff_t{k} * rule.dim;
+    const double wa = rule.rational ? a[spatial] : 1, wb = rule.rational ? b[spatial] : 1;
+    double squared = 0, fromOrigin = 0;
+    for (int c = 0; c < spatial; ++c) {
+      squared += (a[c] / wa - b[c] / wb) * (a[c] / wa - b[c] / wb);
+      const double offset = b[c] / wb - before[c] / originWeight;
+      fromOrigin += offset * offset;
+    }
+    worst = std::max(worst, std::sqrt(squared));
+    spread = std::max(spread, std::sqrt(fromOrigin));
+    if (rule.rational) weightChange = std::max(weightChange, std::abs(wa - wb) / std::min(std::abs(wa), std::abs(wb)));
+  }
+  // The blend of rows shifts with their weights, by no more than twice the change of their shares times their spread.
+  if (rule.points > 1 && rule.rational) worst += 2 * weightChange * 2 * spread;
+  return std::isnan(worst) ? INFINITY : worst;
+}
+
+/// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline, and at
+/// `first`; once it is above `limit`, the first that is.
+double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
+                 double first, double limit) {
+  const int steps = 3 * (rule.degree + 1);
+  // A stretch that is empty or not made of numbers cannot be measured, and the removal does not go.
+  if (!(a < b)) return INFINITY;
+  std::vector<double> cuts{a, b};
+  for (const SplineView* spline : {&after, &before}) {
+    const double* first = spline->knots + spline->degree;
+    const double* last = spline->knots + spline->count + 1;
+    const double *from = std::upper_bound(first, last, a), *to = std::lower_bound(first, last, b);
+    if (from < to) cuts.insert(cuts.end(), from, to);
+  }
+  std::ranges::sort(cuts);
+  std::vector<double> afterPoint, beforePoint;
+  const auto distance = [&](double u) {
+    evaluate(after, u, afterPoint);
+    evaluate(before, u, beforePoint);
+    return distanceAt(rule, afterPoint.data() + rule.degree * after.width,
+                      beforePoint.data() + rule.degree * before.width);
+  };
+  // A removal moves the shape most near its knot, which is looked at first.
+  double worst = distance(first);
+  if (!(worst <= limit)) return worst;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (!(cuts[i + 1] > cuts[i])) continue;
+    for (int k = 0; k <= steps; ++k) {
+      const double u = cuts[i] + (cuts[i + 1] - cuts[i]) * k / steps;
+      worst = std::max(worst, distance(u));
+      if (!(worst <= limit)) return worst;
+    }
+  }
+  return worst;
+}
+
 }  // namespace
+
+int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
+                    int s, const RemovalReference* reference, double budget, double& worst) {
+  const int p = rule.degree;
+  const std::ptrdiff_t width = widthOf(rule);
+  if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
+  if (width < 1 || (rule.rational && rule.dim < 2)) return 0;  // Entries without a point have no shape to keep.
+  RemovalReference given;
+  if (!reference) {
+    given = {std::vector<double>(knots, knots + count + p + 1), std::vector<double>(entries, entries + count * width),
+             count};
+    reference = &given;
+  }
+  const SplineView before{p, reference->count, reference->knots.data(), reference->entries.data(), width};
+  RemovalRule solving = rule;
+  solving.tol = INFINITY;  // Whether a copy may go is decided on the shape.
+
+  // Each copy goes on its own, and comes back if the shape moves too far; a removal reaches from entry r - p - s on.
+  const int from = std::max(0, r - 2 * p - 2);
+  std::vector<double> savedKnots, savedEntries;
+  int gone = 0;
+  for (; gone < std::min(wanted, s); ++gone) {
+    const int now = count - gone, at = r - gone, copies = s - gone;
+    savedKnots.assign(knots + from, knots + now + p + 1);
+    savedEntries.assign(entries + from * width, entries + now * width);
+    const double a = knots[std::max(at - p, p)], b = knots[std::min(at - copies + p + 1, now)];
+    double miss = 0;
+    if (solveRemoval(solving, now, knots, entries, u, at, 1, copies, miss) == 0) break;
+    // Where the bound of the solution is enough, the shape need not be sampled.
+    if (!rule.rational && worst + miss <= budget) {
+      worst += miss;
+      continue;
+    }
+    // The samples may just miss the farthest place, so they must keep a little inside the budget.
+    constexpr double kSampled = 0.99;
+    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, kSampled * budget);
+    if (!(moved <= kSampled * budget)) {
+      std::ranges::copy(savedKnots, knots + from);
+      std::ranges::copy(savedEntries, entries + from * width);
+      break;
+    }
+    worst = std::max(worst, moved);
+  }
+  return gone;
+}
 
 double* FlatKnots::newKnotVector(bool clamp) const {
   long long count = 0;
@@ -113,27 +272,6 @@ Gk_Partition FlatKnots::partition(int entryCount) const {
   return {degree, values.data() + first, n, inner.data() + first, n, false, Gk_Def::FuzzKnot};
 }
 
-int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
-                    int s) {
-  const int p = rule.degree;
-  if (p < 1 || p >= count || s < 1 || s > p + 1 || r >= count || r < p + s) return 0;
-  std::vector<double> work;
-  int gone = 0;
-  for (; gone < std::min(wanted, s); ++gone) {
-    const int first = r - p - gone, last = r - s + gone;
-    if (first < rule.fixedEntries || last >= count - rule.fixedEntries) break;
-    if (!removeOneCopy(rule, knots, entries, u, first, last, gone, work)) break;
-  }
-  if (gone == 0) return 0;
-
-  // The entries that have become superfluous stand around the middle of those that changed.
-  const std::ptrdiff_t width = widthOf(rule);
-  const int firstGone = (2 * r - s - p) / 2 - (gone - 1) / 2;
-  std::copy(entries + (firstGone + gone) * width, entries + count * width, entries + firstGone * width);
-  std::copy(knots + r + 1, knots + count + p + 1, knots + r + 1 - gone);
-  return gone;
-}
-
 void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) const {
   const auto knotCount = std::ssize(mults);
   const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots);
@@ -142,7 +280,11 @@ void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) 
   Expanded full(*this);
   if (!afterFirst || !beforeLast || full.knots.empty()) return;
   const int r = std::accumulate(mults.begin(), mults.begin() + i + 1, full.firstIndex - 1);
-  const int gone = RemoveCurveKnot(full.rule, count, full.knots.data(), entries.data(), values[i], r, wanted, mults[i]);
+  const RemovalReference reference{full.knots, entries, count};
+  double worst = 0;
+  const int gone = RemoveCurveKnot(full.rule, count, full.knots.data(), entries.data(), values[i], r, wanted, mults[i],
+                                   &reference, rule.tol - moved, worst);
+  moved += worst;
   count -= gone;
   entries.resize(count * widthOf(rule));
   if ((mults[i] -= gone) > 0) return;
@@ -167,20 +309,29 @@ void FlatSpline::removeExtraCopies() const {
     shown = target;
   };
 
+  const RemovalReference reference{full.knots, entries, count};
+  double worst = 0;
   int r = full.firstIndex - 1 + mults[0];
   for (std::size_t i = 1; i + 1 < mults.size(); ++i) {
     r += mults[i];
     show(std::min(r + order, count - gone));
-    const int removed =
-        RemoveCurveKnot(full.rule, shown, full.knots.data(), entries.data(), values[i], r, mults[i] - 1, mults[i]);
+    const int removed = RemoveCurveKnot(full.rule, shown, full.knots.data(), entries.data(), values[i], r, mults[i],
+                                        mults[i], &reference, rule.tol - moved, worst);
     mults[i] -= removed;
     r -= removed;
     shown -= removed;
     gone += removed;
   }
+  moved += worst;
   count -= gone;
   show(count);
   entries.resize(count * width);
+  // Knots that lost every copy go, but for the ends.
+  for (std::size_t i = mults.size() - 1; i-- > 1;) {
+    if (mults[i] > 0) continue;
+    mults.erase(mults.begin() + static_cast<std::ptrdiff_t>(i));
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 }  // namespace velm::detail

@@ -27,18 +27,31 @@ struct FlatKnots {
 /// What knot removal must know beside the knots and the numbers of the control entries.
 struct RemovalRule {
   int degree;
-  int dim;     ///< the coordinates of a point
-  int points;  ///< the points of an entry, which stand together
-  double tol;  ///< how far each point may miss, this distance included; a strict test takes the next lower number
+  int dim;        ///< the coordinates of a point, the weight included
+  int points;     ///< the points of an entry, which stand together
+  double tol;     ///< how far the shape may move, this distance included; a strict test takes the next lower number
+  bool rational;  ///< the last coordinate of a point is its weight, which is multiplied in
   int fixedEntries = 1;  ///< how many entries at either end must stay as they are
+};
+
+/// A spline as it stood before some removals, which they are measured against.
+struct RemovalReference {
+  std::vector<double> knots;  ///< the full vector
+  std::vector<double> entries;
+  int count = 0;
 };
 
 /// Removes up to `wanted` of the s copies of the knot u, the last of which is `knots[r]`, and tells how many went.
 /// `knots` is the full vector of `count` entries; both arrays are closed up towards their fronts.
 ///
-/// This is algorithm A5.8 of Piegl and Tiller's The NURBS Book. Knots that are not inside the domain stay.
+/// A copy goes only while the shape in Cartesian space stays within `budget` of `reference`, or of the spline as it
+/// was given when that is null: a curve as it is, and the surface of rows of a net by a bound that holds for every
+/// second direction. `worst` grows to the greatest distance that a removal that went brought about.
+///
+/// The copies are solved for by algorithm A5.8 of Piegl and Tiller's The NURBS Book. Knots that are not inside the
+/// domain stay.
 int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
-                    int s);
+                    int s, const RemovalReference* reference, double budget, double& worst);
 
 /// Where a record reports a removal that cannot be meant.
 struct RemovalReports {
@@ -57,10 +70,12 @@ struct FlatSpline {
   std::vector<int>& mults;
   std::vector<double>& entries;
   int& count;  ///< of the entries
+  /// How far earlier removals may have moved the shape; the tolerance bounds this and each further removal together.
+  double& moved;
 
   /// Removes up to `wanted` copies of distinct knot i, and with the last copy the knot itself.
   void removeCopies(int i, int wanted, const RemovalReports& reports) const;
-  /// Brings every knot, from the first to the last, as near to multiplicity 1 as the tolerance allows. Linear time.
+  /// Removes every copy of every inner knot, from the first to the last, while the tolerance allows. Linear time.
   void removeExtraCopies() const;
 };
 

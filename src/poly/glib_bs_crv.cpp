@@ -52,8 +52,8 @@ double* GLIB_BS_Crv::GetKnotVector(bool clamp) const {
 }
 
 FlatSpline GLIB_BS_Crv::spline() {
-  const RemovalRule rule{m_Degree, m_Dim, 1, GLIB_Shared::GetTol()};
-  return {rule, m_IsClosed || m_IsPeriodic, m_pKnots, m_pMults, m_pCtrlPts, m_NumCtrlPts};
+  const RemovalRule rule{m_Degree, m_Dim, 1, GLIB_Shared::GetTol(), m_IsRational};
+  return {rule, m_IsClosed || m_IsPeriodic, m_pKnots, m_pMults, m_pCtrlPts, m_NumCtrlPts, m_Moved};
 }
 
 void GLIB_BS_Crv::RemoveIthKnotJtimes(int i, int j) {

@@ -15,9 +15,10 @@ namespace {
 
 constexpr const char* kSource = "glib_bs_surf";
 
-/// The rule for a spline whose entries are lines of that many points. A miss of exactly the tolerance is too much.
-RemovalRule ruleFor(int degree, int dim, int points) {
-  return {degree, dim, points, std::nextafter(GLIB_Shared::GetTol(), -std::numeric_limits<double>::infinity())};
+/// The rule for a spline whose entries are lines of that many points. A move of exactly the tolerance is too much.
+RemovalRule ruleFor(int degree, int dim, int points, bool rational) {
+  return {degree, dim, points, std::nextafter(GLIB_Shared::GetTol(), -std::numeric_limits<double>::infinity()),
+          rational};
 }
 
 std::vector<double> transposed(const double* points, int rows, int columns, int dim) {
@@ -67,13 +68,13 @@ double* GLIB_BS_Surf::GetVKnotVector(bool clamp) const {
 template <class Removal>
 void GLIB_BS_Surf::removeKnots(Direction direction, Removal removal) {
   if (direction == U) {
-    removal(FlatSpline{ruleFor(m_UDegree, m_Dim, m_NumV), m_IsUClosed || m_IsUPeriodic, m_pUKnots, m_pUMults,
-                       m_pCtrlPts, m_NumU});
+    removal(FlatSpline{ruleFor(m_UDegree, m_Dim, m_NumV, m_IsRational), m_IsUClosed || m_IsUPeriodic, m_pUKnots,
+                       m_pUMults, m_pCtrlPts, m_NumU, m_Moved});
     m_NumUKnots = static_cast<int>(m_pUKnots.size());
   } else {
     std::vector<double> columns = transposed(m_pCtrlPts.data(), m_NumU, m_NumV, m_Dim);
-    removal(FlatSpline{ruleFor(m_VDegree, m_Dim, m_NumU), m_IsVClosed || m_IsVPeriodic, m_pVKnots, m_pVMults, columns,
-                       m_NumV});
+    removal(FlatSpline{ruleFor(m_VDegree, m_Dim, m_NumU, m_IsRational), m_IsVClosed || m_IsVPeriodic, m_pVKnots,
+                       m_pVMults, columns, m_NumV, m_Moved});
     m_NumVKnots = static_cast<int>(m_pVKnots.size());
     m_pCtrlPts = transposed(columns.data(), m_NumV, m_NumU, m_Dim);
   }
@@ -100,7 +101,9 @@ int GLIB_BS_Surf::RemoveSurfUKnot(int dim, int numU, int numV, int degree, doubl
                                   int r, int wanted, int s, int* removed) {
   *removed = 0;
   if (dim < 1 || numV < 1) return 0;
-  *removed = RemoveCurveKnot(ruleFor(degree, dim, numV), numU, knots, ctrlPts, knot, r, wanted, s);
+  const RemovalRule rule = ruleFor(degree, dim, numV, false);
+  double worst = 0;
+  *removed = RemoveCurveKnot(rule, numU, knots, ctrlPts, knot, r, wanted, s, nullptr, rule.tol, worst);
   return 0;
 }
 

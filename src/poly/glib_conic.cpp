@@ -1,3 +1,4 @@
+#include <velm/base/gk_error.h>
 #include <velm/poly/glib_conic.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>
@@ -25,6 +26,10 @@ std::optional<VELMWeightPoint3D> middleControlPoint(const VELMPoint3D& start, co
   return VELMWeightPoint3D(apex, weight, true);
 }
 
+/// Whether the segment with this middle weight stays finite. Its denominator (1 - t)^2 + 2 w t (1 - t) + t^2 is least
+/// at t = 1/2, where it is (1 + w) / 2.
+bool isFinite(double weight) { return 1 + weight > GLIB_Shared::GetZero(); }
+
 VELMBSCurve3DHandle bezierCurve(const VELMPolygonWeight3D& points) {
   const int degree = points.size() - 1;
   const double breaks[] = {0, 1};
@@ -38,7 +43,10 @@ VELMBSCurve3DHandle bezierCurve(const VELMPolygonWeight3D& points) {
 VELMBSCurve3DHandle Bola_2_Spline(const VELMPoint3D& start, const VELMPoint3D& startTangent, const VELMPoint3D& end,
                                   const VELMPoint3D& endTangent, const VELMPoint3D& through) {
   VELMPolygonWeight3D points{VELMWeightPoint3D(start, 1, true), VELMWeightPoint3D(end, 1, true)};
-  if (const auto middle = middleControlPoint(start, startTangent, end, endTangent, through)) points.insert(1, *middle);
+  if (const auto middle = middleControlPoint(start, startTangent, end, endTangent, through)) {
+    if (!VELM_CHECK(isFinite(middle->GetWeight()), "glib_util_module")) return {};
+    points.insert(1, *middle);
+  }
   return bezierCurve(points);
 }
 

@@ -5,9 +5,11 @@
 #include <velm/poly/glib_shared.h>
 #include <velm/surface/gk_bssurface.h>
 
+#include <functional>
 #include <numeric>
 #include <optional>
 
+#include "poly/cubic_fit.h"
 #include "poly/non_rational.h"
 
 using namespace velm::detail;
@@ -15,9 +17,8 @@ using namespace velm::detail;
 namespace {
 
 constexpr const char* kSource = "glib_crv_2dto3d";
-constexpr int kCubic = 3;
-
-using Points = std::vector<VELMPoint3D>;
+constexpr int kNewtonSteps = 8;
+constexpr double kDifference = 1e-6;
 
 /// Lends a snapper the default controller, and leaves it with none.
 class DefaultSnapping {
@@ -52,26 +53,24 @@ class Trace {
  public:
   /// Without a net, the surface counts as one whose degrees add up to 9.
   Trace(const VELMBSplineDef2D& pcurve, const Gk_BaseSurface3& surface, double degreeSum = 9)
-      : m_pcurve(pcurve), m_surface(surface), m_params(sampleParameters(pcurve.knots(), steps(pcurve, degreeSum))) {}
+      : m_pcurve(pcurve),
+        m_surface(surface),
+        m_params(sampleParameters(pcurve.knots(), steps(pcurve, degreeSum))),
+        m_corners(cornersOf(pcurve)) {}
   Trace(const VELMBSplineDef2D& pcurve, const Gk_BSSurface3& net)
       : Trace(pcurve, net, static_cast<double>(net.getData().uDegree()) + net.getData().vDegree()) {}
 
   VELMPoint3D at(double t) const { return m_surface.eval(m_pcurve.eval(t, nullptr), nullptr); }
   Gk_Domain range() const { return m_pcurve.getDomain(); }
-  /// Where to take the samples.
+  /// Where to take the first samples.
   const std::vector<double>& params() const { return m_params; }
+  /// Those of them where the trace may turn a corner.
+  const std::vector<double>& corners() const { return m_corners; }
 
   bool isCollapsed() const {
     const double zero = GLIB_Shared::GetZero();
     const VELMPoint3D start = at(range().low());
     return start.DistanceTo(at(range().locate(0.5))) < zero && start.DistanceTo(at(range().high())) < zero;
-  }
-
-  Points samples(const VELMSnapper3D& snapper) const {
-    Points points;
-    points.reserve(m_params.size());
-    for (const double t : m_params) points.push_back(snapped(at(t), snapper));
-    return points;
   }
 
  private:
@@ -83,39 +82,48 @@ class Trace {
   VELMBSCurve2D m_pcurve;
   const Gk_BaseSurface3& m_surface;
   std::vector<double> m_params;
+  std::vector<double> m_corners;
 };
 
-Points withoutRepeats(const Points& samples, double tolerance) {
-  Points kept;
-  kept.reserve(samples.size());
-  for (const VELMPoint3D& sample : samples) {
-    const bool repeats = !kept.empty() && sample.DistanceTo(kept.back()) < tolerance;
-    if (!repeats) kept.push_back(sample);
-  }
-  return kept;
+/// How many times as many samples as it starts with a trace may take, and a mean of two, which costs far more; and
+/// how many points of the trace the fit may look at for each of those it starts with.
+constexpr std::size_t kMostRefinement = 1024;
+constexpr std::size_t kMostMeanRefinement = 64;
+constexpr std::size_t kMostLooks = 10000;
+constexpr std::size_t kMostMeanLooks = 3000;
+
+/// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that
+/// is less or the caller's is no distance.
+double accuracyFor(double tolerance) {
+  const double library = GLIB_Shared::GetTol();
+  return tolerance > 0 && tolerance < library ? tolerance : library;
 }
 
-/// Over [0, 1]. Points that coincide share a multiple knot.
-VELMBSplineDef3D chordLengthCubic(const Points& points, const std::vector<double>& lengths) {
-  Gk_Partition knots(kCubic);
-  VELMPolygonWeight3D values;
-  for (std::size_t i = 0, last = points.size() - 1; i <= last; ++i) {
-    knots.insert(lengths[i] / lengths[last], i == 0 || i == last ? kCubic : 1);
-    values.add(VELMWeightPoint3D(points[i], 1, true));
-  }
-  if (!knots.HasValidKnotMultiplicities()) throw Gk_Exception("Knot multiplicity is greater than Degree");
-  return cubicThrough<VELMBInterpWeightPoint3D>(knots, values);
+/// Whether the numbers of the range can keep the knots of many samples apart.
+bool canHoldKnots(const Gk_Domain& range) {
+  constexpr double kResolution = 1e-9;
+  return range.length() > kResolution * std::max(std::abs(range.low()), std::abs(range.high()));
 }
 
-VELMCurve3DHandle curveThrough(const Points& samples, double tolerance, const Gk_Domain& range, Gk_Domain* domain) {
-  const Points points = withoutRepeats(samples, tolerance);
-  const std::vector<double> lengths = runningLengths(points);
-  if (lengths.back() == 0 || !std::isfinite(lengths.back())) return {};
-  VELMBSplineDef3D def = chordLengthCubic(points, lengths);
-  def.reparametrize(range);
-  def.knots().bsearch(range.high(), nullptr);  // Takes the rounding out of the last knot.
-  if (!def.isWellFormed()) return {};
-  return sharedCurve(new VELMBSCurve3D(def), def.domain(), domain);
+/// The cubic over `range` that follows `trace` from the first of `params` to the last, by chord length.
+VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, const std::vector<double>& params,
+                               const std::vector<double>& corners, double tolerance, const Gk_Domain& range,
+                               Gk_Domain* domain, std::size_t refinement = kMostRefinement,
+                               std::size_t looks = kMostLooks) {
+  if (!canHoldKnots(range)) return {};
+  FitRequest<3> request;
+  request.trace = trace;
+  request.params = params;
+  request.corners = corners;
+  request.range = range;
+  request.tol = accuracyFor(tolerance);
+  request.repeat = tolerance;
+  request.maxSamples = refinement * params.size();
+  request.maxEvaluations = looks * params.size();
+  CubicFit<3> fit = fitCubic(request);
+  if (!fit.def.isWellFormed()) return {};
+  VELM_CHECK(fit.met, kSource);
+  return sharedCurve(new VELMBSCurve3D(fit.def), fit.def.domain(), domain);
 }
 
 enum class Controller { Default, SnappersOwn };
@@ -129,94 +137,51 @@ VELMCurve3DHandle sampledCurve(const VELMBSplineDef2D& pcurve, const Surface& su
   if (trace.isCollapsed()) return {};
   std::optional<DefaultSnapping> snapping;
   if (controller == Controller::Default) snapping.emplace(snapper);
-  return curveThrough(trace.samples(snapper), tolerance, trace.range(), domain);
+  return curveThrough([&](double t) { return snapped(trace.at(t), snapper); }, trace.params(), trace.corners(),
+                      tolerance, trace.range(), domain);
 }
 
-/// Looks for the point of a trace that is near a target, from guesses that increase.
-class NearPointSearch {
- public:
-  NearPointSearch(const Trace& trace, const std::vector<double>& guesses, const VELMPoint3D& target)
-      : m_trace(trace), m_guesses(guesses), m_target(target) {}
-
-  VELMPoint3D from(std::size_t i) const { return m_trace.at(walk(i).t); }
-
- private:
-  struct Place {
-    double t;
-    double distance;
-  };
-
-  Place placeAt(double t) const { return {t, m_target.DistanceTo(m_trace.at(t))}; }
-
-  /// A guess within the zero of `here` is taken for the same place.
-  Place neighbour(const Place& here, std::size_t i) const {
-    return Gk_Func::equal(m_guesses[i], here.t, m_zero) ? here : placeAt(m_guesses[i]);
-  }
-
-  /// Goes from guess to guess while that leads nearer.
-  Place walk(std::size_t i) const {
-    for (Place here = placeAt(m_guesses[i]);;) {
-      const Place left = i > 0 ? neighbour(here, i - 1) : here;
-      const Place right = i + 1 < m_guesses.size() ? neighbour(here, i + 1) : here;
-      if (left.distance < here.distance) {
-        here = left;
-        --i;
-      } else if (right.distance < here.distance) {
-        here = right;
-        ++i;
-      } else if (left.distance > here.distance && right.distance > here.distance) {
-        const Place refined = refine(left, right, here.distance);
-        return refined.distance < here.distance ? refined : here;
-      } else {
-        return here;
-      }
+/// The point of a trace nearest to a target, near a guess: steps of `step` lead from the guess while they bring it
+/// nearer, within the trace's range and at most `mostSteps` of them each way; Newton's steps between the neighbours
+/// of the last find the point.
+VELMPoint3D nearPoint(const Trace& trace, const VELMPoint3D& target, double guess, double step, int mostSteps) {
+  const Gk_Domain range = trace.range();
+  const auto distance = [&](double t) { return target.DistanceTo(trace.at(range.stick(t))); };
+  double here = range.stick(guess), nearest = distance(here);
+  for (const double direction : {-1.0, 1.0}) {
+    for (int i = 0; i < mostSteps; ++i) {
+      const double there = range.stick(here + direction * step), farther = distance(there);
+      if (!(farther < nearest)) break;
+      here = there;
+      nearest = farther;
     }
   }
-
-  /// The slope of the distance over a tenth of `step`, which may be negative.
-  double slope(const Place& place, double step) const {
-    constexpr double kProbe = 0.1;
-    return (placeAt(place.t + kProbe * step).distance - place.distance) / (kProbe * step);
+  // Then Newton's steps on the foot, with the derivative by differences, kept to the neighbours of the last step.
+  const Gk_Domain bracket(range.stick(here - step), range.stick(here + step));
+  const double delta = kDifference * step;
+  for (int i = 0; i < kNewtonSteps && delta > 0; ++i) {
+    const VELMPoint3D point = trace.at(here);
+    const VELMPoint3D tangent =
+        (trace.at(range.stick(here + delta)) - trace.at(range.stick(here - delta))) / (2 * delta);
+    const double next = bracket.stick(here + (target - point) * tangent / tangent.LengthSquared());
+    const double there = distance(next);
+    if (!(there < nearest)) break;
+    here = next;
+    nearest = there;
   }
+  return trace.at(here);
+}
 
-  /// Halves the bracket until an end or its middle lies at the distance `reference`; that may be a poor place.
-  Place refine(Place low, Place high, double reference) const {
-    for (;;) {
-      const Place middle = placeAt(std::midpoint(low.t, high.t));
-      for (const Place& place : {low, middle, high})
-        if (Gk_Func::equal(place.distance, reference, Gk_Def::FuzzPos)) return place;
-
-      const double atLow = slope(low, middle.t - low.t), atHigh = slope(high, middle.t - high.t);
-      if (atLow > 0 && atHigh > 0) {
-        high = middle;
-      } else if (atLow < 0 && atHigh < 0) {
-        low = middle;
-      } else if (!VELM_CHECK(atLow * atHigh <= 0, kSource, 827)) {
-        return middle;  // The bracket cannot be halved any more, and the slopes are not numbers.
-      } else {
-        (slope(middle, high.t - middle.t) * atLow < 0 ? high : low) = middle;
-        reference = high.distance;
-      }
-    }
-  }
-
-  const Trace& m_trace;
-  const std::vector<double>& m_guesses;
-  VELMPoint3D m_target;
-  double m_zero = GLIB_Shared::GetZero();
-};
-
-/// The midpoints between the samples of one trace and the near points of the other.
-Points meanPoints(const Trace& sampled, const Trace& other, VELMSnapper3D& snapper) {
+/// The midpoints between a trace and the points of the other that are nearest to it.
+std::function<VELMPoint3D(double)> meanTrace(const Trace& sampled, const Trace& other, const VELMSnapper3D& snapper) {
   const Gk_Domain from = sampled.range(), onto = other.range();
-  std::vector<double> guesses = sampled.params();
-  for (double& t : guesses) t = onto.locate((t - from.low()) / from.length());
-
-  const DefaultSnapping snapping(snapper);
-  Points points = sampled.samples(snapper);
-  for (std::size_t i = 0; i < points.size(); ++i)
-    points[i] = (points[i] + snapped(NearPointSearch(other, guesses, points[i]).from(i), snapper)) / 2;
-  return points;
+  const int steps = static_cast<int>(std::max<std::size_t>(sampled.params().size() - 1, 1));
+  const double step = onto.length() / steps;
+  return [&sampled, &other, &snapper, from, onto, step, steps](double t) {
+    const VELMPoint3D point = snapped(sampled.at(t), snapper);
+    const double guess = onto.locate((t - from.low()) / from.length());
+    return (point + snapped(nearPoint(other, point, guess, step, steps), snapper)) / 2;
+  };
 }
 
 }  // namespace
@@ -224,11 +189,12 @@ Points meanPoints(const Trace& sampled, const Trace& other, VELMSnapper3D& snapp
 VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve, const Gk_Plane3Def& plane, VELMSnapper3D& snapper,
                                  double /*unusedTolerance*/, Gk_Domain* domain) {
   clearRange(domain);
+  const int count = pcurve.controlPoints().size();
+  if (!VELM_CHECK(count == 2 || pcurve.isWellFormed(), kSource)) return {};
   const Gk_Plane3 surface(plane);
   const DefaultSnapping snapping(snapper);
   const auto image = [&](int i) { return snapped(surface.eval(pcurve.controlPoint(i).GetCoords()), snapper); };
 
-  const int count = pcurve.controlPoints().size();
   if (count == 2) {
     const VELMPoint3D start = image(0), chord = image(1) - start;
     return sharedCurve(new VELMLine3D(start, chord.Normalize()), {0, chord.Length()}, domain);
@@ -270,7 +236,9 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve1, const VELMBSpl
   const Gk_BSSurface3 surface1{Gk_BSSurface3Def(net1)}, surface2{Gk_BSSurface3Def(net2)};
   const Trace first(pcurve1, surface1), second(pcurve2, surface2);
   if (first.isCollapsed()) return {};
-  const Points means = second.params().size() < first.params().size() ? meanPoints(second, first, snapper)
-                                                                      : meanPoints(first, second, snapper);
-  return curveThrough(means, tolerance, first.range(), domain);
+  const bool secondIsCheaper = second.params().size() < first.params().size();
+  const Trace &sampled = secondIsCheaper ? second : first, &other = secondIsCheaper ? first : second;
+  const DefaultSnapping snapping(snapper);
+  return curveThrough(meanTrace(sampled, other, snapper), sampled.params(), sampled.corners(), tolerance, first.range(),
+                      domain, kMostMeanRefinement, kMostMeanLooks);
 }

@@ -2,27 +2,32 @@
 #include <velm/poly/glib_pp_arc.h>
 
 #include <memory>
+#include <vector>
 
 #include "poly/arc_support.h"
 
 using namespace velm::detail;
 
-GLIB_PP_Arc::Guess GLIB_PP_Arc::nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner) const {
+GLIB_PP_Arc::Guess GLIB_PP_Arc::nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner,
+                                             std::vector<Guess>* others) const {
   const double fuzz = Gk_Def::FuzzReal;
   Guess best{m_EndParam, std::numeric_limits<double>::infinity()};
-  GLIB_Point to = startPoint();
+  const GLIB_Point target = inSpace(point);
+  GLIB_Point to = spaceValue(0);
   for (int i = 0; i < chords; ++i) {
     const GLIB_Point from = std::move(to);
-    to = localValue((i + 1.0) / chords);
-    const GLIB_Point offset = point - from, chord = to - from;
+    to = spaceValue((i + 1.0) / chords);
+    const GLIB_Point offset = target - from, chord = to - from;
     const double along = offset * chord, lengthSquared = chord * chord;
     if (lengthSquared == 0) continue;
     const double fraction = along / lengthSquared;
     const bool abreast = lengthSquared > fuzz && along >= -fuzz && along <= lengthSquared + fuzz;
     double distance = (abreast ? offset - chord * fraction : offset).Length();
     if (!abreast && (corner == CornerGoesTo::EarlierChord || i + 1 == chords))
-      distance = std::min(distance, (point - to).Length());
-    if (distance < best.distance) best = {GetMap().apply((i + fraction) / chords), distance};
+      distance = std::min(distance, (target - to).Length());
+    const Guess guess{GetMap().apply((i + fraction) / chords), distance};
+    if (others) others->push_back(guess);
+    if (distance < best.distance) best = guess;
   }
   return best;
 }
@@ -31,13 +36,75 @@ double GLIB_PP_Arc::GuessParam(const GLIB_Point& point) const {
   return IsDegenerate() ? m_EndParam : nearestChord(point, m_Degree + 1, CornerGoesTo::EarlierChord).param;
 }
 
+GLIB_Point GLIB_PP_Arc::spaceValue(double t, int order) const {
+  if (!m_IsRational || m_Dim < 2) return localValue(t, order);
+  const int last = m_Dim - 1;
+  const GLIB_Point value = localValue(t, 0);
+  GLIB_Point point(last);
+  for (int c = 0; c < last; ++c) point[c] = value[c] / value[last];
+  if (order == 0) return point;
+  // The derivatives of X = w P, taken order by order: X' = w' P + w P', X'' = w'' P + 2 w' P' + w P''.
+  const GLIB_Point first = localValue(t, 1);
+  GLIB_Point speed(last);
+  for (int c = 0; c < last; ++c) speed[c] = (first[c] - first[last] * point[c]) / value[last];
+  if (order == 1) return speed;
+  const GLIB_Point second = localValue(t, 2);
+  GLIB_Point bend(last);
+  for (int c = 0; c < last; ++c)
+    bend[c] = (second[c] - 2 * first[last] * speed[c] - second[last] * point[c]) / value[last];
+  return bend;
+}
+
+GLIB_Point GLIB_PP_Arc::inSpace(const GLIB_Point& point) const {
+  if (!m_IsRational || m_Dim < 2 || point.GetDim() != m_Dim) return point;
+  const int last = m_Dim - 1;
+  GLIB_Point projected(last);
+  for (int c = 0; c < last; ++c) projected[c] = point[last] == 0 ? point[c] : point[c] / point[last];
+  return projected;
+}
+
+double GLIB_PP_Arc::spaceSize() const {
+  const int samples = m_Degree + 1;
+  std::vector<GLIB_Point> points;
+  for (int i = 0; i <= samples; ++i) points.push_back(spaceValue(static_cast<double>(i) / samples));
+  double size = 0;
+  for (const GLIB_Point& a : points)
+    for (const GLIB_Point& b : points) size = std::max(size, (a - b).Length());
+  return size;
+}
+
 double GLIB_PP_Arc::Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const {
-  constexpr int kMaxSteps = 10;
+  constexpr int kMaxSteps = 100;
+  const GLIB_Point target = inSpace(point);
+  const double zero = kConvergence * spaceSize();
   const auto stepAt = [&](double at) {
-    return newtonStep(point, valueAt(at), valueAt(at, 1), valueAt(at, 2), m_EndParam - m_StartParam,
-                      GLIB_Shared::GetZero());
+    const double t = localParam(at);
+    return newtonStep(localValue(t), target, spaceValue(t), spaceValue(t, 1), spaceValue(t, 2),
+                      m_EndParam - m_StartParam, zero);
   };
-  return descend(GetInterval(), u, kMaxSteps, stepAt, foot);
+  return descend(GetInterval(), u, kMaxSteps, stepAt, foot, zero);
+}
+
+double GLIB_PP_Arc::Invert(const GLIB_Point& point, GLIB_Point* foot) const {
+  constexpr std::size_t kStarts = 3;
+  if (IsDegenerate()) return Invert(point, m_EndParam, foot);
+  std::vector<Guess> guesses;
+  const double first = nearestChord(point, m_Degree + 1, CornerGoesTo::EarlierChord, &guesses).param;
+  std::ranges::sort(guesses, {}, &Guess::distance);
+  guesses.resize(std::min(guesses.size(), kStarts));
+  const GLIB_Point target = inSpace(point);
+  double best = Invert(point, first, foot), nearest = (inSpace(valueAt(best)) - target).Length();
+  for (const Guess& guess : guesses) {
+    GLIB_Point there;
+    const double u = Invert(point, guess.param, &there);
+    const double distance = (inSpace(valueAt(u)) - target).Length();
+    if (distance < nearest) {
+      best = u;
+      nearest = distance;
+      if (foot) *foot = std::move(there);
+    }
+  }
+  return best;
 }
 
 GLIB_PP_Arc GLIB_PP_Arc::coordinateArc(int c) const {

@@ -114,7 +114,7 @@ bool GLIB_PP_Crv::IsDegenerate() const {
 }
 
 bool GLIB_PP_Crv::IsClosed(double u0, double u1) const {
-  return IsClosed() && (pointAt(u0) - pointAt(u1)).Length() <= GLIB_Shared::GetZero();
+  return IsClosed() && (spacePointAt(u0) - spacePointAt(u1)).Length() <= GLIB_Shared::GetZero();
 }
 
 bool GLIB_PP_Crv::IsPeriodic(double u0, double u1) const {
@@ -135,10 +135,21 @@ GLIB_Point GLIB_PP_Crv::pointAt(double u) const {
   return arc ? arc->valueAt(u) : GLIB_Point(GetDim());
 }
 
+GLIB_Point GLIB_PP_Crv::spacePointAt(double u) const {
+  const GLIB_PP_Arc* first = arcOrNull(0);
+  return first ? first->inSpace(pointAt(u)) : pointAt(u);
+}
+
+// Of the Cartesian point, in at least `dim` coordinates.
 GLIB_Point GLIB_PP_Crv::tangentAt(double u, int dim) const {
-  GLIB_Point derivative(dim);
-  EvalDeriv(u, 1, &derivative);
-  return unit(derivative);
+  u = wrapped(u);
+  const GLIB_PP_Arc* arc = arcHolding(u);
+  GLIB_Point tangent(dim);
+  if (!arc) return tangent;
+  const GLIB_Point derivative = arc->spaceValue(arc->localParam(u), 1);
+  if (derivative.GetDim() > dim) return unit(derivative);
+  std::copy_n(derivative.coords().begin(), derivative.GetDim(), tangent.coords().begin());
+  return unit(tangent);
 }
 
 GLIB_Point* GLIB_PP_Crv::Eval(double u) const { return new GLIB_Point(pointAt(u)); }
@@ -190,7 +201,7 @@ VELMDynamicArray<int> GLIB_PP_Crv::GetG1DiscArcIndices(double tol) const {
   VELMDynamicArray<int> corners;
   for (int i = 0; i < (IsClosed() ? NumArcs() : NumArcs() - 1); ++i) {
     const GLIB_PP_Arc *before = arcOrNull(i), *after = arcOrNull((i + 1) % NumArcs());
-    if (before && after && (unit(after->localValue(0, 1)) - unit(before->localValue(1, 1))).Length() > tol)
+    if (before && after && (unit(after->spaceValue(0, 1)) - unit(before->spaceValue(1, 1))).Length() > tol)
       corners.add(i);
   }
   return corners;
@@ -213,15 +224,20 @@ double GLIB_PP_Crv::GuessParam(const GLIB_Point& point) const {
 }
 
 double GLIB_PP_Crv::Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const {
-  constexpr int kMaxSteps = 50;
+  constexpr int kMaxSteps = 100;
   const bool curved = GetMinDegree() >= 2;
+  double size = 0;
+  for (const auto& arc : m_Arcs)
+    if (arc) size = std::max(size, arc->spaceSize());
+  const double zero = kConvergence * size;
   const auto stepAt = [&](double at) {
     const GLIB_PP_Arc* arc = arcHolding(at);
     if (!arc) return NewtonStep{pointAt(at), std::numeric_limits<double>::infinity()};
-    return newtonStep(point, arc->valueAt(at), arc->valueAt(at, 1), curved ? arc->valueAt(at, 2) : GLIB_Point(),
-                      arc->m_EndParam - arc->m_StartParam, curved ? 0 : GLIB_Shared::GetZero());
+    const double t = arc->localParam(at);
+    return newtonStep(arc->localValue(t), arc->inSpace(point), arc->spaceValue(t), arc->spaceValue(t, 1),
+                      curved ? arc->spaceValue(t, 2) : GLIB_Point(), arc->m_EndParam - arc->m_StartParam, zero);
   };
-  return descend(GetInterval(), u, kMaxSteps, stepAt, foot);
+  return descend(GetInterval(), u, kMaxSteps, stepAt, foot, zero);
 }
 
 bool GLIB_PP_Crv::SnapTo(const GLIB_Point& point, double* param, double maxDist, bool checkDist) {
@@ -254,8 +270,8 @@ void GLIB_PP_Crv::Make_G0_Continuous() {
 bool GLIB_PP_Crv::endsMeet() const {
   if (!arcOrNull(0) || !m_Arcs.back() || (NumArcs() == 1 && m_Arcs[0]->m_Degree == 1)) return false;
   const auto [low, high] = GetInterval();
-  const GLIB_Point start = m_Arcs.front()->startPoint(), end = m_Arcs.back()->endPoint();
-  const GLIB_Point middle = pointAt((low + high) / 2);
+  const GLIB_Point start = m_Arcs.front()->spaceValue(0), end = m_Arcs.back()->spaceValue(1);
+  const GLIB_Point middle = spacePointAt((low + high) / 2);
   const double tol = GLIB_Shared::GetTol();
   const bool collapsed = (start - middle).Length() < tol && (end - middle).Length() < tol;
   return (start - end).Length() <= tol && !collapsed;
@@ -270,6 +286,8 @@ void GLIB_PP_Crv::SetEndCond(int dim) {
 }
 
 int GLIB_PP_Crv::Reparameterize(double a, double b) {
+  // A scale that is not positive would reverse the arcs or collapse them without touching their coefficients.
+  if (!VELM_CHECK(a > 0 && std::isfinite(a) && std::isfinite(b), kCurveSource)) return 1;
   for (const auto& arc : m_Arcs) {
     if (!arc) continue;
     arc->SetStartParam(a * arc->m_StartParam + b);

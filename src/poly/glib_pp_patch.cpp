@@ -8,6 +8,7 @@
 #include "poly/arc_support.h"
 #include "poly/flat_block.h"
 #include "poly/patch_support.h"
+#include "poly/piece_run.h"
 #include "spline/small_buffer.h"
 
 using namespace velm::detail;
@@ -47,10 +48,11 @@ class Section {
   Polynomial m_polynomial;
 };
 
-/// `param` if it is within the tolerance of the range; otherwise the nearer end, and a report.
+/// `param` if it is within the tolerance of the range, or within a thousandth of its length if that is less;
+/// otherwise the nearer end, and a report.
 double admitted(const Gk_Domain& range, double param, int line) {
-  const double tol = GLIB_Shared::GetTol();
-  const bool near = range.low() - param < tol && param - range.high() < tol;
+  const double tol = reachOf(range.length(), GLIB_Shared::GetTol());
+  const bool near = range.low() - param <= tol && param - range.high() <= tol;
   return VELM_CHECK(near, kSurfaceSource, line) ? param : range.stick(param);
 }
 

@@ -11,11 +11,18 @@ namespace {
 
 constexpr int kSharpeningSteps = 2;
 
-/// Inversion is content within the zero, which would read as a gap of that size between boundaries that coincide. So
-/// its result slides on along the tangent while that brings it nearer.
+/// The parameter of the nearest point, over the whole arc: a boundary that nearly touches itself has a second foot
+/// close to the first, which an inversion from one guess may take. So it starts from every chord of a fine polygon as
+/// well, and the result slides on along the tangent while that brings it nearer.
 double nearestParam(const GLIB_PP_Arc& arc, const GLIB_Point& point) {
   const Gk_Domain range(arc.GetStartParam(), arc.GetEndParam());
+  const auto distance = [&](double u) { return (point - pointAt(arc, u)).Length(); };
   double param = arc.Invert(point, nullptr);
+  const int starts = 2 * SampleCountForDegree(arc.GetDegree());
+  for (int k = 0; k <= starts; ++k) {
+    const double u = arc.Invert(point, range.locate(static_cast<double>(k) / starts), nullptr);
+    if (distance(u) < distance(param)) param = u;
+  }
   for (int i = 0; i < kSharpeningSteps; ++i) {
     GLIB_Point tangent(arc.GetDim());
     arc.EvalDeriv(param, 1, &tangent);
@@ -56,14 +63,19 @@ struct Joint {
     return greatest;
   }
 
-  /// The greatest angle between the lines of `vectorAt(patch, uv)` on the two sides.
+  /// The greatest angle, from 0 to pi, between `vectorAt(patch, uv)` on the two sides. With `alongBoundary`, the
+  /// vector of a neighbour whose boundary runs the other way is turned round first, as a normal must be.
   template <class VectorAt>
-  double worstAngle(int degree, VectorAt vectorAt) const {
+  double worstAngle(int degree, VectorAt vectorAt, bool alongBoundary = false) const {
     return worst(degree, [&](double param) {
-      const VELMPoint3D a = vectorAt(patch, pairOf(direction, rangeOf(patch, direction).high(), param));
-      const VELMPoint3D b = vectorAt(next, pairOf(direction, rangeOf(next, direction).low(), nearestOnOther(param)));
+      const VELMPoint2D own = pairOf(direction, rangeOf(patch, direction).high(), param);
+      const VELMPoint2D other = pairOf(direction, rangeOf(next, direction).low(), nearestOnOther(param));
+      const VELMPoint3D a = vectorAt(patch, own);
+      VELMPoint3D b = vectorAt(next, other);
       if (a.Length() < GLIB_Shared::GetZero() || b.Length() < GLIB_Shared::GetZero()) return 0.0;
-      return std::atan2(a.VectorProduct(b).Length(), std::abs(a * b));
+      if (alongBoundary && tangentOf(patch, across(direction), own) * tangentOf(next, across(direction), other) < 0)
+        b = -b;
+      return std::atan2(a.VectorProduct(b).Length(), a * b);
     });
   }
 
@@ -91,9 +103,10 @@ double GLIB_PP_Patch::FindDistAdjPatchAtPrm(const GLIB_PP_Patch* next, Direction
 double GLIB_PP_Patch::FindNormalDev(const GLIB_PP_Patch* next, Direction direction) const {
   if (!next) return 0;
   const Joint joint(*this, *next, direction);
-  return joint.worstAngle(joint.own.GetDegree(), [](const GLIB_PP_Patch& patch, const VELMPoint2D& uv) {
-    return patch.EvalNormal(uv[0], uv[1]).getGkPt3();
-  });
+  return joint.worstAngle(
+      joint.own.GetDegree(),
+      [](const GLIB_PP_Patch& patch, const VELMPoint2D& uv) { return patch.EvalNormal(uv[0], uv[1]).getGkPt3(); },
+      /*alongBoundary=*/true);
 }
 
 double GLIB_PP_Patch::FindTgtDisc(const GLIB_PP_Patch* next, Direction direction) const {

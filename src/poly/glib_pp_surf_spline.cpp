@@ -38,6 +38,9 @@ std::unique_ptr<GLIB_PP_Patch> bezierPatch(const RowSpline& rows, const RowSplin
 PatchGrid patchesOf(const VELMBSplineNetDef3D& def) {
   const VELMBSplineNetDef3D polynomial = GLIB_BSNetUtil3(def).makeNonRat();
   if (!polynomial.isWellFormed()) return {};
+  const int uDegree = polynomial.uDegree(), vDegree = polynomial.vDegree();
+  const bool convertible = std::max(uDegree, vDegree) <= kMostCurveDegree && uDegree + vDegree <= kMostNetDegrees;
+  if (!VELM_CHECK(convertible, "glib_util_module")) return {};
   const RowSpline rows = bezierForm(splineOf(polynomial));
   const RowSpline columns = bezierForm(RowSpline{polynomial.vKnots(), rows.entries.transpose()});
   PatchGrid grid{rows.knots.n_brk() - 1, columns.knots.n_brk() - 1, {}};

@@ -1,6 +1,8 @@
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>
 
+#include <algorithm>
+
 bool Intersect3DLines(const GLIB_Point& p1, const GLIB_Point& d1, const GLIB_Point& p2, const GLIB_Point& d2,
                       double* t1, double* t2, GLIB_Point* point) {
   *t1 = *t2 = 0;
@@ -12,9 +14,10 @@ bool Intersect3DLines(const GLIB_Point& p1, const GLIB_Point& d1, const GLIB_Poi
 
   const double nearest1 = offset.VectorProduct(along2) * normal / normal.LengthSquared();
   const double nearest2 = offset.VectorProduct(along1) * normal / normal.LengthSquared();
+  // The miss is measured against how far apart the points and the meeting place lie.
   const VELMPoint3D miss = offset + along2 * nearest2 - along1 * nearest1;
-  for (int i = 0; i < 3; ++i)
-    if (!(std::abs(miss[i]) <= zero)) return false;
+  const double scale = std::max({offset.Length(), (along1 * nearest1).Length(), (along2 * nearest2).Length()});
+  if (!(miss.Length() <= zero * scale)) return false;
 
   *t1 = nearest1;
   *t2 = nearest2;

@@ -1,10 +1,18 @@
 #include "poly/non_rational.h"
 
 #include <velm/base/gk_error.h>
+#include <velm/poly/glib_shared.h>
 #include <velm/spline/gk_polygonutil.h>
+
+#include "poly/cubic_fit.h"
 
 namespace velm::detail {
 namespace {
+
+/// How many times as many samples as it starts with a rational curve may take.
+constexpr std::size_t kMostRefinement = 1024;
+/// How many points of the curve the fit may look at for each sample it may take.
+constexpr std::size_t kMostLooks = 50;
 
 /// The cubic that rests at one point, with as many control points as one through that many samples would have.
 template <int Dim>
@@ -16,44 +24,87 @@ BSplineDefOf<Dim> restingCubic(const PointOf<Dim>& point, const Gk_Domain& domai
   return {clampedCubic(params), WeightPolygonOf<Dim>(count, {point, 1, true}), false};
 }
 
-/// Leaves out the samples whose knot would be that of a neighbour.
+/// Whether the weights are all the same but for rounding, and not zero.
 template <int Dim>
-BSplineDefOf<Dim> chordLengthCubic(const std::vector<PointOf<Dim>>& samples, const std::vector<double>& lengths,
-                                   const Gk_Domain& domain) {
-  const double knotTol = Gk_Def::FuzzKnot * domain.length();
-  WeightPolygonOf<Dim> kept;
-  std::vector<double> params;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double param = domain.locate(lengths[i] / lengths.back());
-    const bool isEnd = i == 0 || i + 1 == samples.size();
-    if (!isEnd && (param - params.back() <= knotTol || domain.high() - param <= knotTol)) continue;
-    kept.add({samples[i], 1, true});
-    params.push_back(param);
-  }
-  Gk_Partition knots = clampedCubic(params);
-  knots.setKnotTol(knotTol);
-  return cubicThrough<ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>>(knots, kept);
+bool hasOneWeight(const BSplineDef<Dim>& curve) {
+  constexpr double kRounding = 1e-9;
+  const auto& points = curve.controlPoints();
+  if (points.size() == 0) return false;
+  const double first = points[0].GetWeight();
+  return std::isfinite(first) && first != 0 && std::all_of(points.begin(), points.end(), [first](const auto& point) {
+           return std::abs(point.GetWeight() - first) <= kRounding * std::abs(first);
+         });
+}
+
+/// The same curve with the common weight divided out.
+template <int Dim>
+BSplineDefOf<Dim> withUnitWeights(const BSplineDef<Dim>& curve) {
+  BSplineDefOf<Dim> copy = curve.Copy();
+  for (auto& point : copy.controlPoints()) point = {point.GetCoords(), 1, true};
+  return copy;
 }
 
 template <int Dim>
 BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_list<int> reportLines) {
   if (!curve.isRational()) return curve.Copy();
+  if (hasOneWeight(curve)) return withUnitWeights(curve);
   if (curve.degree() < 1 || curve.controlPoints().size() == 0) return {};
   for (const int line : reportLines) VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line);
   if (!curve.isWellFormed()) return {};
 
-  std::vector<PointOf<Dim>> samples;
-  for (const double t : sampleParameters(curve.knots())) samples.push_back(curve.eval(t).GetCoords());
-  const std::vector<double> lengths = runningLengths(samples);
-  if (!std::isfinite(lengths.back())) return {};
-  const int count = static_cast<int>(samples.size());
+  const std::vector<double> params = sampleParameters(curve.knots());
   if (PolygonLocator<Dim>::isCollapsed(curve.controlPoints(), Gk_Def::FuzzPos))
-    return restingCubic<Dim>(curve.controlPoint(0).GetCoords(), curve.domain(), count);
-  if (lengths.back() == 0) return restingCubic<Dim>(samples[0], curve.domain(), count);
-  return chordLengthCubic<Dim>(samples, lengths, curve.domain());
+    return restingCubic<Dim>(curve.controlPoint(0).GetCoords(), curve.domain(), static_cast<int>(params.size()));
+
+  FitRequest<Dim> request;
+  request.trace = [&](double t) { return curve.eval(t).GetCoords(); };
+  request.direction = [&](double t) { return directionOf(curve, t); };
+  request.params = params;
+  request.corners = cornersOf(curve);
+  request.range = curve.domain();
+  request.tol = GLIB_Shared::GetTol();
+  request.maxSamples = kMostRefinement * params.size();
+  request.maxEvaluations = kMostLooks * request.maxSamples;
+  CubicFit<Dim> fit = fitCubic(request);
+  if (fit.def.controlPoints().size() == 0) {
+    // Samples that are all alike, or not all finite.
+    const auto isFinite = [&](double t) { return std::isfinite(curve.eval(t).GetCoords().Length()); };
+    if (!std::ranges::all_of(params, isFinite)) return {};
+    return restingCubic<Dim>(curve.eval(params.front()).GetCoords(), curve.domain(), static_cast<int>(params.size()));
+  }
+  VELM_CHECK(fit.met, "glib_util_module");
+  return std::move(fit.def);
 }
 
 }  // namespace
+
+/// The Cartesian unit tangent; zero where the curve stands still.
+template <int Dim>
+PointOf<Dim> directionOf(const BSplineDef<Dim>& curve, double t) {
+  const auto derivatives = curve.evalDeriv(t, 1);
+  const auto &point = derivatives[0], &speed = derivatives[1];
+  PointOf<Dim> tangent;
+  for (int c = 0; c < Dim; ++c) tangent[c] = speed[c] - point.GetCoords()[c] * speed[Dim];
+  return tangent.Normalize();
+}
+
+template <int Dim>
+std::vector<double> cornersOf(const BSplineDef<Dim>& curve) {
+  constexpr double kNearSide = 1e-9, kSameDirection = 1e-6;
+  const Gk_Partition& knots = curve.knots();
+  std::vector<double> corners;
+  for (int i = knots.begin() + 1; i < knots.end(); ++i) {
+    if (knots.mltp(i) < knots.degree()) continue;
+    const double u = knots.brk(i);
+    const double side = kNearSide * std::min(u - knots.brk(i - 1), knots.brk(i + 1) - u);
+    const PointOf<Dim> before = directionOf(curve, u - side), after = directionOf(curve, u + side);
+    if (!(before.DistanceTo(after) <= kSameDirection) || before.Length() == 0) corners.push_back(u);
+  }
+  return corners;
+}
+
+template std::vector<double> cornersOf(const BSplineDef<2>& curve);
+template std::vector<double> cornersOf(const BSplineDef<3>& curve);
 
 std::vector<double> sampleParameters(const Gk_Partition& knots, int steps) {
   std::vector<double> params{knots.brk(knots.begin())};

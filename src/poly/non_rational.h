@@ -1,5 +1,4 @@
-// Cubic stand-ins for rational splines. They pass through a fixed number of samples and are not refined to any
-// tolerance: a unit circle is off by about 2e-3.
+// Cubic stand-ins for rational splines, which follow them within the tolerance of GLIB_Shared.
 #pragma once
 
 #include <velm/spline/VELMBInterp.h>
@@ -16,6 +15,13 @@ std::vector<double> sampleParameters(const Gk_Partition& knots, int steps);
 inline std::vector<double> sampleParameters(const Gk_Partition& knots) {
   return sampleParameters(knots, knots.degree() + 1);
 }
+
+/// The inner breaks of the domain where the curve turns a corner, or stands still, increasing.
+template <int Dim>
+std::vector<double> cornersOf(const BSplineDef<Dim>& curve);
+/// The unit tangent in Cartesian space, of a rational curve too.
+template <int Dim>
+PointOf<Dim> directionOf(const BSplineDef<Dim>& curve, double t);
 
 /// The length of the polygon up to each of its points.
 template <class Point>
@@ -39,9 +45,13 @@ auto cubicThrough(const Gk_Partition& knots, const typename Interp::Values& samp
   return interp.bspline();
 }
 
-/// A copy of a curve that is not rational. For any other, a cubic over the same domain that is not periodic and is
-/// parametrised by chord length; samples that repeat the one before are left out. Empty for a rational curve that is
-/// not well formed or has samples that are not finite.
+/// A copy of a curve that is not rational, or whose weights are all the same but for rounding, which are then
+/// divided out. For any other, a clamped cubic over the same domain, parametrised by chord length, that lies within
+/// the tolerance of GLIB_Shared of it as a distance. It starts from `degree + 1` samples of each span and takes more
+/// where it strays, up to 1024 times as many; where that is not enough, it is reported and the closest fit is taken.
+/// Its end tangents are those of the curve, so a closed curve that is smooth stays smooth at its seam. Never periodic.
+///
+/// Empty for a rational curve that is not well formed or has samples that are not finite.
 VELMBSplineDef3D MakeNonRatGkBs3(const VELMBSplineDef3D& curve);
 VELMBSplineDef2D MakeNonRatGkBs2(const VELMBSplineDef2D& curve);
 

@@ -31,6 +31,12 @@ struct PolynomialView {
 using Polynomial = PolynomialView<double>;
 using ConstPolynomial = PolynomialView<const double>;
 
+/// The highest degree that a B-spline curve may have on its way into power basis, and the highest sum of the degrees
+/// of a net. Power basis loses digits as the degree grows, about a factor of three a degree; up to these the round trip
+/// keeps the shape to 1e-9 of its size.
+inline constexpr int kMostCurveDegree = 15;
+inline constexpr int kMostNetDegrees = 16;
+
 /// n over k, in floating point so that no degree overflows. A k above n is reported and gives 0.
 double BinomialCoeff(int n, int k);
 /// n (n - 1) ... (n - k + 1).

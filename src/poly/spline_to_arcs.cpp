@@ -1,9 +1,11 @@
 #include "poly/spline_to_arcs.h"
 
+#include <velm/base/gk_error.h>
 #include <velm/poly/glib_utilities.h>
 
 #include "poly/flat_block.h"
 #include "poly/non_rational.h"
+#include "poly/power_basis.h"
 #include "spline/bezier_form.h"
 
 namespace velm::detail {
@@ -12,7 +14,7 @@ namespace {
 template <int Dim>
 ArcList arcsOfNonRational(const BSplineDef<Dim>& curve) {
   ArcList arcs;
-  if (!curve.isWellFormed()) return arcs;
+  if (!curve.isWellFormed() || !VELM_CHECK(curve.degree() <= kMostCurveDegree, "glib_util_module")) return arcs;
   const auto chain = bezierForm(splineOf(curve));
   GLIB_Bez_CntrPts segment(curve.degree(), Dim, nullptr);
   for (int i = 0; i + 1 < chain.knots.n_brk(); ++i) {

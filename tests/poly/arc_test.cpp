@@ -1,4 +1,7 @@
 #include <velm/base/gk_def.h>
+#include <velm/base/gk_domain.h>
+
+#include <cstdlib>
 
 #include "support/poly_curves.h"
 
@@ -148,6 +151,82 @@ TEST(PolyArcInversion, FindsTheFootOfAPointOnOrBesideTheArc) {
   const GLIB_PP_Arc line = bezierArc(0, 1, {{0, 0}, {1, 0}});
   EXPECT_DOUBLE_EQ(line.GuessParam(pointOf({3, 1})), 3);
   EXPECT_EQ(line.Invert(pointOf({3, 1}), nullptr), 1);
+}
+
+/// An arc of that degree whose Bezier points wander at random over a cube of `size`, far from the origin.
+GLIB_PP_Arc randomArc(int degree, double size, unsigned seed) {
+  std::srand(seed);
+  Coords points;
+  for (int i = 0; i <= degree; ++i) {
+    points.push_back({});
+    for (int c = 0; c < 3; ++c) points.back().push_back(size * (3 + 1.0 * std::rand() / RAND_MAX));
+  }
+  return bezierArc(-2 * size, 5 * size, points);
+}
+
+/// The least distance from the point to the arc, by brute force.
+double nearestDistance(const GLIB_PP_Arc& arc, const GLIB_Point& point) {
+  constexpr int kSamples = 4000;
+  const Gk_Domain range(arc.GetStartParam(), arc.GetEndParam());
+  const auto distance = [&](double f) { return (at(arc, range.locate(std::clamp(f, 0.0, 1.0))) - point).Length(); };
+  int nearest = 0;
+  for (int k = 1; k <= kSamples; ++k)
+    if (distance(1.0 * k / kSamples) < distance(1.0 * nearest / kSamples)) nearest = k;
+  double a = (nearest - 1.0) / kSamples, b = (nearest + 1.0) / kSamples;
+  for (int i = 0; i < 60; ++i)
+    (distance(a + (b - a) * 0.382) < distance(a + (b - a) * 0.618) ? b : a) =
+        a + (b - a) * (distance(a + (b - a) * 0.382) < distance(a + (b - a) * 0.618) ? 0.618 : 0.382);
+  return std::min(distance(a), distance(1.0 * nearest / kSamples));
+}
+
+// Inversion closes in to the size of the arc, not to an absolute zero, and takes as many steps as it needs.
+TEST(PolyArcInversion, FindsFeetToTheSizeOfTheArc) {
+  for (const double size : {1e-3, 1.0, 1e4}) {
+    for (int degree = 1; degree <= 7; ++degree) {
+      for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "size " << size << " degree " << degree << " seed " << seed);
+        const GLIB_PP_Arc arc = randomArc(degree, size, seed);
+        const Gk_Domain range(arc.GetStartParam(), arc.GetEndParam());
+        for (const double f : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+          const GLIB_Point point = at(arc, range.locate(f));
+          GLIB_Point foot;
+          arc.Invert(point, &foot);
+          EXPECT_LE((foot - point).Length(), 1e-9 * size);
+
+          GLIB_Point tangent(3);
+          arc.EvalDeriv(range.locate(f), 1, &tangent);
+          const GLIB_Point beside = point + GLIB_Point(tangent.getGkPt3().Orthogonalize() * (0.01 * size));
+          arc.Invert(beside, &foot);
+          EXPECT_LE((foot - beside).Length(), nearestDistance(arc, beside) + 1e-9 * size);
+        }
+      }
+    }
+  }
+  // x = t^3 is flat at its start, yet every value has its own parameter.
+  const double x[] = {0, 0, 0, 1};
+  const GLIB_PP_Arc cube(3, 0, 1, false, 1, x);
+  for (const double value : {1e-9, 1e-6, 1e-3, 0.2, 0.9})
+    EXPECT_NEAR(cube.InvertForValue(0, value), std::cbrt(value), 1e-9) << value;
+}
+
+// A rational arc is measured in Cartesian space: its own points invert to their parameters, given with or without
+// their weight.
+TEST(PolyArcInversion, FindsThePointsOfARationalArc) {
+  const double w = std::sqrt(0.5);
+  for (const double scale : {1e-3, 1.0, 1e4}) {
+    const GLIB_PP_Arc quarter = bezierArc(0, 1, {{scale, 0, 1}, {w * scale, w * scale, w}, {0, scale, 1}}, true);
+    for (const double angle : {0.0, 0.3, 0.8, Gk_Def::VELMPI / 2}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " at " << angle);
+      const GLIB_Point onCircle = pointOf({scale * std::cos(angle), scale * std::sin(angle)});
+      for (const GLIB_Point& point : {onCircle, pointOf({onCircle[0] * 2, onCircle[1] * 2, 2})}) {
+        GLIB_Point foot;
+        const double u = quarter.Invert(point, &foot);
+        EXPECT_NEAR(std::atan2(foot[1], foot[0]), angle, 1e-9);
+        EXPECT_NEAR(std::hypot(foot[0], foot[1]) / foot[2], scale, 1e-9 * scale);
+        EXPECT_TRUE(SamePoint(foot, at(quarter, u)));
+      }
+    }
+  }
 }
 
 TEST(PolyArcInversion, ACollapsedChordDoesNotDisplaceABetterGuess) {

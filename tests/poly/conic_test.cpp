@@ -21,6 +21,21 @@ TEST(ConicFromEnds, RecoversAnyConicFromOneOfItsPoints) {
   }
 }
 
+// A middle weight of -1 or less makes the denominator of the segment vanish between its ends.
+TEST(ConicFromEnds, RefusesEndConditionsWhoseArcPassesThroughInfinity) {
+  const VELMPoint3D start(1, -2, 3), apex(4, 5, -1), end(9, 1, 2);
+  for (const double weight : {-1.0, -2.0, -1e3}) {
+    for (const double t : {0.05, 0.3, 0.9}) {
+      SCOPED_TRACE(testing::Message() << "weight " << weight << " at " << t);
+      const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * weight, b2 = t * t;
+      const VELMPoint3D through = (start * b0 + apex * b1 + end * b2) / (b0 + b1 + b2);
+      EXPECT_TRUE(Reports("glib_util_module", [&] {
+        EXPECT_FALSE(Bola_2_Spline(start, apex - start, end, apex - end, through).IsValid());
+      }));
+    }
+  }
+}
+
 TEST(ConicFromEnds, SightsTheChordAtAnyAngle) {
   const auto point = [](double x, double y) { return GLIB_Point(VELMPoint3D(x, y, 0)); };
   const auto def = definitionOf(Bola_2_Spline(point(0, 0), point(0, 1), point(2, 2), point(1, 0), point(0.75, 1.75)));

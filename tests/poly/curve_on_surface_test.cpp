@@ -2,6 +2,9 @@
 #include <velm/poly/glib_crv_2dto3d.h>
 #include <velm/surface/gk_bssurface.h>
 
+#include <velm/poly/glib_shared.h>
+
+#include "support/nearest_distance.h"
 #include "support/sample_nets.h"
 
 namespace {
@@ -48,37 +51,36 @@ VELMBSplineDef3D constructed(const Sides&... sides) {
   return curve.IsValid() ? splineOf(curve) : VELMBSplineDef3D();
 }
 
-/// Expects the cubic through `steps` samples of each span, by chord length, which stays within `tol` of the trace.
+/// Expects a clamped cubic over the p-curve's range that starts and ends where the trace does and lies within the
+/// given tolerance, or the library's where that is less, of the trace: from the curve to the trace and back.
 template <class Def>
-void expectFollows(const VELMBSplineDef2D& pcurve, const Def& def, const Gk_BaseSurface3& surface, int steps,
-                   double tol) {
+void expectFollows(const VELMBSplineDef2D& pcurve, const Def& def, const Gk_BaseSurface3& surface,
+                   double tolerance = kTol) {
   VELMSnapper3D snapper;
+  VELMSnapController3D controller;
+  snapper.setCntl(&controller);
   Gk_Domain range;
-  const VELMCurve3DHandle curve = ConstructCurve(pcurve, def, snapper, kTol, &range);
+  const VELMCurve3DHandle curve = ConstructCurve(pcurve, def, snapper, tolerance, &range);
   ASSERT_TRUE(curve.IsValid());
   EXPECT_TRUE(range.isSame(pcurve.domain(), 0));
   const VELMBSplineDef3D spline = splineOf(curve);
   EXPECT_EQ(spline.degree(), 3);
   EXPECT_FALSE(spline.isPeriodic());
 
-  const Gk_Partition &spans = pcurve.knots(), &knots = spline.knots();
-  const int chords = (spans.end() - spans.begin()) * steps;
-  ASSERT_EQ(knots.n_brk(), chords + 1);
-  const auto traced = [&](int chord, double fraction) {
-    const int span = spans.begin() + chord / steps;
-    const double t = Gk_Domain(spans.brk(span), spans.brk(span + 1)).locate((chord % steps + fraction) / steps);
-    return surface.eval(pcurve.eval(t).GetCoords(), nullptr);
-  };
-  const auto speed = [&](int i) { return traced(i, 0).DistanceTo(traced(i, 1)) / (knots.brk(i + 1) - knots.brk(i)); };
+  const auto trace = [&](double t) { return surface.eval(pcurve.eval(t).GetCoords(), nullptr); };
+  const double tol = std::min(tolerance, GLIB_Shared::GetTol()), size = 1 + trace(range.low()).Length();
+  EXPECT_TRUE(Near(spline.eval(range.low()).GetCoords(), trace(range.low()), 1e-9 * size));
+  EXPECT_TRUE(Near(spline.eval(range.high()).GetCoords(), trace(range.high()), 1e-9 * size));
+
+  const NearestDistance<VELMPoint3D> toTrace(trace, range, 5000);
+  const NearestDistance<VELMPoint3D> toCurve([&](double t) { return spline.eval(t).GetCoords(); }, range, 5000);
   double worst = 0;
-  for (int i = 0; i < chords; ++i) {
-    EXPECT_TRUE(Near(curve->eval(knots.brk(i + 1), nullptr), traced(i, 1), 1e-11));
-    EXPECT_NEAR(speed(i), speed(0), 1e-9);
-    const VELMPoint3D between = traced(i, 0.5);
-    worst = std::max(worst, between.DistanceTo(curve->eval(curve->invert(between, nullptr), nullptr)));
-  }
-  EXPECT_TRUE(Near(curve->eval(range.low(), nullptr), traced(0, 0)));
-  EXPECT_LT(worst, tol);
+  const Gk_Partition& knots = spline.knots();
+  for (int i = 0; i + 1 < knots.n_brk(); ++i)
+    for (const double f : {0.25, 0.5, 0.75})
+      worst = std::max(worst, toTrace(spline.eval(Gk_Domain(knots.brk(i), knots.brk(i + 1)).locate(f)).GetCoords()));
+  for (int k = 0; k <= 200; ++k) worst = std::max(worst, toCurve(trace(range.locate(k / 200.0))));
+  EXPECT_LE(worst, tol);
 }
 
 TEST(CurveOnPlane, IsExactForEveryFormOfSpline) {
@@ -112,6 +114,19 @@ TEST(CurveOnPlane, TwoControlPointsGiveALineByArcLength) {
   }
 }
 
+TEST(CurveOnPlane, RefusesAPCurveOfFewerThanTwoPoints) {
+  VELMPolygonWeight2D single;
+  single.add(VELMWeightPoint2D({1, 1}, 1, true));
+  for (const VELMBSplineDef2D& pcurve :
+       {VELMBSplineDef2D(), VELMBSplineDef2D(partitionOf(1, {{0, 1}, {1, 1}}), single, false)}) {
+    VELMSnapper3D snapper;
+    Gk_Domain range(1, 2);
+    EXPECT_TRUE(Reports("glib_crv_2dto3d",
+                        [&] { EXPECT_FALSE(ConstructCurve(pcurve, kPlane, snapper, kTol, &range).IsValid()); }));
+    EXPECT_TRUE(range.isSame({0, 0}));
+  }
+}
+
 TEST(CurveOnSurface, FollowsEveryFormOfSplineOnceOverItsDomain) {
   const Gk_Cone3 cone(VELMEllipseDef3D({1, 2, 3}, kX * 1.5, kY), 0.8, 0.6, 1, false);
   const Gk_Ellipsoid3 ellipsoid({1, 2, 3}, kX, kY * 1.5, kZ * 0.7);
@@ -120,19 +135,39 @@ TEST(CurveOnSurface, FollowsEveryFormOfSplineOnceOverItsDomain) {
   for (const auto& [name, sample] : sampleCurves()) {
     SCOPED_TRACE(name);
     const VELMBSplineDef2D pcurve = inUnitSquare(sample);
-    const int degree = pcurve.degree(), steps = degree == 1 ? 9 : 10;
-    const bool hasCorners = degree == 1 || name.ends_with("clamped cubic");
-    const double tol = hasCorners ? 2e-2 : 1e-2;  // Ten samples are few for these tight turns.
-    expectFollows(pcurve, cone, cone, steps, tol);
-    expectFollows(pcurve, ellipsoid, ellipsoid, steps, tol);
-    expectFollows(pcurve, spun, spun, steps, tol);
-    expectFollows(pcurve, net.getData(), net, std::min(2 * degree, 10), degree == 1 ? 0.1 : tol);
+    expectFollows(pcurve, cone, cone);
+    expectFollows(pcurve, ellipsoid, ellipsoid);
+    expectFollows(pcurve, spun, spun, 1e-3);
+    expectFollows(pcurve, net.getData(), net);
+  }
+}
+
+// Where few samples of a span cannot follow the trace, more are taken: whole turns in one span, at every size.
+TEST(CurveOnSurface, RefinesItsSamplesUntilItFollowsTheTrace) {
+  const double turn = 2 * Gk_Def::VELMPI;
+  for (const double radius : {1e-3, 1.0, 1e4}) {
+    SCOPED_TRACE(testing::Message() << "radius " << radius);
+    const Gk_Cone3Def cylinder(VELMEllipseDef3D({1, 2, 3}, kY * radius, kZ * radius), 1, 0, 1, true);
+    expectFollows(polyline({{0.3 * radius, 0}, {0.3 * radius, turn}}), cylinder, Gk_Cone3(cylinder));
+    expectFollows(polyline({{0, 0}, {3 * radius, 3 * turn}}), cylinder, Gk_Cone3(cylinder), 1e-3);
+    const Gk_Ellipsoid3Def sphere({-1, 0, 2}, kX * radius, kY * radius, kZ * radius);
+    expectFollows(polyline({{0, -1.3}, {2 * turn, 1.3}}), sphere, Gk_Ellipsoid3(sphere));
+  }
+  for (const char* name : {"clamped", "degree 12", "periodic clamped in u"}) {
+    SCOPED_TRACE(name);
+    const VELMBSplineNetDef3D def = sampleNet(name);
+    const Gk_Domain u = def.span().uDomain(), v = def.span().vDomain();
+    const VELMBSplineDef2D across = pcurveOf(3, {{0, 3}, {1, 3}},
+                                             {{u.locate(0.05), v.locate(0.1)},
+                                              {u.locate(0.9), v.locate(0.2)},
+                                              {u.locate(0.1), v.locate(0.8)},
+                                              {u.locate(0.95), v.locate(0.9)}});
+    expectFollows(across, def, Gk_BSSurface3(Gk_BSSurface3Def(def)));
   }
 }
 
 TEST(CurveOnSurface, IsCloseToAGentleCurve) {
-  // The estimated end tangents set the error, which is of third order in the step of 0.11.
-  expectFollows(polyline({{0, 0}, {1, 0}}), kSphere, Gk_Ellipsoid3(kSphere), 9, 1e-4);
+  expectFollows(polyline({{0, 0}, {1, 0}}), kSphere, Gk_Ellipsoid3(kSphere));
 }
 
 TEST(CurveOnSurface, CrossesTheSeamOfAPeriodicNet) {
@@ -141,8 +176,7 @@ TEST(CurveOnSurface, CrossesTheSeamOfAPeriodicNet) {
     SCOPED_TRACE(name);
     const Gk_Domain u = def.span().uDomain(), v = def.span().vDomain();
     const VELMBSplineDef2D pcurve = polyline({{u.locate(0.9), v.locate(0.4)}, {u.locate(1.2), v.locate(0.5)}});
-    const Gk_BSSurface3 net{Gk_BSSurface3Def(def)};
-    expectFollows(pcurve, def, net, std::min(def.uDegree() + def.vDegree(), 10), 0.5);
+    expectFollows(pcurve, def, Gk_BSSurface3(Gk_BSSurface3Def(def)));
   }
 }
 
@@ -158,7 +192,9 @@ TEST(CurveOnSurface, SnapsByTheDefaultControllerOnPlanesAndNetsOnly) {
     const auto expectStart = [&](const VELMPoint3D& start, const Coarse* kept, const auto&... sides) {
       VELMPointSnapper3D snapper(exact);
       snapper.setCntl(&coarse);
-      EXPECT_TRUE(Near(ConstructCurve(sides..., snapper, kTol, nullptr)->eval(0, nullptr), start));
+      VELMCurve3DHandle curve;
+      reportsOf([&] { curve = ConstructCurve(sides..., snapper, kTol, nullptr); });  // A coarse snap leaves the trace.
+      EXPECT_TRUE(Near(curve->eval(0, nullptr), start));
       EXPECT_EQ(snapper.getCntl(), kept);
     };
     const VELMPoint3D byDefault = gap < Gk_Def::FuzzSnap ? exact : kX;
@@ -170,32 +206,38 @@ TEST(CurveOnSurface, SnapsByTheDefaultControllerOnPlanesAndNetsOnly) {
   }
 }
 
-TEST(CurveOnSurface, ThinsSamplesAgainstTheLastOneKept) {
+TEST(CurveOnSurface, ThinsSamplesAgainstTheLastOneKeptAndKeepsTheEnd) {
   VELMSnapper3D snapper;  // The samples lie at x = 0, 0.5, ... 3.5, 4.
   const VELMBSplineDef2D pcurve = polyline({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
   const VELMBSplineDef3D spline = splineOf(ConstructCurve(pcurve, sheet(0), snapper, 1.5, nullptr));
-  EXPECT_EQ(breaksOf(spline.knots()), (Breaks{{0, 3}, {2, 1}, {4, 3}}));
-  EXPECT_TRUE(Near(spline.eval(4).GetCoords(), kX * 3));
+  EXPECT_EQ(breaksOf(spline.knots()), (Breaks{{0, 3}, {1.5, 1}, {4, 3}}));
+  EXPECT_TRUE(Near(spline.eval(0).GetCoords(), VELMPoint3D()));
+  EXPECT_TRUE(Near(spline.eval(4).GetCoords(), kX * 4));
 }
 
-TEST(CurveOnSurface, CoincidentSamplesShareAKnotInsideAndThrowAtAnEnd) {
+// Samples that coincide are left out; distinct ones stay, however close their chord-length knots come.
+TEST(CurveOnSurface, LeavesOutCoincidentSamplesAndKeepsDistinctOnes) {
   VELMSnapController3D controller;
   VELMSnapper3D snapper;
   VELMBSplineDef2D pausing = polyline({{0, 5}, {1, 5}, {1, 5}, {4, 5}});
   pausing.reparametrize({0, 384});
   const VELMBSplineDef3D spline = splineOf(ConstructCurve(pausing, sheet(0), snapper, 0, nullptr));
-  EXPECT_EQ(breaksOf(spline.knots()), (Breaks{{0, 3}, {48, 1}, {96, 3}, {240, 1}, {384, 3}}));
-  EXPECT_TRUE(Near(spline.eval(96).GetCoords(), VELMPoint3D(1, 5, 0)));
-  for (const VELMWeightPoint3D& point : spline.controlPoints()) {
-    EXPECT_GT(point.GetWeight(), 0);
-    EXPECT_NEAR(point.GetCoords()[1], 5, 1e-12);
-  }
+  for (const Gk_BreakPt& knot : spline.knots().breaks()) EXPECT_NE(knot.multiplicity(), 2);
+  for (const VELMWeightPoint3D& point : spline.controlPoints()) EXPECT_EQ(point.GetWeight(), 1);
+  EXPECT_TRUE(Near(spline.eval(384).GetCoords(), VELMPoint3D(4, 5, 0)));
 
-  Gk_Domain range(1, 2);
+  Gk_Domain range;
   snapper.setCntl(&controller);
-  EXPECT_THROW(ConstructCurve(polyline({{0, 0}, {0, 0}, {1, 0}}), sheet(0), snapper, 0, &range), Gk_Exception);
-  EXPECT_TRUE(range.isSame({0, 0}));
-  EXPECT_EQ(snapper.getCntl(), nullptr);
+  const VELMCurve3DHandle resting = ConstructCurve(polyline({{0, 0}, {0, 0}, {1, 0}}), sheet(0), snapper, 0, &range);
+  EXPECT_TRUE(range.isSame({0, 2}));
+  EXPECT_TRUE(Near(resting->eval(0, nullptr), VELMPoint3D()));
+  EXPECT_TRUE(Near(resting->eval(2, nullptr), kX));
+
+  // Samples 1.1e-6 apart on a cylinder of radius 1e4, before a whole turn; the tolerance keeps them apart.
+  const Gk_Cone3Def cylinder(VELMEllipseDef3D({}, kY * 1e4, kZ * 1e4), 1, 0, 1, true);
+  const VELMBSplineDef2D onset =
+      pcurveOf(1, {{0, 1}, {0.1, 1}, {2, 1}}, {{0, 0}, {0, 9.9e-10}, {0, 2 * Gk_Def::VELMPI}});
+  expectFollows(onset, cylinder, Gk_Cone3(cylinder), 1e-6);
 }
 
 TEST(CurveOnSurface, IsNullWithoutACurveToFollow) {
@@ -231,17 +273,16 @@ TEST(CurveOnTwoNets, LiesHalfwayBetweenThem) {
   }
 }
 
-TEST(CurveOnTwoNets, SamplesTheCheaperSideAndWalksToTheNearPointOfTheOther) {
-  // Both run along x. At the other's samples, x = i / 8, the uneven one is at 0, 1/16 ... 1/4, 7/16, 5/8, 13/16, 1.
+TEST(CurveOnTwoNets, SamplesTheCheaperSideAndFindsTheNearestPointOfTheOther) {
+  // Both run along x; the even one is sampled at x = i / 8, and the nearest points of the uneven one lie above them.
   const VELMBSplineDef2D even = polyline({{0, 0}, {0.25, 0}, {0.5, 0}, {0.75, 0}, {1, 0}});
   const VELMBSplineDef2D uneven = pcurveOf(1, {{10, 1}, {11, 1}, {12, 1}, {14, 1}, {16, 1}, {18, 1}},
                                            {{0, 0}, {1.0 / 16, 0}, {0.125, 0}, {0.25, 0}, {0.625, 0}, {1, 0}});
   const VELMBSplineDef3D spline = constructed(uneven, sheet(0), even, sheet(0.01));
   EXPECT_TRUE(spline.domain().isSame({10, 18}, 0));
-  const double means[] = {0, 4, 8, 13, 15, 20, 25, 27, 32};
   ASSERT_EQ(spline.knots().n_brk(), 9);
   for (int i = 0; i < 9; ++i)
-    EXPECT_TRUE(Near(spline.eval(spline.knots().brk(i)).GetCoords(), VELMPoint3D(means[i] / 32, 0, 0.005)));
+    EXPECT_TRUE(Near(spline.eval(spline.knots().brk(i)).GetCoords(), VELMPoint3D(i / 8.0, 0, 0.005), 1e-9));
 }
 
 TEST(CurveOnTwoNets, LooksBetweenNeighboursThatAreUnevenlySpaced) {

@@ -1,3 +1,4 @@
+#include <tuple>
 #include <utility>
 
 #include "support/poly_curves.h"
@@ -130,6 +131,19 @@ TEST(PolyCurve, EditsACopyWithoutTouchingItsSource) {
   }
 }
 
+TEST(PolyCurve, RefusesAReparameterizationThatIsNoIncreasingMap) {
+  const GLIB_PP_Crv source = roundedLoop(3);
+  const GLIB_Interval range = source.GetInterval();
+  for (const auto& [a, b] : {std::pair{0.0, 1.0}, {-2.0, 0.0}, {-1.0, 3.0}, {NAN, 0.0}, {2.0, NAN}, {INFINITY, 0.0}}) {
+    SCOPED_TRACE(testing::Message() << a << " u + " << b);
+    GLIB_PP_Crv curve = source;
+    EXPECT_TRUE(Reports(kSource, [&, a = a, b = b] { EXPECT_NE(curve.Reparameterize(a, b), 0); }));
+    EXPECT_EQ(curve.GetInterval().m_First, range.m_First);
+    EXPECT_EQ(curve.GetInterval().m_Second, range.m_Second);
+    for (const double u : {range.m_First, 0.3, range.m_Second}) EXPECT_TRUE(SamePoint(at(curve, u), at(source, u)));
+  }
+}
+
 TEST(PolyCurve, SkipsMissingArcs) {
   GLIB_PP_Arc* arcs[] = {nullptr, new GLIB_PP_Arc(bezierArc(1, 2, {{1, 1, 0}, {2, 1, 0}})), nullptr, nullptr,
                          new GLIB_PP_Arc(bezierArc(4, 5, {{4, 1, 0}, {4.5, 1, 0}, {5, 1, 0}}))};
@@ -167,6 +181,46 @@ TEST(PolyCurveInversion, FindsTheCurvesOwnPointsOverUnevenSpans) {
         EXPECT_TRUE(SamePoint(at(curve, curve.Invert(point, &foot)), point, 1e-5)) << &curve - curves.data();
         EXPECT_TRUE(SamePoint(foot, point, 1e-5));
       }
+}
+
+/// The exact circle of four rational quadratic arcs, weighted, in the plane or in space, turned and moved by `morph`.
+GLIB_PP_Crv rationalCircle(int dim, double radius, const VELMMorph3D& morph) {
+  const double w = std::sqrt(0.5);
+  std::vector<GLIB_PP_Arc> arcs;
+  for (int i = 0; i < 4; ++i) {
+    Coords points;
+    for (const auto& [x, y, weight] : {std::tuple{1.0, 0.0, 1.0}, {w, w, w}, {0.0, 1.0, 1.0}}) {
+      const double c = std::cos(i * Gk_Def::VELMPI / 2), s = std::sin(i * Gk_Def::VELMPI / 2);
+      const VELMPoint3D point = morph.mapPosition(VELMPoint3D(c * x - s * y, s * x + c * y, 0) * radius / weight);
+      points.push_back({point[0] * weight, point[1] * weight, point[2] * weight, weight});
+      if (dim == 3) points.back().erase(points.back().begin() + 2);
+    }
+    arcs.push_back(bezierArc(i, i + 1, points, true));
+  }
+  return chainOf(arcs);
+}
+
+// The tangents, the seam and the feet of rational arcs are those of their Cartesian points.
+TEST(PolyCurveInversion, MeasuresARationalCurveInCartesianSpace) {
+  const VELMMorph3D flat, turned(VELMMorph3D({1, 2, 3}, 0.7).affine(), {4, -5, 6}, 1);
+  for (const double radius : {1e-3, 1.0, 1e4}) {
+    for (const int dim : {3, 4}) {
+      SCOPED_TRACE(testing::Message() << "radius " << radius << " in " << dim << " coordinates");
+      const GLIB_PP_Crv circle = rationalCircle(dim, radius, dim == 3 ? flat : turned);
+      EXPECT_TRUE(circle.IsPeriodic());
+      EXPECT_EQ(circle.GetG1DiscArcIndices(1e-9).size(), 0);
+      for (const double u : {0.0, 0.3, 1.0, 1.7, 2.5, 3.99}) {
+        const GLIB_Point weighted = at(circle, u);
+        GLIB_Point cartesian(dim - 1), foot;
+        for (int c = 0; c + 1 < dim; ++c) cartesian[c] = weighted[c] / weighted[dim - 1];
+        EXPECT_NEAR(circle.Invert(cartesian, &foot), u, 1e-9);
+        EXPECT_NEAR(circle.Invert(weighted, u + 0.2, nullptr), u, 1e-9);
+        GLIB_Point footInSpace(dim - 1);
+        for (int c = 0; c + 1 < dim; ++c) footInSpace[c] = foot[c] / foot[dim - 1];
+        EXPECT_TRUE(SamePoint(footInSpace, cartesian, 1e-9 * radius));
+      }
+    }
+  }
 }
 
 TEST(PolyCurveInversion, StepsByTheLengthOfTheHoldingArc) {

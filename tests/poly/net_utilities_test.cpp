@@ -34,36 +34,43 @@ struct SplitSurface {
   std::vector<double> points;
 };
 
+/// The multiplicities of the knots at u = 1 and v = 1, 0 where they are gone.
 std::pair<int, int> innerMultsOf(const GLIB_BS_Surf& surface) {
   const VELMBSplineNetDef3D def = surface.GetGkBsSurf(Gk_Def::FuzzKnot);
-  return {def.uKnots().mltp(1), def.vKnots().mltp(1)};
+  const auto multAtOne = [](const Gk_Partition& knots) { return knots.brk(1) == 1 ? knots.mltp(1) : 0; };
+  return {multAtOne(def.uKnots()), multAtOne(def.vKnots())};
 }
 
 TEST(FlatSurface, ShedsKnotsAndKeepsItsShape) {
   for (const int dim : {3, 4}) {
     SCOPED_TRACE(dim);
     const GLIB_BS_Surf whole = SplitSurface(dim).record(/*uClosed=*/true);
-    GLIB_BS_Surf reduced = whole;
+    // One polynomial comes back as one patch, whether all knots go at once or copy by copy.
+    GLIB_BS_Surf reduced = whole, stepped = whole;
     reduced.RemoveAllExtraKnots();
     const VELMBSplineNetDef3D def = reduced.GetGkBsSurf(1e-7);
-    EXPECT_EQ(breaksOf(def.uKnots()), (Breaks{{0, 3}, {1, 1}, {3, 3}}));
-    EXPECT_EQ(breaksOf(def.vKnots()), (Breaks{{0, 2}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(breaksOf(def.uKnots()), (Breaks{{0, 3}, {3, 3}}));
+    EXPECT_EQ(breaksOf(def.vKnots()), (Breaks{{0, 2}, {2, 2}}));
     EXPECT_TRUE(def.isUPeriodic() && !def.isVPeriodic() && def.vKnots().knotTol() == 1e-7);
     EXPECT_TRUE(Near(surfacePoint(def, {2, 1.5}), VELMPoint3D(6, 3, 18) / (dim == 4 ? 3.25 : 1)));
 
-    reduced.RemoveIthUKnotJtimes(1, 1);
-    reduced.RemoveIthVKnotJtimes(1, 1);
-    EXPECT_EQ(taken(reduced.GetUKnotVector(true), 8), (std::vector<double>{0, 0, 0, 0, 3, 3, 3, 3}));
-    EXPECT_EQ(taken(reduced.GetVKnotVector(false), 6), (std::vector<double>{0, 0, 0, 2, 2, 2}));
+    stepped.RemoveIthUKnotJtimes(1, 2);
+    stepped.RemoveIthVKnotJtimes(1, 1);
+    EXPECT_EQ(innerMultsOf(stepped), std::pair(1, 1));
+    stepped.RemoveIthUKnotJtimes(1, 1);
+    stepped.RemoveIthVKnotJtimes(1, 1);
+    EXPECT_EQ(taken(stepped.GetUKnotVector(true), 8), (std::vector<double>{0, 0, 0, 0, 3, 3, 3, 3}));
+    EXPECT_EQ(taken(stepped.GetVKnotVector(false), 6), (std::vector<double>{0, 0, 0, 2, 2, 2}));
+    EXPECT_TRUE(SameSurface(stepped.GetGkBsSurf(1e-7), whole.GetGkBsSurf(1e-7), 1e-11));
     EXPECT_TRUE(SameSurface(reduced.GetGkBsSurf(1e-7), whole.GetGkBsSurf(1e-7), 1e-11));
     EXPECT_EQ(innerMultsOf(whole), std::pair(3, 2));
   }
 }
 
 TEST(FlatSurface, KeepsAKnotThatOneLineNeeds) {
-  // A point on the joint misses by exactly its displacement, and the tolerance itself is too much.
+  // The surface moves at the joint by exactly the displacement, and the tolerance itself is too much.
   GLIB_Shared::SetTol(0.25);
-  for (const auto& [displacement, vMult] : {std::pair{0.25, 2}, {0.125, 1}}) {
+  for (const auto& [displacement, vMult] : {std::pair{0.25, 2}, {0.125, 0}}) {
     SplitSurface surface;
     surface.points[(6 * 5 + 2) * 3 + 2] += displacement;
     GLIB_BS_Surf record = surface.record();
@@ -77,6 +84,26 @@ TEST(FlatSurface, KeepsAKnotThatOneLineNeeds) {
   GLIB_BS_Surf record = surface.record();
   record.RemoveAllExtraUKnots();
   EXPECT_EQ(innerMultsOf(record), std::pair(3, 2));
+}
+
+// Scaling every weight of a rational net leaves its shape, and so what may go of its knots.
+TEST(FlatSurface, JudgesARationalNetInCartesianSpace) {
+  for (const double nudge : {0.0, 0.01, 0.1}) {
+    std::vector<std::pair<int, int>> mults;
+    for (const double scale : {1.0, 0.01, 100.0}) {
+      SCOPED_TRACE(testing::Message() << "nudged by " << nudge << " with weights times " << scale);
+      SplitSurface surface(4);
+      surface.points[(2 * 5 + 4) * 4] += nudge * surface.points[(2 * 5 + 4) * 4 + 3];
+      for (double& number : surface.points) number *= scale;
+      GLIB_BS_Surf record = surface.record();
+      const VELMBSplineNetDef3D before = record.GetGkBsSurf(1e-7);
+      record.RemoveAllExtraKnots();
+      EXPECT_TRUE(SameSurface(record.GetGkBsSurf(1e-7), before, GLIB_Shared::GetTol(), before.span()));
+      mults.push_back(innerMultsOf(record));
+    }
+    EXPECT_EQ(mults[1], mults[0]);
+    EXPECT_EQ(mults[2], mults[0]);
+  }
 }
 
 TEST(FlatSurface, RemovesFromTheCallersArrays) {

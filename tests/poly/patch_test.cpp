@@ -68,6 +68,37 @@ TEST(Patch, ExtrapolatesOnlyWithinTheTolerance) {
   EXPECT_THROW(taken(wavyPatch(2, 2, {{1, 1}, Gk_Domain(0, 1)}).Eval(1, 0)), Gk_Exception);
 }
 
+// The band beyond a narrow rectangle shrinks with it, so that a sliver is not extrapolated far from its shape.
+TEST(Patch, ExtrapolatesASliverOnlyByAThousandthOfItsWidth) {
+  for (const double width : {1e-5, 1e-2, 1.0, 10.0}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    const double reach = std::min(GLIB_Shared::GetTol(), width / 1000);
+    const Gk_Span span({2, 2 + width}, Gk_Domain(-1, -1 + width));
+    // x = s^2, y = t^2 in the local parameters, which grows fast outside a sliver.
+    const GLIB_PP_Patch patch =
+        patchOf(2, 2, span,
+                {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}});
+    const auto local = [&](double offset) { return 1 + offset / width; };
+    const VELMPoint2D within(span.high()[0] + reach / 2, span.low()[1] - reach / 2);
+    EXPECT_TRUE(Near(pointInSpace(patch, within),
+                     VELMPoint3D(std::pow(local(reach / 2), 2), std::pow(reach / 2 / width, 2), 1), 1e-9));
+    EXPECT_TRUE(Reports(
+        "glib_pp_surf",
+        [&] {
+          EXPECT_TRUE(
+              Near(pointInSpace(patch, {span.high()[0] + 2 * reach, span.low()[1]}), VELMPoint3D(1, 0, 1), 1e-12));
+        },
+        288));
+    EXPECT_TRUE(Reports(
+        "glib_pp_surf",
+        [&] {
+          EXPECT_TRUE(
+              Near(pointInSpace(patch, {span.low()[0], span.high()[1] + 2 * reach}), VELMPoint3D(0, 1, 1), 1e-12));
+        },
+        298));
+  }
+}
+
 TEST(Patch, AgreesWithItsBezierPointsBothWays) {
   // In the last case the products of the binomials pass 32 bits.
   for (const auto& [n, m, tol] : {std::tuple{1, 1, 1e-13}, {2, 4, 1e-12}, {19, 19, 1e-9}}) {
@@ -169,6 +200,37 @@ GLIB_PP_Patch exchanged(const GLIB_PP_Patch& patch) {
   return {patch.GetVStartParam(), patch.GetVEndParam(), patch.GetUStartParam(), patch.GetUEndParam(), false, bezier};
 }
 
+// A boundary that nearly touches itself offers a second foot close to the first; only the nearest one is no gap.
+TEST(PatchJoint, FindsNoGapAlongABoundaryThatNearlyTouchesItself) {
+  for (const double touch : {1e-3, 5.5e-3, 2e-2}) {
+    using Coords = std::vector<std::vector<double>>;
+    for (const auto& loop : {Coords{{0, 0, 0}, {4, 2.5, 0}, {-3, 2.5, 0}, {1, touch, 0}},
+                             Coords{{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {-1, 1, 0}, {-1, touch, 0}, {2.5, touch, 0}}}) {
+      SCOPED_TRACE(testing::Message() << "degree " << loop.size() - 1 << " touching at " << touch);
+      // The boundary in v, swept along z in u; the next patch goes on from where this one ends.
+      const int degree = static_cast<int>(loop.size()) - 1;
+      std::vector<std::vector<double>> own, next;
+      GLIB_Bez_CntrPts bezier(degree, 3, nullptr);
+      for (int j = 0; j <= degree; ++j) bezier.SetPoint(pointOf(loop[j]), j);
+      const GLIB_PP_Arc boundary(0, 1, false, bezier);
+      for (int j = 0; j <= degree; ++j) {
+        const std::vector<double> coeff(boundary.GetCoeff() + 3 * j, boundary.GetCoeff() + 3 * j + 3);
+        own.push_back(coeff);
+        own.push_back(j == 0 ? std::vector<double>{0, 0, 1} : std::vector<double>(3));
+        next.push_back(coeff);
+        next.push_back(j == 0 ? std::vector<double>{0, 0, 1} : std::vector<double>(3));
+      }
+      own[0][2] = -1;
+      const GLIB_PP_Patch first = patchOf(1, degree, kUnit, own);
+      const GLIB_PP_Patch second = patchOf(1, degree, {{1, 2}, Gk_Domain(0, 1)}, next);
+      EXPECT_NEAR(first.FindDistAdjPatchInU(&second), 0, 1e-9);
+      EXPECT_NEAR(first.FindNormalDeviationInU(&second), 0, 1e-6);
+      const GLIB_PP_Patch secondInV = exchanged(second);
+      EXPECT_NEAR(exchanged(first).FindDistAdjPatchInV(&secondInV), 0, 1e-9);
+    }
+  }
+}
+
 TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
   // Troughs that are swept along `across` from the parabola z = y * y.
   const auto trough = [](const std::vector<double>& start, const std::vector<double>& across, bool backwards = false) {
@@ -186,7 +248,7 @@ TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
       {"smooth", trough({1, 0, 0}, {2, 0, 0}), 0, 0, 0, 0},
       {"apart", trough({1.01, 0, 0}, {1, 0, 0}), 0.01, 0.01, 0, 0},
       {"backwards", trough({1, 0, 0}, {1, 0, 0}, true), 0, std::sqrt(2), 0, 0},
-      {"folded back", trough({1, 0, 0}, {-1, 0, 0}), 0, 0, 0, 0},
+      {"folded back", trough({1, 0, 0}, {-1, 0, 0}), 0, 0, 2 * right, 2 * right},
       {"at a right angle", trough({1, 0, 0}, {0, 0, 1}), 0, 0, right, right},
       {"creased", trough({1, 0, 0}, {1, 0, 1}), 0, 0, right / 2, right / 2},
       {"degenerate", trough({1, 0, 0}, {0, 0, 0}), 0, 0, 0, 0},
@@ -203,6 +265,24 @@ TEST(PatchJoint, IsMeasuredAlikeInBothDirections) {
     for (const auto& [inU, inV, expected] : figures) {
       EXPECT_NEAR(inU, expected, 1e-9);
       EXPECT_NEAR(inV, expected, 1e-9);
+    }
+  }
+
+  // Flat neighbours turned about the joint: the normals and the tangents across turn by just that angle.
+  const auto flat = [](const std::vector<double>& across, bool backwards = false) {
+    const std::vector<double> start{1, backwards ? 1.0 : 0.0, 0}, along{0, backwards ? -1.0 : 1.0, 0};
+    return patchOf(1, 1, kUnit, {start, across, along, std::vector<double>(3)});
+  };
+  const GLIB_PP_Patch plane = flat({1, 0, 0});
+  for (const double angle : {0.3, 1.2, right, 2.5, 3.0, 2 * right}) {
+    SCOPED_TRACE(testing::Message() << "turned by " << angle);
+    for (const bool backwards : {false, true}) {
+      const GLIB_PP_Patch turned = flat({std::cos(angle), 0, std::sin(angle)}, backwards);
+      const GLIB_PP_Patch planeInV = exchanged(plane), turnedInV = exchanged(turned);
+      EXPECT_NEAR(plane.FindNormalDeviationInU(&turned), angle, 1e-9);
+      EXPECT_NEAR(plane.FindTagentDiscInU(&turned), angle, 1e-9);
+      EXPECT_NEAR(planeInV.FindNormalDeviationInV(&turnedInV), angle, 1e-9);
+      EXPECT_NEAR(planeInV.FindTagentDiscInV(&turnedInV), angle, 1e-9);
     }
   }
   EXPECT_EQ(own.FindDistAdjPatchInU(nullptr) + own.FindDistAdjPatchAtPrmInV(nullptr) +

@@ -83,4 +83,19 @@ TEST(LineIntersection, MeetsOnlyWhereAllThreeCoordinatesAgree) {
   }
 }
 
+// Whether lines meet is a matter of their own size: the same figure meets, or misses, at every scale.
+TEST(LineIntersection, MissesInProportionToTheLines) {
+  for (const double scale : {1e-3, 1.0, 1e4}) {
+    for (const auto& [gap, meet] : {std::pair{0.0, true}, {1e-7, true}, {5e-3, false}, {0.5, false}}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " gap " << gap);
+      const VELMPoint3D p1(3 * scale, -scale, 2 * scale), d1(1, 0, 0), d2(0, 1, 0);
+      const VELMPoint3D p2 = p1 + VELMPoint3D(scale, scale, gap * scale);
+      double t1 = 9, t2 = 9;
+      EXPECT_EQ(Intersect3DLines(p1, d1, p2, d2, &t1, &t2, nullptr), meet);
+      EXPECT_NEAR(t1, meet ? scale : 0, 1e-12 * scale);
+      EXPECT_NEAR(t2, meet ? -scale : 0, 1e-12 * scale);
+    }
+  }
+}
+
 }  // namespace

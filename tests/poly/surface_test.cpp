@@ -2,6 +2,7 @@
 #include <velm/poly/glib_pp_surf.h>
 #include <velm/poly/glib_shared.h>
 
+#include <cstdlib>
 #include <limits>
 
 #include "support/poly_patches.h"
@@ -37,6 +38,35 @@ class PolySurface : public testing::Test {
   PolySurface() { GLIB_Shared::SetTol(1e-8); }
   ~PolySurface() override { GLIB_Shared::ResetTol(); }
 };
+
+/// A Bezier net of those degrees whose control points wander at random over a cube of size 41.
+VELMBSplineNetDef3D wildBezierNet(int uDegree, int vDegree, unsigned seed) {
+  std::srand(seed);
+  std::vector<double> coords;
+  for (int i = 0; i < 3 * (uDegree + 1) * (vDegree + 1); ++i) coords.push_back(41.0 * std::rand() / RAND_MAX);
+  const double breaks[] = {0, 1};
+  const int uMults[] = {uDegree, uDegree}, vMults[] = {vDegree, vDegree};
+  return {uDegree, vDegree, uDegree + 1, vDegree + 1, coords.data(), nullptr, 2,    breaks,
+          uMults,  2,       breaks,      vMults,      false,         false,   false};
+}
+
+// Power basis loses digits with the degrees: what the conversion takes it gives back to 1e-9 of the size, and higher
+// degrees are refused.
+TEST_F(PolySurface, KeepsTheShapeAtTheDegreesItTakesAndRefusesTheRest) {
+  GLIB_Shared::SetTol(1e-12);
+  for (const auto& [uDegree, vDegree] : {std::pair{1, 15}, {3, 3}, {8, 8}, {12, 4}, {6, 10}, {15, 1}}) {
+    SCOPED_TRACE(testing::Message() << "degrees " << uDegree << " and " << vDegree);
+    const VELMBSplineNetDef3D def = wildBezierNet(uDegree, vDegree, uDegree + vDegree);
+    const GLIB_PP_Surf surface(def);
+    ASSERT_EQ(surface.NumU() * surface.NumV(), 1);
+    EXPECT_TRUE(SameSurface(surface.GetGkBsSurf(Gk_Def::FuzzKnot, false), def, 41e-9, def.span()));
+  }
+  for (const auto& [uDegree, vDegree] : {std::pair{16, 1}, {1, 16}, {10, 8}, {12, 12}}) {
+    SCOPED_TRACE(testing::Message() << "degrees " << uDegree << " and " << vDegree);
+    EXPECT_TRUE(Reports("glib_util_module",
+                        [&, u = uDegree, v = vDegree] { EXPECT_EQ(GLIB_PP_Surf(wildBezierNet(u, v, 1)).NumU(), 0); }));
+  }
+}
 
 TEST_F(PolySurface, FollowsEveryFormOfDefinitionAndGivesItBack) {
   for (const auto& [name, source] : sampleNets()) {

@@ -26,12 +26,13 @@ class VELM_GEOMETRY_API GLIB_BS_Crv {
   /// end whose multiplicity is not `degree + 1`. Null, and a report, for more than Gk_Partition::kMaxListedKnots.
   double* GetKnotVector(bool clamp) const;
 
-  /// Removes up to j copies of the inner distinct knot i. A copy goes only if no control point, weight included, then
-  /// misses by more than the tolerance of GLIB_Shared; each removal may add that much to the error.
+  /// Removes up to j copies of the inner distinct knot i. A copy goes only if the curve, in Cartesian space, then
+  /// stays within the tolerance of GLIB_Shared of the curve as it was made, this and all earlier removals together;
+  /// so scaling the weights changes nothing.
   ///
   /// An unclamped curve keeps the knots that are not inside its domain and, if it is periodic, those near its seam.
   void RemoveIthKnotJtimes(int i, int j);
-  /// Brings every inner knot as near to multiplicity 1 as RemoveIthKnotJtimes() would.
+  /// Removes every copy of every inner knot that RemoveIthKnotJtimes() would, from the first to the last.
   void RemoveAllExtraKnots();
 
   /// The definition is periodic when the curve is closed or periodic. A curve of the other dimension is reported; its
@@ -56,4 +57,5 @@ class VELM_GEOMETRY_API GLIB_BS_Crv {
   bool m_IsClosed;
   bool m_IsPeriodic;
   bool m_IsRational;
+  double m_Moved = 0;  ///< how far the removals so far may have moved the shape
 };

@@ -28,21 +28,22 @@ class VELM_GEOMETRY_API GLIB_BS_Surf {
   double* GetUKnotVector(bool clamp) const;
   double* GetVKnotVector(bool clamp) const;
 
-  /// Removes up to j copies of the inner distinct knot i. A copy goes only if every control point, weight included,
-  /// then misses by LESS than the tolerance of GLIB_Shared; each removal may add that much to the error.
+  /// Removes up to j copies of the inner distinct knot i. A copy goes only if the surface, in Cartesian space, then
+  /// stays LESS than the tolerance of GLIB_Shared from the surface as it was made, this and all earlier removals in
+  /// both directions together. For a rational surface that is judged by a bound, which may keep a knot that could go.
   ///
   /// An unclamped direction keeps the knots that are not inside its domain and, if it is periodic, those near its seam.
   void RemoveIthUKnotJtimes(int i, int j);
   void RemoveIthVKnotJtimes(int i, int j);
-  /// Brings every inner knot as near to multiplicity 1 as that rule allows.
+  /// Removes every copy of every inner knot that that rule allows to go.
   void RemoveAllExtraUKnots();
   void RemoveAllExtraVKnots();
   /// In u, then in v.
   void RemoveAllExtraKnots();
 
-  /// The same removal on the caller's arrays: up to `wanted` of the s copies of the knot whose last copy is `knots[r]`.
-  /// `knots` is the full vector of that direction. Both arrays are closed up towards their fronts, and `removed`
-  /// receives the number of copies that went. Always 0.
+  /// The same removal on the caller's arrays, which are taken as not rational, measured against them as given: up to
+  /// `wanted` of the s copies of the knot whose last copy is `knots[r]`. `knots` is the full vector of that direction.
+  /// Both arrays are closed up towards their fronts, and `removed` receives the number of copies that went. Always 0.
   static int RemoveSurfUKnot(int dim, int numU, int numV, int degree, double* knots, double* ctrlPts, double knot,
                              int r, int wanted, int s, int* removed);
   static int RemoveSurfVKnot(int dim, int numU, int numV, int degree, double* knots, double* ctrlPts, double knot,
@@ -74,4 +75,5 @@ class VELM_GEOMETRY_API GLIB_BS_Surf {
   bool m_IsVClosed;
   bool m_IsUPeriodic;
   bool m_IsVPeriodic;
+  double m_Moved = 0;  ///< how far the removals so far may have moved the shape, in both directions together
 };

@@ -15,28 +15,32 @@
 #include <velm/surface/gk_plane.h>
 #include <velm/surface/gk_spunsurface.h>
 
-/// Exact, and never null: the B-spline curve with the p-curve's knots, weights and periodic flag. It is the CONTROL
-/// points that are snapped. Two of them give a line instead, whose parameter is the distance from the first.
+/// Exact: the B-spline curve with the p-curve's knots, weights and periodic flag. It is the CONTROL points that are
+/// snapped. Two of them give a line instead, whose parameter is the distance from the first. Null, and a report, for a
+/// p-curve of fewer points, or of more that is not well formed.
 VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve, const Gk_Plane3Def& plane,
                                                    VELMSnapper3D& snapper, double unusedTolerance, Gk_Domain* domain);
 
-/// An APPROXIMATION: the clamped cubic, never periodic, through snapped samples at equal steps of each span of the
-/// p-curve. Their number is fixed, at 10 a span, or 9 for a p-curve of degree 1; on a net it is the p-curve's degree
-/// times the sum of the net's, up to 10. Nothing is refined to a tolerance: three turns of a unit helix in one span are
-/// off by about 0.3.
+/// An APPROXIMATION: a clamped cubic, never periodic, through snapped samples of the trace, the surface's point at the
+/// p-curve's (u, v). It starts from equal steps of each span of the p-curve, 10 of them, or 9 for a p-curve of degree
+/// 1, or on a net the p-curve's degree times the sum of the net's, up to 10. Where the cubic strays from the trace by
+/// more than `tolerance`, or than the tolerance of GLIB_Shared where that is less or `tolerance` is not positive, more
+/// samples are taken there, up to 1024 times as many, and 10000 looks at the trace for each first sample (3000 for a
+/// curve on two nets, where a look costs more); where that does not suffice, it is reported. Where the p-curve
+/// turns a corner the cubic has a triple knot.
 ///
-/// The result has the p-curve's range, but its parameter follows the chord length, so the two agree at the ends only.
+/// The result has the p-curve's range and ends at the images of its ends, but its parameter follows the chord length,
+/// so the two agree at the ends only.
 ///
-/// `tolerance` should be positive. A sample that is nearer than that to the last one kept is dropped, EVEN THE FINAL
-/// ONE. Samples that remain and still coincide share a multiple knot, where the curve comes to rest and has weights
-/// other than 1. At an end of the curve, or when more than three, they throw Gk_Exception "Knot multiplicity is greater
-/// than Degree".
+/// A sample that is nearer than `tolerance` to the last one kept is left out, and the final sample takes the place of
+/// the one before it; so is a sample that coincides with the last one, or whose chord-length knot would come within
+/// `Gk_Def::FuzzKnot` of the range's length of the last one.
 ///
 /// The handle is null when
 /// - the middle and the end of the curve both lie within the zero of GLIB_Shared of its start, as they also do on a
 ///   loop that is run twice;
 /// - fewer than two different samples remain, or one is not finite;
-/// - the p-curve's range is too narrow to keep the knots apart or, on a net, degenerate;
+/// - the p-curve's range is too narrow for its numbers to keep the knots apart or, on a net, degenerate;
 /// - the p-curve is not well formed, which is reported.
 VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve, const VELMBSplineNetDef3D& net,
                                                    VELMSnapper3D& snapper, double tolerance, Gk_Domain* domain);
@@ -52,8 +56,7 @@ VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurv
 /// being a mere point.
 ///
 /// The side that needs fewer samples is sampled, the first on a tie, and each sample gives way to the midpoint between
-/// it and a near point of the other side. That point is found to about half a step only, so sides that are
-/// parametrised differently give a less accurate curve than either would alone.
+/// it and the nearest point of the other side, which is looked for from the point at the same share of its range.
 VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve1, const VELMBSplineNetDef3D& net1,
                                                    const VELMBSplineDef2D& pcurve2, const VELMBSplineNetDef3D& net2,
                                                    VELMSnapper3D& snapper, double tolerance, Gk_Domain* domain);

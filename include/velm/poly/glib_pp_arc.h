@@ -102,11 +102,16 @@ class VELM_GEOMETRY_API GLIB_PP_Arc {
 
   /// Where the point lies along the nearest of `degree + 1` chords, which may be outside the interval. The end
   /// parameter on a degenerate arc.
+  ///
+  /// Here and in Invert() the point of a rational arc is a Cartesian one, given either with the arc's dimension and a
+  /// weight, by which it is divided, or without a weight; the chords and distances are those in Cartesian space.
   double GuessParam(const GLIB_Point& point) const;
-  /// The parameter, within the interval, that at most ten Newton steps from u bring nearest to `point`. They stop
-  /// within the zero of GLIB_Shared. `foot`, unless it is null, receives the arc's point there.
+  /// The parameter, within the interval, that at most 100 Newton steps from u bring nearest to `point`. They stop
+  /// where the distance, or the speed, falls to 1e-13 of the arc's size, or the step to 1e-13 of its interval.
+  /// `foot`, unless it is null, receives the arc's point there, as stored.
   double Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const;
-  double Invert(const GLIB_Point& point, GLIB_Point* foot) const { return Invert(point, GuessParam(point), foot); }
+  /// The nearest of the feet that Invert() finds from the three best chords.
+  double Invert(const GLIB_Point& point, GLIB_Point* foot) const;
   /// Invert() for coordinate c alone.
   double InvertForValue(int c, double value, double u) const;
   double InvertForValue(int c, double value) const;
@@ -139,11 +144,19 @@ class VELM_GEOMETRY_API GLIB_PP_Arc {
   /// The derivative of that order, or with 0 the point, at the LOCAL parameter t.
   GLIB_Point localValue(double t, int order = 0) const;
   GLIB_Point valueAt(double u, int order = 0) const { return localValue(localParam(u), order); }
+  /// The same in Cartesian space, where a rational arc divides by its weight; its derivatives are those of the
+  /// Cartesian point.
+  GLIB_Point spaceValue(double t, int order = 0) const;
+  /// A point of the arc's dimension, or of one less for a rational arc, in the arc's Cartesian space.
+  GLIB_Point inSpace(const GLIB_Point& point) const;
+  /// How far the arc reaches in Cartesian space, from the chords of a few of its points.
+  double spaceSize() const;
   GLIB_Point startPoint() const { return valueAt(m_StartParam); }
   GLIB_Point endPoint() const { return valueAt(m_EndParam); }
   GLIB_Bez_CntrPts bezierPoints(double t0, double t1, int degree) const;
   GLIB_PP_Arc coordinateArc(int c) const;
-  Guess nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner) const;
+  Guess nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner,
+                     std::vector<Guess>* others = nullptr) const;
 
   void addToCoeff(int power, const GLIB_Point& change);
   void pullEndTo(const GLIB_Point& point);

@@ -9,13 +9,16 @@
 /// A chain of polynomial arcs, each of which starts at the parameter where the one before it ends. The curve is open,
 /// closed, or periodic, which is closed with one tangent direction at the seam. An entry may be null, and is skipped.
 ///
-/// Derivatives are per unit of the LOCAL parameter of the arc that holds them. Copies are deep. The results that are
+/// Derivatives are per unit of the LOCAL parameter of the arc that holds them. A curve of rational arcs evaluates in
+/// weighted coordinates, but its measures, closure, tangent breaks and inversion are those of its Cartesian points.
+/// Copies are deep. The results that are
 /// returned by pointer, but for GetArc(), are the caller's: an object goes with delete, an array with delete[].
 class VELM_GEOMETRY_API GLIB_PP_Crv {
  public:
   /// Takes over the arcs, but not their array; then Make_G0_Continuous() and SetEndCond(dim).
   GLIB_PP_Crv(int numArcs, GLIB_PP_Arc* const* arcs, int dim);
-  /// The arcs of GetPPFromGkBs2() and GetPPFromGkBs3(), which only approximate a rational curve; then SetEndCond().
+  /// The arcs of GetPPFromGkBs2() and GetPPFromGkBs3(), which follow a rational curve within the tolerance of
+  /// GLIB_Shared; then SetEndCond().
   explicit GLIB_PP_Crv(const VELMBSplineDef2D& def);
   explicit GLIB_PP_Crv(const VELMBSplineDef3D& def);
   GLIB_PP_Crv(const GLIB_PP_Crv& other);
@@ -62,7 +65,7 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   /// Where the point lies along the nearest chord, of GetMaxDegree() + 1 to an arc; the start of a degenerate curve.
   /// The guess may lie beyond the ends of the curve, but never across a joint from its chord.
   double GuessParam(const GLIB_Point& point) const;
-  /// As GLIB_PP_Arc::Invert(), with at most 50 steps. They do not cross the seam.
+  /// As GLIB_PP_Arc::Invert(), from one guess, to the size of the largest arc. The steps do not cross the seam.
   double Invert(const GLIB_Point& point, double u, GLIB_Point* foot) const;
   double Invert(const GLIB_Point& point, GLIB_Point* foot) const { return Invert(point, GuessParam(point), foot); }
 
@@ -75,9 +78,10 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   /// The curve is closed when its ends are within the tolerance of GLIB_Shared and its middle is not; a curve in space
   /// is then snapped shut. The tangents at the seam are compared in `dim` coordinates.
   void SetEndCond(int dim);
-  /// Every parameter u becomes a * u + b, where a must be positive. This and the next two return 0.
+  /// Every parameter u becomes a * u + b, and the result is 0. A scale a that is not positive, or a number that is not
+  /// finite, is reported and refused with 1, and the curve stays as it was.
   int Reparameterize(double a, double b);
-  /// The point at -u becomes the former point at u.
+  /// The point at -u becomes the former point at u. This and the next return 0.
   int Reverse();
   int ReverseU();
   void apply(const VELMMorph3D& morph);
@@ -110,6 +114,7 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   int arcReaching(double u) const;
   double wrapped(double u) const;
   GLIB_Point pointAt(double u) const;
+  GLIB_Point spacePointAt(double u) const;
   GLIB_Point tangentAt(double u, int dim) const;
   bool endsMeet() const;
   std::vector<double> breaks() const;

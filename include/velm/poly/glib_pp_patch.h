@@ -49,7 +49,8 @@ class VELM_GEOMETRY_API GLIB_PP_Patch {
   double* GetZCoeff() const { return coordinate(2, 1234); }
   double* GetWCoeff() const { return coordinate(3, 1250); }
 
-  /// Extrapolates within the tolerance of GLIB_Shared. A parameter that lies farther out is reported and clamped.
+  /// Extrapolates within the tolerance of GLIB_Shared, or a thousandth of the rectangle's side if that is less. A
+  /// parameter that lies farther out is reported and clamped.
   GLIB_Point* Eval(double u, double v) const;
   /// GLIB_PP_Arc::EvalDeriv() of the arc that runs through (u, v) in that direction.
   bool EvalUDeriv(double u, double v, int k, GLIB_Point* out) const;
@@ -86,11 +87,12 @@ class VELM_GEOMETRY_API GLIB_PP_Patch {
   /// The distance to the neighbour's point of the same parameter.
   double FindDistAdjPatchAtPrmInU(const GLIB_PP_Patch* next) const;
   double FindDistAdjPatchAtPrmInV(const GLIB_PP_Patch* next) const;
-  /// The angle between the normals at nearest points, whichever way they point: 0 to pi/2. Where one of them is
-  /// shorter than the zero of GLIB_Shared, the sample does not count.
+  /// The angle between the normals at nearest points, from 0 to pi: a crease gives its own angle, and a surface that
+  /// folds back onto itself pi. A neighbour whose boundary runs the other way has its normal turned round first. Where
+  /// one of them is shorter than the zero of GLIB_Shared, the sample does not count.
   double FindNormalDeviationInU(const GLIB_PP_Patch* next) const;
   double FindNormalDeviationInV(const GLIB_PP_Patch* next) const;
-  /// The same for the first derivatives across the boundary.
+  /// The same for the first derivatives across the boundary, as they point.
   double FindTagentDiscInU(const GLIB_PP_Patch* next) const;
   double FindTagentDiscInV(const GLIB_PP_Patch* next) const;
 

@@ -104,5 +104,6 @@ class VELM_GEOMETRY_API GLIB_PP_Surf {
 /// coordinates; a rational surface is first replaced by GLIB_BSNetUtil3::makeNonRat(), which only approximates it.
 ///
 /// Patch (i, j) is `(*patches)[i * *numV + j]`. The caller deletes each patch, and the array with delete[]. A
-/// definition that is not well formed gives null and counts of 0.
+/// definition that is not well formed gives null and counts of 0, and so does one of a degree above 15 or whose two
+/// degrees add up to more than 16, which is reported: power basis would keep its shape to less than 1e-9 of its size.
 VELM_GEOMETRY_API void GetPPFromGkBs3(const VELMBSplineNetDef3D& def, GLIB_PP_Patch*** patches, int* numU, int* numV);
