@@ -46,22 +46,41 @@ VELMResult VELMGkScaledGeometryExporter::GetLinearCurveData(const VELMIdentifier
 
 // The principal axes, and so the phase that the curve parameterisation takes in, are those of the definition in the
 // model's unit: the same in every unit.
+VELMResult VELMGkScaledGeometryExporter::SetOriginXAxisAndZAxisDataForCircleAndEllipse(VELMEllipseDef3D& def,
+                                                                                       double origin[3],
+                                                                                       double xAxis[3],
+                                                                                       double zAxis[3]) const {
+  double majorRadius = 0, minorRadius = 0;
+  if (const VELMResult failure = Base::GetEllipticalCurveData(def, majorRadius, minorRadius, origin, xAxis, zAxis))
+    return failure;
+  const VELMPoint3D x(xAxis[0], xAxis[1], xAxis[2]), z(zAxis[0], zAxis[1], zAxis[2]);
+  def = VELMEllipseDef3D(def.center(), x * majorRadius, z.VectorProduct(x) * minorRadius);
+  def.apply(m_unitTransform);
+  scale(origin, 3);
+  return VELMResult::Ok;
+}
+
 VELMResult VELMGkScaledGeometryExporter::GetCircularCurveData(const VELMIdentifier& id, double& radius,
                                                               double origin[3], double xAxis[3], double zAxis[3]) {
-  if (const VELMResult failure = Base::GetCircularCurveData(id, radius, origin, xAxis, zAxis)) return failure;
-  scale(&radius, 1);
-  scale(origin, 3);
+  VELMEllipseDef3D def;
+  if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
+  if (const VELMResult failure = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis))
+    return failure;
+  radius = def.majorRadius();
   return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetEllipticalCurveData(const VELMIdentifier& id, double& majorRadius,
                                                                 double& minorRadius, double origin[3], double xAxis[3],
                                                                 double zAxis[3]) {
-  if (const VELMResult failure = Base::GetEllipticalCurveData(id, majorRadius, minorRadius, origin, xAxis, zAxis))
+  VELM3DCurveType type = VELM3DCurveType::Unknown;
+  if (GetCurveType(id, type) != VELMResult::Ok || type != VELM3DCurveType::Elliptical) return VELMResult::Failure;
+  VELMEllipseDef3D def;
+  if (const VELMResult failure = GetEllipticalCurveDef(id, def)) return failure;
+  if (const VELMResult failure = SetOriginXAxisAndZAxisDataForCircleAndEllipse(def, origin, xAxis, zAxis))
     return failure;
-  scale(&majorRadius, 1);
-  scale(&minorRadius, 1);
-  scale(origin, 3);
+  majorRadius = def.majorRadius();
+  minorRadius = def.minorRadius();
   return VELMResult::Ok;
 }
 

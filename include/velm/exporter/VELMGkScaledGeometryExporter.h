@@ -56,6 +56,11 @@ class VELM_GEOMETRY_API VELMGkScaledGeometryExporter : public VELMGkGeometryExpo
   VELMResult GetCartesianPointData(const VELMIdentifier& id, double point[3]) override;
 
  private:
+  /// Writes the frame of `def`, which is in model units, on its principal axes, with the origin in the exporter's
+  /// unit, and leaves in `def` the same ellipse on those axes in the exporter's unit. The axes come from the model's
+  /// numbers, as the phase that the parameterisation reports does, so that the two agree.
+  VELMResult SetOriginXAxisAndZAxisDataForCircleAndEllipse(VELMEllipseDef3D& def, double origin[3], double xAxis[3],
+                                                           double zAxis[3]) const;
   template <class Def>
   Def scaled(Def def) const;
   void scale(double* lengths, std::ptrdiff_t count) const;
