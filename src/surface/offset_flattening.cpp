@@ -34,8 +34,15 @@ constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
 constexpr int kMaxRounds = 128;
 /// How much longer than a neighbour a step between samples may be.
 constexpr double kMaxStepRatio = 4;
-/// Where the net is compared with the offset, as shares of a step between samples.
+/// Where the net is compared with the offset, as shares of a step between samples, along a line of samples and in
+/// each direction across a cell. Along a line the error of a cubic through points and tangents peaks mid-step; inside
+/// a cell, what the lines around it do not show is caught at the quarters.
 constexpr double kCheckedShares[] = {0.25, 0.5, 0.75};
+constexpr double kCellShares[] = {0.25, 0.75};
+/// The most work that one flattening may take, in evaluations of the offset's point: a sample, which takes the
+/// derivatives too, counts as kSampleWork of them. The header states both.
+constexpr std::size_t kMaxWork = std::size_t{1} << 18;
+constexpr std::size_t kSampleWork = 4;
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
 
@@ -308,11 +315,19 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
   const double tol = toleranceAt(uSamples, vSamples);
   SampleRow u(std::move(uSamples)), v(std::move(vSamples));
   std::vector<SampleValues> values;
-  for (int round = 0;; ++round) {
-    if (!VELM_CHECK(round < kMaxRounds && u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong &&
-                        u.size() * v.size() <= kMaxSamples,
-                    "gk_offsetsurface", 390))
-      return {};
+  std::size_t work = 0;
+  int round = 0;
+  const auto withinLimits = [&] {
+    return VELM_CHECK(round < kMaxRounds && u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong &&
+                          u.size() * v.size() <= kMaxSamples && work <= kMaxWork,
+                      "gk_offsetsurface", 390);
+  };
+  for (;; ++round) {
+    const auto oldCount = [](const SampleRow& row) {
+      return static_cast<std::size_t>(std::ranges::count(row.newSample, false));
+    };
+    work += kSampleWork * (u.size() * v.size() - oldCount(u) * oldCount(v));
+    if (!withinLimits()) return {};
     if (!evalSamples(u, v, values)) return {};
     // The net is the bicubic through the offset's points, tangents and twists at the samples, so a cell, or a step
     // along a line of samples, depends on its corners alone and is checked without building the net.
@@ -341,8 +356,9 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
       return sum;
     };
     // Each check asks for half the tolerance, so that the places between the checks keep within it.
+    // Past the limit on work, every check misses without an evaluation, and the round ends in a report.
     const auto misses = [&](const VELMPoint3D& onNet, double s, double t) {
-      return !(onNet.DistanceTo(m_offset.eval({s, t})) <= tol / 2);
+      return ++work > kMaxWork || !(onNet.DistanceTo(m_offset.eval({s, t})) <= tol / 2);
     };
     // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
     // refined by itself. Inside a cell, a miss that neither of its steps shows refines both. A cell depends on its
@@ -361,10 +377,11 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j + 1 < v.size(); ++j)
         if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]) && u.splittable(i) && v.splittable(j))
-          for (const double a : kCheckedShares)
-            for (const double b : kCheckedShares)
+          for (const double a : kCellShares)
+            for (const double b : kCellShares)
               if (!splitU[i] && misses(cellAt(i, j, a, b), u.between(i, a), v.between(j, b)))
                 splitU[i] = splitV[j] = true;
+    if (!withinLimits()) return {};
     u.keepSplittable(splitU);
     v.keepSplittable(splitV);
     u.grade(splitU);

@@ -46,6 +46,40 @@ class Saddle final : public Gk_Plane3 {
   void traverse(Gk_SurfaceCallback3* callback) const override { callback->doDefaultCallback(this); }
 };
 
+/// Ripples of height `height` and `waves` crests over the unit square. They count the work asked of them: an
+/// evaluation with second derivatives counts as 4, one with first derivatives or less as 1.
+class Ripples final : public Gk_Plane3 {
+ public:
+  Ripples(double height, double waves) : m_height(height), m_frequency(2 * kPi * waves) {}
+  VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat) const override {
+    m_work += flat && flat->size() > 2 ? 4 : 1;
+    // The k-th derivative of sin(w t) is w^k sin(w t + k pi / 2).
+    const auto wave = [&](double t, int order) {
+      return std::pow(m_frequency, order) * std::sin(m_frequency * t + order * kPi / 2);
+    };
+    const VELMPoint3D point(uv[0], uv[1], m_height * wave(uv[0], 0) * wave(uv[1], 0));
+    if (!flat) return point;
+    for (int k = 0; k < flat->size(); ++k)
+      for (int l = 0; l < flat->size(); ++l)
+        flat->setDerivative(k, l,
+                            {k == 0 && l == 0   ? uv[0]
+                             : k == 1 && l == 0 ? 1
+                                                : 0,
+                             k == 0 && l == 0   ? uv[1]
+                             : k == 0 && l == 1 ? 1
+                                                : 0,
+                             m_height * wave(uv[0], k) * wave(uv[1], l)});
+    flat->forgetNormal();
+    return point;
+  }
+  void traverse(Gk_SurfaceCallback3* callback) const override { callback->doDefaultCallback(this); }
+  std::size_t work() const { return m_work; }
+
+ private:
+  double m_height, m_frequency;
+  mutable std::size_t m_work = 0;
+};
+
 }  // namespace
 
 TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalWhichStaysItsNormal) {
@@ -324,6 +358,40 @@ TEST(OffsetFlattening, ANetThatWouldBeTooLargeIsReportedAndEmpty) {
   const Gk_ApproxInfo request(1e-14, Gk_ApproxInfo::DefaultForm);
   EXPECT_TRUE(Reports(
       "gk_offsetsurface", [&] { EXPECT_EQ(offset->bspline({}, &request, nullptr).uSize(), 0); }, 390));
+}
+
+// The work of a flattening is bounded: at most 2^18 evaluations of the offset's point, a sample counting as 4. Down to
+// 1e-6 of the size the net is within the tolerance; finer tolerances may take more work than that, and are reported.
+TEST(OffsetFlattening, TakesBoundedWorkAndMeetsTheToleranceOrReports) {
+  constexpr std::size_t kMostWork = std::size_t{1} << 18;
+  const Gk_Span square({0, 1}, {0, 1});
+  bool refused = false;
+  for (const double waves : {1.0, 2.0, 3.0})
+    for (const double share : {1e-3, 1e-6, 1e-9, 1e-12}) {
+      SCOPED_TRACE(testing::Message() << waves << " waves, tolerance " << share << " of the size");
+      auto* const counted = new Ripples(0.02, waves);
+      const Gk_OffsetSurface3Handle offset = offsetOf(counted, 0.01);
+      const double tol = share * std::sqrt(2.0);
+      const Gk_ApproxInfo request(tol, Gk_ApproxInfo::DefaultForm);
+      VELMBSplineNetDef3D form;
+      const std::vector<Report> reports = reportsOf([&] { form = offset->bspline(square, &request, nullptr); });
+      EXPECT_LE(counted->work(), kMostWork);
+      if (!form.isWellFormed()) {
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].line, 390);
+        EXPECT_LT(share, 1e-6);
+        refused = true;
+        continue;
+      }
+      EXPECT_TRUE(reports.empty());
+      const Gk_BSSurface3 net{Gk_BSSurface3Def(form)};
+      for (int i = 0; i <= 97; ++i)
+        for (int j = 0; j <= 89; ++j) {
+          const VELMPoint2D uv(i / 97.0, j / 89.0);
+          ASSERT_LE(net.eval(uv).DistanceTo(offset->eval(uv)), tol) << uv[0] << ", " << uv[1];
+        }
+    }
+  EXPECT_TRUE(refused);
 }
 
 TEST(OffsetFlattening, WhereTheNormalTurnsOverInsideTheSpanReportsAndGivesNothing) {
