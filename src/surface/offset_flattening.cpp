@@ -34,14 +34,14 @@ constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
 constexpr int kMaxRounds = 128;
 /// How much longer than a neighbour a step between samples may be.
 constexpr double kMaxStepRatio = 4;
-/// Where the net is compared with the offset, as shares of a step between samples, along a line of samples and in
-/// each direction across a cell. Along a line the error of a cubic through points and tangents peaks mid-step; inside
-/// a cell, what the lines around it do not show is caught at the quarters.
-constexpr double kCheckedShares[] = {0.25, 0.5, 0.75};
+/// Where the net is compared with the offset, as shares of a step between samples: along a line of samples, where the
+/// error of a cubic through points and tangents peaks mid-step, and in each direction across a cell, whose quarters
+/// catch what the lines around it do not show.
+constexpr double kStepShares[] = {0.5};
 constexpr double kCellShares[] = {0.25, 0.75};
 /// The most work that one flattening may take, in evaluations of the offset's point: a sample, which takes the
 /// derivatives too, counts as kSampleWork of them. The header states both.
-constexpr std::size_t kMaxWork = std::size_t{1} << 18;
+constexpr std::size_t kMaxWork = std::size_t{3} << 16;
 constexpr std::size_t kSampleWork = 4;
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
@@ -367,12 +367,12 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j < v.size() && !splitU[i]; ++j)
         if ((u.newStep[i] || v.newSample[j]) && u.splittable(i))
-          for (const double share : kCheckedShares)
+          for (const double share : kStepShares)
             splitU[i] = splitU[i] || misses(alongU(i, j, share), u.between(i, share), v.at[j]);
     for (std::size_t j = 0; j + 1 < v.size(); ++j)
       for (std::size_t i = 0; i < u.size() && !splitV[j]; ++i)
         if ((v.newStep[j] || u.newSample[i]) && v.splittable(j))
-          for (const double share : kCheckedShares)
+          for (const double share : kStepShares)
             splitV[j] = splitV[j] || misses(alongV(i, j, share), u.at[i], v.between(j, share));
     for (std::size_t i = 0; i + 1 < u.size(); ++i)
       for (std::size_t j = 0; j + 1 < v.size(); ++j)

@@ -92,9 +92,9 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   ///   `Gk_Def::FuzzPos` times the offset's size where that exceeds 1. At a corner of the reference, where the offset
   ///   jumps, the samples crowd around it, and a step no longer than twice `Gk_Def::FuzzKnot` is not halved. A net
   ///   that would need more than 1025 samples along a direction, 65536 in all, or 128 rounds of halving is reported
-  ///   and empty, and so is one whose search takes more than 2^18 = 262144 evaluations of the offset's point, where
+  ///   and empty, and so is one whose search takes more than 3 * 2^16 = 196608 evaluations of the offset's point, where
   ///   the evaluation at a sample, which takes the derivatives too, counts as 4. The offset is evaluated once at each
-  ///   sample, and at most 4 times in each cell and 3 times in each step that a round makes; in a release build the
+  ///   sample, and at most 4 times in each cell and once in each step that a round makes; in a release build the
   ///   whole search takes well under a second. Finer tolerances than 1e-6 of the offset's size, and offsets that come
   ///   close to a centre of curvature, may reach that limit, and are then refused.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
