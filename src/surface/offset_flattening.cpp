@@ -199,8 +199,9 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   /// The samples are in the parameters of the visited definition.
   void replaceByNet(Samples u, Samples v);
   Samples profileSamples(const VELMCurve3DHandle& profile) const;
-  /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples, if over 1.
-  double toleranceAt(const Samples& u, const Samples& v) const;
+  /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples whose
+  /// `values` are given, if over 1.
+  double toleranceAt(const std::vector<SampleValues>& values) const;
   /// The Hermite net at samples that are refined until it lies within the tolerance of the offset; empty, and
   /// reported, where that takes more samples than a net may have.
   VELMBSplineNetDef3D netWithinTolerance(Samples u, Samples v) const;
@@ -302,17 +303,16 @@ void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
   m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(net)), isForward(), Gk_BiLinMap());
 }
 
-double Gk_OffsetFlattenCallback3::toleranceAt(const Samples& u, const Samples& v) const {
+double Gk_OffsetFlattenCallback3::toleranceAt(const std::vector<SampleValues>& values) const {
   if (tolerance() > 0) return tolerance();
   VELMBox3D box;
-  for (const double s : u)
-    for (const double t : v) box.ExtendTo(m_offset.eval({s, t}));
+  for (const SampleValues& at : values) box.ExtendTo(at[0]);
   const double size = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
   return Gk_Def::FuzzPos * (size > 1 ? size : 1);
 }
 
 VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
-  const double tol = toleranceAt(uSamples, vSamples);
+  double tol = 0;
   SampleRow u(std::move(uSamples)), v(std::move(vSamples));
   std::vector<SampleValues> values;
   std::size_t work = 0;
@@ -329,6 +329,8 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
     work += kSampleWork * (u.size() * v.size() - oldCount(u) * oldCount(v));
     if (!withinLimits()) return {};
     if (!evalSamples(u, v, values)) return {};
+    // The first samples give the size; only once they are known to be within the limits are they evaluated.
+    if (round == 0) tol = toleranceAt(values);
     // The net is the bicubic through the offset's points, tangents and twists at the samples, so a cell, or a step
     // along a line of samples, depends on its corners alone and is checked without building the net.
     const auto at = [&](std::size_t i, std::size_t j) -> const SampleValues& { return values[i * v.size() + j]; };
