@@ -95,8 +95,9 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   ///   and empty, and so is one whose search takes more than 3 * 2^16 = 196608 evaluations of the offset's point, where
   ///   the evaluation at a sample, which takes the derivatives too, counts as 4. The offset is evaluated once at each
   ///   sample, and at most 4 times in each cell and once in each step that a round makes; in a release build the
-  ///   whole search takes well under a second. Finer tolerances than 1e-6 of the offset's size, and offsets that come
-  ///   close to a centre of curvature, may reach that limit, and are then refused.
+  ///   whole search takes well under a second. Finer tolerances than 1e-6 of the offset's size, offsets that come
+  ///   close to a centre of curvature, and a corner along which the reference has more than about a hundred knot
+  ///   spans, where the samples crowd on each line across it, may reach that limit, and are then refused.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
