@@ -421,9 +421,9 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   // The normal line through the point meets the ground, on either side, where the offset's foot lies.
   if (!settled(rounding))
     for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
-  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. A foot
-  // within the positional tolerance is taken as it is.
-  if (!settled(rounding) && best.distance > Gk_Def::FuzzPos * (1 + point.Length())) {
+  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. Near a
+  // fold, another part of the offset may pass within the positional tolerance of a point that lies on it.
+  if (!settled(rounding)) {
     // Two sets of starts, each of which gives its nearest few: a grid of even steps over the bounded directions,
     // through the ground's foot across an unbounded one; and the same lines crossed with the ground's knots, where a
     // piece of the offset may be narrower than the grid's steps.
