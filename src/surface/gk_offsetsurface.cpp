@@ -31,6 +31,12 @@ constexpr int kSeedsTried = 6;
 /// At most this many of the ground's knots in each direction add a line to that grid. Where the ground's spans meet,
 /// its curvature may jump, and a short piece of the offset turn over, narrower than the grid's steps.
 constexpr std::size_t kKnotLines = 64;
+/// Between two steps of that grid over which the offset runs this many times as far as the ground, the step is halved,
+/// at most this many times over, and for at most this many places in all.
+constexpr double kFastRun = 2;
+constexpr double kSharpTurn = 0.3;
+constexpr int kHalvingDepth = 8;
+constexpr std::size_t kHalvings = 2048;
 
 /// The foot of `point` that lies downhill from `start`, within `cell`, whose bounds may be infinite. Newton's method
 /// finds the last digits, which the distance is too flat to show; on a side of the cell, where its steps are held
@@ -455,15 +461,51 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
         const VELMPoint3D tangent = along == 0 ? tangents.uDeriv() : tangents.vDeriv();
         if (const double square = tangent * tangent; square > 0) uv[along] += gap * tangent / square;
       }
-      const double distance = eval(uv).DistanceTo(point);
+      Gk_Flat3 there(2);
+      const double along = evalOffset(*surface, offset(), uv, there, {*this, uv}, /*pointOnly=*/true);
+      const double distance = there.location().DistanceTo(point);
       seeds.push_back({uv, std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance});
+      return std::array{there.location(), there.location() - there.normal() * along, there.normal()};
     };
     const auto cross = [&](const std::vector<double>& us, const std::vector<double>& vs) {
       for (const double u : us)
         for (const double v : vs) seed(u, v);
     };
-    cross(steps[0], steps[1]);
+    // The even grid, with the places of the offset and of the ground at each step.
+    const auto rows = static_cast<int>(steps[0].size()), columns = static_cast<int>(steps[1].size());
+    std::vector<std::array<VELMPoint3D, 3>> places;
+    for (const double u : steps[0])
+      for (const double v : steps[1]) places.push_back(seed(u, v));
     const auto evenCount = static_cast<std::ptrdiff_t>(seeds.size());
+    // Where the ground turns sharply, the offset runs around it much faster than the ground, and the dip of its
+    // distance from the point may lie between two steps. A step over which the normal turns that much, or the offset
+    // runs that much further than the ground, is halved, breadth first, up to a bounded number of places.
+    struct Piece {
+      std::size_t low, high;
+      int depth;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) {
+        const auto at = static_cast<std::size_t>(i) * columns + j;
+        if (i + 1 < rows) pieces.push_back({at, at + columns, 0});
+        if (j + 1 < columns) pieces.push_back({at, at + 1, 0});
+      }
+    const auto runsFast = [&](std::size_t a, std::size_t b) {
+      const auto& [offsetA, groundA, normalA] = places[a];
+      const auto& [offsetB, groundB, normalB] = places[b];
+      return offsetA.DistanceTo(offsetB) > kFastRun * groundA.DistanceTo(groundB) ||
+             normalA.DistanceTo(normalB) > kSharpTurn;
+    };
+    for (std::size_t k = 0; k < pieces.size() && seeds.size() < evenCount + kHalvings; ++k) {
+      const Piece piece = pieces[k];
+      if (piece.depth >= kHalvingDepth || !runsFast(piece.low, piece.high)) continue;
+      const VELMPoint2D middle = (seeds[piece.low].uv + seeds[piece.high].uv) / 2;
+      places.push_back(seed(middle[0], middle[1]));
+      pieces.push_back({piece.low, seeds.size() - 1, piece.depth + 1});
+      pieces.push_back({seeds.size() - 1, piece.high, piece.depth + 1});
+    }
+    const auto halvedEnd = static_cast<std::ptrdiff_t>(seeds.size());
     // The knots' lines also pass through the ground's foot, which lies across from the point on a spun surface.
     for (int d = 0; d < 2; ++d)
       if (steps[d].size() > 1) steps[d].push_back(groundFoot[d]);
@@ -477,7 +519,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       for (auto place = begin; place != begin + tried; ++place) starts.push_back(place->uv);
     };
     takeNearest(seeds.begin(), seeds.begin() + evenCount);
-    takeNearest(seeds.begin() + evenCount, seeds.end());
+    takeNearest(seeds.begin() + evenCount, seeds.begin() + halvedEnd);
+    takeNearest(seeds.begin() + halvedEnd, seeds.end());
     // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
     for (std::size_t k = 0; k < starts.size() && !settled(rounding); ++k) {
       consider(starts[k]);

@@ -190,3 +190,35 @@ TEST(OffsetInversion, APieceThatTurnsOverAtAKnotInvertsToItself) {
           }
       }
 }
+
+// A weight far above the others gives the profile a sharp bend, around which the offset runs many times as fast as
+// the profile: the dip of a point's distance there is far narrower than the grid of starts.
+TEST(OffsetInversion, APointWhereTheOffsetRunsFastAroundASharpBendInvertsToItself) {
+  const std::vector<double> knots = {0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 1, 1, 1};
+  const std::vector<double> ys = {0, 0.3, -0.2, 0.1, 0, 2, 0, 0.2, -0.1, 0.3, 0};
+  std::vector<double> coords, weights;
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    coords.insert(coords.end(), {static_cast<double>(i), ys[i], 0});
+    weights.push_back(i == 5 ? 30 : 1);
+  }
+  const VELMBaseCurve3DHandle profile =
+      new VELMBSCurve3D(VELMBSplineDef3D(2, static_cast<int>(ys.size()), coords.data(), static_cast<int>(knots.size()),
+                                         knots.data(), weights.data(), false));
+  const Gk_BaseSurface3Handle surfaces[] = {
+      new Gk_SweptSurface3(profile, VELMPoint3D(0.5, 0, 3)),
+      new Gk_SpunSurface3(profile, VELMPoint3D(0, -3, 0), VELMPoint3D(1, 0, 0), VELMPoint3D(0, 1, 0), {})};
+  for (const Gk_BaseSurface3Handle& surface : surfaces)
+    for (const double distance : {0.1, -0.1, 0.3, -0.3})
+      for (const double scale : {1.0, 1e3}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(surface->GetGkSurfaceType3()) << ", distance " << distance
+                                        << ", scale " << scale);
+        const Gk_BaseSurface3Handle copy = surface->clone();
+        copy.get()->apply(VELMMorph3D(scale));
+        const Gk_OffsetSurface3 offset(copy, distance * scale);
+        for (int i = 0; i <= 400; ++i)
+          for (const double v : {0.5, 2.0}) {
+            const VELMPoint3D point = offset.eval({i / 400.0, v});
+            ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << i / 400.0;
+          }
+      }
+}
