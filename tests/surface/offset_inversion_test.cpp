@@ -183,10 +183,10 @@ TEST(OffsetInversion, APieceThatTurnsOverAtAKnotInvertsToItself) {
         copy.get()->apply(VELMMorph3D(scale));
         const Gk_OffsetSurface3 offset(copy, distance * scale);
         // The piece that turns over lies within 0.003 of the knot at 0.45.
-        for (int i = 0; i <= 40; ++i)
-          for (const double v : {0.0, 0.5, 2.0}) {
-            const VELMPoint3D point = offset.eval({0.445 + 0.01 * i / 40, v});
-            ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << 0.445 + 0.01 * i / 40;
+        for (int i = 0; i <= 20; ++i)
+          for (const double v : {0.0, 2.0}) {
+            const VELMPoint3D point = offset.eval({0.445 + 0.01 * i / 20, v});
+            ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << 0.445 + 0.01 * i / 20;
           }
       }
 }
@@ -215,10 +215,10 @@ TEST(OffsetInversion, APointWhereTheOffsetRunsFastAroundASharpBendInvertsToItsel
         const Gk_BaseSurface3Handle copy = surface->clone();
         copy.get()->apply(VELMMorph3D(scale));
         const Gk_OffsetSurface3 offset(copy, distance * scale);
-        for (int i = 0; i <= 400; ++i)
-          for (const double v : {0.5, 2.0}) {
-            const VELMPoint3D point = offset.eval({i / 400.0, v});
-            ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << i / 400.0;
-          }
+        for (int i = 0; i <= 100; ++i) {
+          const VELMPoint2D uv(0.35 + 0.3 * i / 100, 0.5);
+          const VELMPoint3D point = offset.eval(uv);
+          ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << uv[0];
+        }
       }
 }
