@@ -478,8 +478,9 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       for (const double v : steps[1]) places.push_back(seed(u, v));
     const auto evenCount = static_cast<std::ptrdiff_t>(seeds.size());
     // Where the ground turns sharply, the offset runs around it much faster than the ground, and the dip of its
-    // distance from the point may lie between two steps. A step over which the normal turns that much, or the offset
-    // runs that much further than the ground, is halved, breadth first, up to a bounded number of places.
+    // distance from the point may lie between two steps; past a centre of curvature, it runs back against the ground
+    // over a stretch that may be shorter than a step. A step over which the normal turns that much, or the offset runs
+    // that much further than the ground or against it, is halved, breadth first, up to a bounded number of places.
     struct Piece {
       std::size_t low, high;
       int depth;
@@ -495,7 +496,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       const auto& [offsetA, groundA, normalA] = places[a];
       const auto& [offsetB, groundB, normalB] = places[b];
       return offsetA.DistanceTo(offsetB) > kFastRun * groundA.DistanceTo(groundB) ||
-             normalA.DistanceTo(normalB) > kSharpTurn;
+             normalA.DistanceTo(normalB) > kSharpTurn || (offsetB - offsetA) * (groundB - groundA) < 0;
     };
     for (std::size_t k = 0; k < pieces.size() && seeds.size() < evenCount + kHalvings; ++k) {
       const Piece piece = pieces[k];

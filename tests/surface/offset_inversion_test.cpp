@@ -222,3 +222,33 @@ TEST(OffsetInversion, APointWhereTheOffsetRunsFastAroundASharpBendInvertsToItsel
         }
       }
 }
+
+// Past its centres of curvature, the offset of this rational quartic turns back on itself over a stretch narrower than
+// a step of the grid of starts, so that the offset there runs against the profile.
+TEST(OffsetInversion, APointOnAPieceThatRunsBackBetweenTwoStepsInvertsToItself) {
+  const std::vector<double> knots = {
+      0, 0, 0, 0, 0, 0.28139367070625138, 0.70111836432024377, 0.70111836432024377, 0.70111836432024377, 1, 1, 1, 1, 1};
+  const std::vector<double> coords = {
+      0.011082180277825537, -0.86312430166307308, 0.37390490303995039,  1.1722704402527404,   -0.26814167265496242,
+      0.2881663897998048,   2.6104791434276025,   0.75740753340692513,  -0.16522777882296052, 3.7425962992780955,
+      0.23321760644389045,  -0.47693366029226147, 5.0885678510625425,   1.4102326027303476,   0.43973784005439398,
+      6.4256479929443353,   0.35326440923620162,  0.16607180461942406,  7.4430918263693311,   1.0256045758917129,
+      0.31816835564664137,  8.790101368725411,    -0.19186491109150255, 0.35751315718675092,  9.8322863817489718,
+      -0.54674585998550618, 0.46716172092085795};
+  const std::vector<double> weights = {0.59162864010521865, 1.0252354478225689,  0.42391648722429554,
+                                       0.2768650395724831,  0.49179824553178464, 2.7717233508677848,
+                                       0.32493649086614973, 0.49548377532625526, 0.33927781093617698};
+  const VELMBaseCurve3DHandle profile =
+      new VELMBSCurve3D(VELMBSplineDef3D(4, static_cast<int>(weights.size()), coords.data(),
+                                         static_cast<int>(knots.size()), knots.data(), weights.data(), false));
+  for (const double scale : {1.0, 1e3}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    const Gk_BaseSurface3Handle swept = new Gk_SweptSurface3(profile, VELMPoint3D(2, 3, 8));
+    swept.get()->apply(VELMMorph3D(scale));
+    const Gk_OffsetSurface3 offset(swept, -0.3 * scale);
+    for (int i = 0; i <= 30; ++i) {
+      const VELMPoint3D point = offset.eval({0.72 + 0.03 * i / 30, 0.5});
+      ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << 0.72 + 0.03 * i / 30;
+    }
+  }
+}
