@@ -150,6 +150,17 @@ void NurbsCurveQuery(benchmark::State& state) {
   });
 }
 
+// The inversion of points on an offset of a wavy net: at 0.1, where the net's own foot settles it; and at -3, past
+// the centres of curvature of the waves, where the offset folds and the search goes on over a grid of starts.
+void offsetInversion(benchmark::State& state, double distance) {
+  const Gk_OffsetSurface3 offset(new Gk_BSSurface3(wavySurface(sizeOf(state))), distance);
+  const Gk_Span span(offset.uPrincipalRange(), offset.vPrincipalRange());
+  Scatter u(span.uDomain()), v(span.vDomain(), 0.7548776662);
+  measure(state, [&] { return offset.invert(offset.eval({u.next(), v.next()})); });
+}
+void OffsetInversionNear(benchmark::State& state) { offsetInversion(state, 0.1); }
+void OffsetInversionPastFolds(benchmark::State& state) { offsetInversion(state, -3); }
+
 // The net of an offset within 1e-6 of the surface's size; its samples grow with the patches until they reach the
 // limit on a net's size.
 void OffsetToNet(benchmark::State& state) {
@@ -175,6 +186,8 @@ BENCHMARK(CurveFromPolynomials)->Apply(sizes);
 BENCHMARK(SurfaceToPolynomials)->Apply(sizes);
 BENCHMARK(SurfaceFromPolynomials)->Apply(sizes);
 BENCHMARK(NurbsCurveQuery)->Apply(sizes);
+BENCHMARK(OffsetInversionNear)->RangeMultiplier(10)->Range(10, 1'000);
+BENCHMARK(OffsetInversionPastFolds)->RangeMultiplier(10)->Range(10, 1'000);
 BENCHMARK(OffsetToNet)->RangeMultiplier(10)->Range(10, 1'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <velm/base/gk_error.h>
+#include <velm/curve/VELMBSCurve.h>
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_spunsurface.h>
@@ -27,6 +28,15 @@ constexpr double kStepOffPole = 3e-8;
 /// The grid of starts for the inversion of a point that the ground's feet do not reach, and how many are tried.
 constexpr int kSeedSteps = 33;
 constexpr int kSeedsTried = 6;
+/// At most this many of the ground's knots in each direction add a line to that grid. Where the ground's spans meet,
+/// its curvature may jump, and a short piece of the offset turn over, narrower than the grid's steps.
+constexpr std::size_t kKnotLines = 64;
+/// Between two steps of that grid over which the offset runs this many times as far as the ground, the step is halved,
+/// at most this many times over, and for at most this many places in all.
+constexpr double kFastRun = 2;
+constexpr double kSharpTurn = 0.3;
+constexpr int kHalvingDepth = 8;
+constexpr std::size_t kHalvings = 2048;
 
 /// The foot of `point` that lies downhill from `start`, within `cell`, whose bounds may be infinite. Newton's method
 /// finds the last digits, which the distance is too flat to show; on a side of the cell, where its steps are held
@@ -81,6 +91,8 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_Ellipsoid3Def&, bool) override { m_kind = Gk_SurfaceType3::Ellipsoid; }
   void doCallback(const Gk_BSSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::BSpline;
+    m_net = &def.getData();
+    m_fromGround = getMap();
     m_middle = (def.defSpan().low() + def.defSpan().high()) / 2;
     m_extent = def.defSpan();
     m_extent.apply(getMap());
@@ -122,6 +134,30 @@ class Ground final : public OffsetVisitor {
     return m_toWrapper.invert(uv);
   }
 
+  /// The values at which the ground's spans meet, in the parameters of the outermost offset, by their direction there:
+  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one; none for other grounds.
+  std::array<std::vector<double>, 2> knotLines() const {
+    std::array<std::vector<double>, 2> lines;
+    const auto add = [&](int direction, double value) {
+      VELMPoint2D at;
+      at[direction] = value;
+      const int outer = m_fromGround.isCross() ? 1 - direction : direction;
+      lines[outer].push_back(m_fromGround.apply(at)[outer]);
+    };
+    if (m_net) {
+      for (const Gk_BreakPt& knot : m_net->uKnots().breaks()) add(0, knot.value());
+      for (const Gk_BreakPt& knot : m_net->vKnots().breaks()) add(1, knot.value());
+    } else if (m_profile.IsValid()) {
+      if (const auto* curve = dynamic_cast<const VELMBSCurve3D*>(m_profile->getBase().get())) {
+        // The surface's u is the wrapper's parameter, whose map leads to the curve's.
+        const Gk_LinMap& toCurve = m_profile->getMap();
+        const Gk_Partition knots = curve->partition({});
+        for (const Gk_BreakPt& knot : knots.breaks()) add(0, toCurve.invert(knot.value()));
+      }
+    }
+    return lines;
+  }
+
   /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
   const Gk_Span& extent() const { return m_extent; }
   /// The part of the parameters that holds the surface: the extent where the ground ends there, else all of them.
@@ -146,6 +182,7 @@ class Ground final : public OffsetVisitor {
   void keepProfile(const VELMCurve3DHandle& profile) {
     m_profile = profile;
     m_toGround = getMap().inverse();
+    m_fromGround = getMap();
   }
 
   const Gk_Surface3* m_wrapper = nullptr;
@@ -159,6 +196,10 @@ class Ground final : public OffsetVisitor {
   VELMPoint2D m_middle;
   Gk_Span m_extent;
   bool m_endsInU = false, m_endsInV = false;
+  /// The net of a B-spline ground, which the surface holds, and the map from the ground's parameters to the outermost
+  /// offset's.
+  const VELMBSplineNetDef3D* m_net = nullptr;
+  Gk_BiLinMap m_fromGround;
 };
 
 bool spansTangentPlane(const Gk_Flat3& flat) {
@@ -286,6 +327,106 @@ double evalOffset(const Gk_Surface3& reference, double distance, const VELMPoint
   return distance;
 }
 
+/// Starts for the inversion of `point` on `offset`, over `spread`, the principal ranges or the ground's extent, for a
+/// point that the ground's feet do not settle. `reference` is the offset's, `groundFoot` the ground's foot of the
+/// point in the offset's parameters.
+std::vector<VELMPoint2D> gridStarts(const Gk_OffsetSurface3& offset, const Gk_Surface3& reference, const Ground& ground,
+                                    const VELMPoint3D& point, const Gk_Span& spread, const VELMPoint2D& groundFoot) {
+  // Three sets of starts, each of which gives its nearest few: a grid of even steps over the bounded directions,
+  // through the ground's foot across an unbounded one; the middles of those of its steps that are halved, below; and
+  // the grid's lines crossed with the ground's knots, where a piece of the offset may be narrower than a step.
+  const std::array<std::vector<double>, 2> knots = ground.knotLines();
+  std::array<std::vector<double>, 2> steps, knotsIn;
+  for (int d = 0; d < 2; ++d) {
+    const Gk_Domain& range = d == 0 ? spread.uDomain() : spread.vDomain();
+    if (!range.isFinite()) {
+      steps[d] = {groundFoot[d]};
+      continue;
+    }
+    for (int i = 0; i < kSeedSteps; ++i) steps[d].push_back(range.locate(static_cast<double>(i) / (kSeedSteps - 1)));
+    std::vector<double> inside;
+    for (const double knot : knots[d])
+      if (range.isContained(knot, 0)) inside.push_back(knot);
+    const std::size_t every = (inside.size() + kKnotLines - 1) / kKnotLines;
+    for (std::size_t k = 0; k < inside.size(); k += every) knotsIn[d].push_back(inside[k]);
+  }
+  // Across an unbounded direction, a start moves to where the tangent of that direction there passes nearest to
+  // the point: the ground's foot may lie far along it from the point's own place.
+  const std::array<bool, 2> endless{!spread.uDomain().isFinite(), !spread.vDomain().isFinite()};
+  std::vector<SurfacePlace> seeds;
+  const auto seed = [&](double u, double v) {
+    VELMPoint2D uv(u, v);
+    if (endless[0] != endless[1]) {
+      Gk_Flat3 tangents(2);
+      const VELMPoint3D gap = point - offset.eval(uv, &tangents);
+      const int along = endless[0] ? 0 : 1;
+      const VELMPoint3D tangent = along == 0 ? tangents.uDeriv() : tangents.vDeriv();
+      if (const double square = tangent * tangent; square > 0) uv[along] += gap * tangent / square;
+    }
+    Gk_Flat3 there(2);
+    const double along = evalOffset(reference, offset.offset(), uv, there, {offset, uv}, /*pointOnly=*/true);
+    const double distance = there.location().DistanceTo(point);
+    seeds.push_back({uv, std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance});
+    return std::array{there.location(), there.location() - there.normal() * along, there.normal()};
+  };
+  const auto cross = [&](const std::vector<double>& us, const std::vector<double>& vs) {
+    for (const double u : us)
+      for (const double v : vs) seed(u, v);
+  };
+  // The even grid, with the places of the offset and of the ground at each step.
+  const auto rows = static_cast<int>(steps[0].size()), columns = static_cast<int>(steps[1].size());
+  std::vector<std::array<VELMPoint3D, 3>> places;
+  for (const double u : steps[0])
+    for (const double v : steps[1]) places.push_back(seed(u, v));
+  const auto evenCount = static_cast<std::ptrdiff_t>(seeds.size());
+  // Where the ground turns sharply, the offset runs around it much faster than the ground, and the dip of its
+  // distance from the point may lie between two steps; past a centre of curvature, it runs back against the ground
+  // over a stretch that may be shorter than a step. A step over which the normal turns that much, or the offset runs
+  // that much further than the ground or against it, is halved, breadth first, up to a bounded number of places.
+  struct Piece {
+    std::size_t low, high;
+    int depth;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < columns; ++j) {
+      const auto at = static_cast<std::size_t>(i) * columns + j;
+      if (i + 1 < rows) pieces.push_back({at, at + columns, 0});
+      if (j + 1 < columns) pieces.push_back({at, at + 1, 0});
+    }
+  const auto runsFast = [&](std::size_t a, std::size_t b) {
+    const auto& [offsetA, groundA, normalA] = places[a];
+    const auto& [offsetB, groundB, normalB] = places[b];
+    return offsetA.DistanceTo(offsetB) > kFastRun * groundA.DistanceTo(groundB) ||
+           normalA.DistanceTo(normalB) > kSharpTurn || (offsetB - offsetA) * (groundB - groundA) < 0;
+  };
+  for (std::size_t k = 0; k < pieces.size() && seeds.size() < evenCount + kHalvings; ++k) {
+    const Piece piece = pieces[k];
+    if (piece.depth >= kHalvingDepth || !runsFast(piece.low, piece.high)) continue;
+    const VELMPoint2D middle = (seeds[piece.low].uv + seeds[piece.high].uv) / 2;
+    places.push_back(seed(middle[0], middle[1]));
+    pieces.push_back({piece.low, seeds.size() - 1, piece.depth + 1});
+    pieces.push_back({seeds.size() - 1, piece.high, piece.depth + 1});
+  }
+  const auto halvedEnd = static_cast<std::ptrdiff_t>(seeds.size());
+  // The knots' lines also pass through the ground's foot, which lies across from the point on a spun surface.
+  for (int d = 0; d < 2; ++d)
+    if (steps[d].size() > 1) steps[d].push_back(groundFoot[d]);
+  cross(knotsIn[0], steps[1]);
+  cross(steps[0], knotsIn[1]);
+  std::vector<VELMPoint2D> starts;
+  const auto takeNearest = [&](auto begin, auto end) {
+    const auto tried = std::min<std::ptrdiff_t>(end - begin, kSeedsTried);
+    std::partial_sort(begin, begin + tried, end,
+                      [](const SurfacePlace& a, const SurfacePlace& b) { return a.distance < b.distance; });
+    for (auto place = begin; place != begin + tried; ++place) starts.push_back(place->uv);
+  };
+  takeNearest(seeds.begin(), seeds.begin() + evenCount);
+  takeNearest(seeds.begin() + evenCount, seeds.begin() + halvedEnd);
+  takeNearest(seeds.begin() + halvedEnd, seeds.end());
+  return starts;
+}
+
 }  // namespace
 
 Gk_OffsetSurface3Def::Gk_OffsetSurface3Def(const Gk_BaseSurface3Handle& surface, double distance)
@@ -386,30 +527,16 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   // The normal line through the point meets the ground, on either side, where the offset's foot lies.
   if (!settled(rounding))
     for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
-  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. A foot
-  // within the positional tolerance is taken as it is.
-  if (!settled(rounding) && best.distance > Gk_Def::FuzzPos * (1 + point.Length())) {
-    std::array<SurfacePlace, std::size_t{kSeedSteps} * kSeedSteps> seeds{};
-    const auto stepsOver = [](const Gk_Domain& range) { return range.isFinite() ? kSeedSteps : 1; };
-    const auto stepOf = [](const Gk_Domain& range, int i, double otherwise) {
-      return range.isFinite() ? range.locate(static_cast<double>(i) / (kSeedSteps - 1)) : otherwise;
-    };
-    int count = 0;
-    for (int i = 0; i < stepsOver(spread.uDomain()); ++i)
-      for (int j = 0; j < stepsOver(spread.vDomain()); ++j) {
-        const VELMPoint2D uv(stepOf(spread.uDomain(), i, groundFoot[0]), stepOf(spread.vDomain(), j, groundFoot[1]));
-        const double distance = eval(uv).DistanceTo(point);
-        seeds[count++] = {uv, std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance};
-      }
-    const auto nearer = [](const SurfacePlace& a, const SurfacePlace& b) { return a.distance < b.distance; };
-    const int tried = std::min(count, kSeedsTried);
-    std::partial_sort(seeds.begin(), seeds.begin() + tried, seeds.begin() + count, nearer);
+  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. Near a
+  // fold, another part of the offset may pass within the positional tolerance of a point that lies on it.
+  if (!settled(rounding)) {
+    const std::vector<VELMPoint2D> starts = gridStarts(*this, *surface, ground, point, spread, groundFoot);
     // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
-    for (int k = 0; k < tried && !settled(rounding); ++k) {
-      consider(seeds[k].uv);
+    for (std::size_t k = 0; k < starts.size() && !settled(rounding); ++k) {
+      consider(starts[k]);
       Gk_Flat3 work(kNewtonFlatSize);
       const VELMPoint2D reached = iterateNewton(
-          point, seeds[k].uv, work, [&](const VELMPoint2D& uv, Gk_Flat3& into) { eval(uv, &into); },
+          point, starts[k], work, [&](const VELMPoint2D& uv, Gk_Flat3& into) { eval(uv, &into); },
           [&](const VELMPoint2D& uv) { return bounds.stick(uv); });
       if (const double distance = eval(reached).DistanceTo(point); distance < best.distance) best = {reached, distance};
     }
