@@ -5,12 +5,14 @@
 #include <velm/spline/VELMBInterp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "surface/spline_form.h"
@@ -39,8 +41,13 @@ struct FitRequest {
   double repeat = 0;
   /// The most samples that refinement may take.
   std::size_t maxSamples = 0;
-  /// The most points of the trace that the fit may look at, samples and measures together; past them it stops.
+  /// The most work that the fit may spend on the trace, samples and measures together; past it the fit stops and
+  /// counts what it has not measured as missed. Each distinct parameter at which the trace is looked at counts once,
+  /// or, with `work`, as much as that says.
   std::size_t maxEvaluations = 0;
+  /// The work spent on the trace so far, for a trace whose looks cost more than one each (a walk to a nearest point,
+  /// say); without it, the count of distinct parameters looked at. It must grow with every look.
+  std::function<std::size_t()> work;
 };
 
 /// The result of a fit. The definition is empty when fewer than two distinct samples remain.
@@ -135,6 +142,28 @@ Kept<Dim> keptSamples(const FitRequest<Dim>& request, const std::vector<double>&
   return spaced;
 }
 
+/// The cubic that runs through four points of a curve at the thirds of a span: one piece of a cubic spline over a
+/// span between its knots, at a small part of the cost of evaluating the spline.
+template <int Dim>
+class Piece {
+ public:
+  template <class At>
+  Piece(At at, double s0, double s1) : m_s0(s0), m_length(s1 - s0) {
+    m_origin = at(s0);
+    for (int k = 1; k < 4; ++k) m_offsets[k - 1] = at(k == 3 ? s1 : s0 + m_length * k / 3) - m_origin;
+  }
+  PointOf<Dim> operator()(double s) const {
+    const double u = (s - m_s0) / m_length, a = u - 1.0 / 3, b = u - 2.0 / 3, c = u - 1;
+    return m_origin + m_offsets[0] * (13.5 * u * b * c) - m_offsets[1] * (13.5 * u * a * c) +
+           m_offsets[2] * (4.5 * u * a * b);
+  }
+
+ private:
+  double m_s0, m_length;
+  PointOf<Dim> m_origin;
+  std::array<PointOf<Dim>, 3> m_offsets;
+};
+
 template <int Dim>
 BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& kept) {
   using Interp = ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>;
@@ -188,13 +217,21 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr std::size_t kQuietSteps = 8;
   constexpr double kQuiet = 0.1;
   constexpr double kProbes[] = {0.25, 0.5, 0.75};
+  constexpr double kPieceFit = 1e-3;
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
   bool finite = true;
+  // The measures of one round look again where those of the round before looked, for the fit changes but little
+  // between rounds, so every point of the trace is kept: there are no more of them than the work allows.
+  std::unordered_map<double, PointOf<Dim>> seen;
   std::size_t evaluations = 0;
+  const auto spent = [&] { return request.work ? request.work() : evaluations; };
   const auto trace = [&](double t) {
+    if (const auto known = seen.find(t); known != seen.end()) return known->second;
     ++evaluations;
-    return request.trace(t);
+    const PointOf<Dim> point = request.trace(t);
+    if (!std::isnan(t)) seen.emplace(t, point);
+    return point;
   };
   const auto sample = [&](double t) {
     PointOf<Dim> point = trace(t);
@@ -238,11 +275,16 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
         continue;
       }
       // Points of the trace are looked for on the fit, which is cheap to evaluate, and the middle of the fit on the
-      // trace, so that a bulge of either shows.
-      double error = distanceOver(fitted(std::midpoint(s0, s1)), t0, t1, trace);
+      // trace, so that a bulge of either shows. Over one step the fit is one cubic; should the numbers of its knots
+      // keep that from showing, the fit itself is evaluated.
+      const PointOf<Dim> middle = fitted(std::midpoint(s0, s1));
+      const fit::Piece<Dim> piece(fitted, s0, s1);
+      const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol;
+      const auto onFit = [&](double s) { return isPiece ? piece(s) : fitted(s); };
+      double error = distanceOver(middle, t0, t1, trace);
       for (const double probe : kProbes)
-        error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, fitted));
-      if (evaluations > request.maxEvaluations) {
+        error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, onFit));
+      if (spent() > request.maxEvaluations) {
         // Out of looks: what is not measured counts as missed.
         result.error = INFINITY;
         result.met = false;
@@ -253,6 +295,11 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       result.error = std::max(result.error, errors.back());
     }
     measured = std::move(measures);
+    // A distance that the numbers cannot give stays so however fine the steps: the fit misses.
+    if (!std::isfinite(result.error)) {
+      result.met = false;
+      return result;
+    }
     // Once some step must be cut, so is every one that comes near: a step that is cut alone leaves its neighbours
     // stray the more.
     std::vector<double> added;
