@@ -59,36 +59,66 @@ struct CubicFit {
   bool met = false;
 };
 
-/// The least distance from `target` to `at(x)` for x in [a, b], by golden section: a local minimum, so it may be more
-/// than the true least distance, and less only by the bulge of the curve over the last small bracket.
+/// The least distance from `target` to `at(x)` for x in [a, b], by golden section with parabolic steps where they
+/// fit (Brent's search, on the squared distance, which is smooth where the distance has a kink): a local minimum, so
+/// it may be more than the true least distance, and less only by the bulge of the curve over the last small bracket.
+/// It looks at the curve at most 44 times, and about a dozen times where the curve is smooth.
 template <class Point, class At>
 double distanceOver(const Point& target, double a, double b, At at) {
-  constexpr int kSteps = 20;
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  const auto distance = [&](double x) { return target.DistanceTo(at(x)); };
-  double best = std::min(distance(a), distance(b));
-  double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
-  double f1 = distance(x1), f2 = distance(x2);
-  for (int i = 0; i < kSteps; ++i) {
-    if (f1 < f2) {
-      b = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = b - ratio * (b - a);
-      f1 = distance(x1);
+  constexpr int kMostSteps = 40;
+  constexpr double kBracket = 1e-5;  // of the whole, where the search stops
+  constexpr double kGolden = 0.3819660112501051;
+  const auto squared = [&](double x) { return (target - at(x)).LengthSquared(); };
+  double best = std::min(squared(a), squared(b));
+  const double tol =
+      std::max(kBracket * (b - a), 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b)));
+  // x is the best point so far, w the one before it and v the one before that; d the last step, e the one before.
+  double x = a + kGolden * (b - a), w = x, v = x;
+  double fx = squared(x), fw = fx, fv = fx;
+  double d = 0, e = 0;
+  for (int i = 0; i < kMostSteps; ++i) {
+    const double middle = std::midpoint(a, b);
+    if (!(std::abs(x - middle) > 2 * tol - (b - a) / 2)) break;
+    bool isGolden = true;
+    if (std::abs(e) > tol) {
+      // The parabola through the three best points, where it falls inside the bracket and shrinks the steps.
+      const double r = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw), p = (x - v) * q - (x - w) * r;
+      q = 2 * (q - r);
+      if (q > 0) p = -p;
+      q = std::abs(q);
+      const double before = e;
+      e = d;
+      if (std::abs(p) < std::abs(q * before / 2) && p > q * (a - x) && p < q * (b - x)) {
+        d = p / q;
+        if (x + d - a < 2 * tol || b - (x + d) < 2 * tol) d = middle > x ? tol : -tol;
+        isGolden = false;
+      }
+    }
+    if (isGolden) {
+      e = x >= middle ? a - x : b - x;
+      d = kGolden * e;
+    }
+    const double u = std::abs(d) >= tol ? x + d : x + (d > 0 ? tol : -tol);
+    const double fu = squared(u);
+    if (fu <= fx) {
+      (u >= x ? a : b) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
     } else {
-      a = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = a + ratio * (b - a);
-      f2 = distance(x2);
+      (u < x ? a : b) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
     }
   }
   // The distance to a curve through the point falls off linearly, so the last bracket is taken for straight.
   const Point from = at(a), chord = at(b) - from;
   const double along = std::clamp((target - from) * chord / (chord * chord), 0.0, 1.0);
   const double across = std::isfinite(along) ? target.DistanceTo(from + chord * along) : INFINITY;
-  return std::min({best, f1, f2, across});
+  best = std::min(best, fx);
+  return std::min(std::isnan(best) ? best : std::sqrt(best), across);
 }
 
 namespace fit {

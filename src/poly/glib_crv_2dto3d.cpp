@@ -104,10 +104,12 @@ class Trace {
 };
 
 /// How many times as many samples as it starts with a trace may take, and a mean of two, which costs far more; and
-/// how many points of the trace the fit may look at for each of those it starts with.
+/// for each of those it starts with, how many distinct points of the trace the fit may look at, and for a mean, how
+/// many points of its two surfaces it may evaluate, walks to the nearest point included. Past them the fit stops and
+/// reports a miss.
 constexpr std::size_t kMostRefinement = 1024;
 constexpr std::size_t kMostMeanRefinement = 64;
-constexpr std::size_t kMostLooks = 5000;
+constexpr std::size_t kMostLooks = 2500;
 constexpr std::size_t kMostMeanLooks = 3000;
 
 /// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that
