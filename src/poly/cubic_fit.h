@@ -236,8 +236,10 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 }  // namespace fit
 
 /// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
-/// nowhere or the samples or looks run out. The distance is measured both ways, from points of each to the other,
-/// over the stretch between two samples.
+/// nowhere, the samples or looks run out, or the refinement stops paying: twice in a row half again as many samples as
+/// before fail to halve the greatest stray, where a trace that a cubic can follow would bring it down by five times
+/// and more. The distance is measured both ways, from points of each to the other, over the stretch between two
+/// samples.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kMargin = 0.5;
@@ -248,6 +250,9 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kQuiet = 0.1;
   constexpr double kProbes[] = {0.25, 0.5, 0.75};
   constexpr double kPieceFit = 1e-3;
+  constexpr double kProgress = 0.5;
+  constexpr double kGrowth = 1.5;
+  constexpr int kMostIdleRounds = 2;
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
   bool finite = true;
@@ -275,6 +280,10 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   std::vector<double> keptBefore;                        // the parameters of the samples kept in the last round
   std::map<std::pair<double, double>, double> measured;  // how far the fit strayed there, by the ends of the steps
   std::map<double, std::pair<double, int>> retries;      // the steps that were cut, by their starts
+  // The greatest stray and the count of samples when the refinement last paid, and the rounds since that did not.
+  double strayThen = INFINITY;
+  std::size_t samplesThen = 0;
+  int idleRounds = 0;
   for (;;) {
     if (!finite) return {};
     const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
@@ -350,7 +359,15 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     }
     result.met = result.error <= request.tol;
     std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
-    const bool stalled = kept.points.size() <= keptBefore.size();
+    if (result.error < kProgress * strayThen) {
+      strayThen = result.error;
+      samplesThen = kept.points.size();
+      idleRounds = 0;
+    } else if (static_cast<double>(kept.points.size()) >= kGrowth * static_cast<double>(samplesThen)) {
+      samplesThen = kept.points.size();
+      ++idleRounds;
+    }
+    const bool stalled = kept.points.size() <= keptBefore.size() || idleRounds >= kMostIdleRounds;
     keptBefore = kept.params;
     if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
     // The new samples are merged in at once, which takes time in proportion to all of them.

@@ -367,4 +367,17 @@ TEST(CubicFit, StopsWithinItsWorkAndAnswersAMiss) {
   }
 }
 
+// A trace that winds faster than any sampling resolves: more samples do not bring the fit closer, and the fit gives
+// up after two rounds that take half again as many, far within its limits on samples and work.
+TEST(CubicFit, GivesUpWhenMoreSamplesStopBringingItCloser) {
+  CountedTrace winding;
+  winding.at = [](double t) { return VELMPoint3D(t, std::sin(1e5 * t), std::cos(3e5 * t)); };
+  velm::detail::FitRequest<3> request = winding.request(1e-6, 3, 100000000);
+  request.maxSamples = 10000000;
+  const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(request);
+  EXPECT_FALSE(fit.met);
+  // Some ten thousand looks, where going on would take thousands of times as many.
+  EXPECT_LE(winding.calls, 100000);
+}
+
 }  // namespace
