@@ -110,7 +110,7 @@ class Trace {
 constexpr std::size_t kMostRefinement = 1024;
 constexpr std::size_t kMostMeanRefinement = 64;
 constexpr std::size_t kMostLooks = 2500;
-constexpr std::size_t kMostMeanLooks = 3000;
+constexpr std::size_t kMostMeanLooks = 2000;
 
 /// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that
 /// is less or the caller's is no distance.
