@@ -7,6 +7,7 @@
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_flat.h>
 
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <optional>
@@ -182,7 +183,7 @@ VELMPoint3D nearPoint(const Trace& trace, const VELMPoint3D& target, double gues
   auto [point, tangent] = trace.withTangent(here);
   for (int i = 0; i < kNewtonSteps && tangent.LengthSquared() > 0; ++i) {
     const double next = bracket.stick(here + (target - point) * tangent / tangent.LengthSquared());
-    if (!(next != here)) break;
+    if (!std::isfinite(next) || next == here) break;
     const auto [there, along] = trace.withTangent(next);
     const double farther = target.DistanceTo(there);
     if (!(farther < nearest)) break;
