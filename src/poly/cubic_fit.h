@@ -62,7 +62,7 @@ struct CubicFit {
 /// The least distance from `target` to `at(x)` for x in [a, b], by golden section with parabolic steps where they
 /// fit (Brent's search, on the squared distance, which is smooth where the distance has a kink): a local minimum, so
 /// it may be more than the true least distance, and less only by the bulge of the curve over the last small bracket.
-/// It looks at the curve at most 44 times, and about a dozen times where the curve is smooth.
+/// It looks at the curve at most 45 times, and about a dozen times where the curve is smooth.
 template <class Point, class At>
 double distanceOver(const Point& target, double a, double b, At at) {
   constexpr int kMostSteps = 40;
@@ -236,8 +236,9 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 }  // namespace fit
 
 /// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
-/// nowhere, the samples or looks run out, or the refinement stops paying: twice in a row half again as many samples as
-/// before fail to halve the greatest stray, where a trace that a cubic can follow would bring it down by five times
+/// nowhere, the samples or looks run out, the tolerance is finer than 64 times the rounding of the trace's coordinates
+/// (so that no refinement could show it met), or the refinement stops paying: twice in a row half again as many samples
+/// as before fail to halve the greatest stray, where a trace that a cubic can follow would bring it down by five times
 /// and more. The distance is measured both ways, from points of each to the other, over the stretch between two
 /// samples.
 template <int Dim>
@@ -253,6 +254,8 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kProgress = 0.5;
   constexpr double kGrowth = 1.5;
   constexpr int kMostIdleRounds = 2;
+  constexpr double kRounding = 4;
+  constexpr double kCoarsest = 16;
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
   bool finite = true;
@@ -291,6 +294,11 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     result.def = fit::cubicThrough(request, kept);
     if (!result.def.isWellFormed()) return {};
     const auto fitted = [&](double s) { return result.def.eval(s).GetCoords(); };
+    // The rounding of numbers of the size of the samples' coordinates: a distance below it cannot be told apart.
+    double largest = 0;
+    for (const PointOf<Dim>& point : kept.points)
+      for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(point[c]));
+    const double rounding = kRounding * std::numeric_limits<double>::epsilon() * largest;
 
     result.error = 0;
     std::vector<double> errors;
@@ -318,7 +326,7 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       // keep that from showing, the fit itself is evaluated.
       const PointOf<Dim> middle = fitted(std::midpoint(s0, s1));
       const fit::Piece<Dim> piece(fitted, s0, s1);
-      const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol;
+      const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol + rounding;
       const auto onFit = [&](double s) { return isPiece ? piece(s) : fitted(s); };
       double error = distanceOver(middle, t0, t1, trace);
       for (const double probe : kProbes)
@@ -343,7 +351,9 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     // stray the more.
     std::vector<double> added;
     const double target = kMargin * request.tol;
-    for (std::size_t i = 0; request.tol > 0 && result.error > target && i < errors.size(); ++i) {
+    // A tolerance finer than the numbers of the trace can show is never shown to be met, however many the samples.
+    const bool canRefine = request.tol > kCoarsest * rounding;
+    for (std::size_t i = 0; canRefine && result.error > target && i < errors.size(); ++i) {
       if (!(errors[i] > kNear * target)) continue;
       // Samples that would be left out as repeats, or steps that the numbers cannot cut, bring nothing.
       const double t0 = kept.params[i], t1 = kept.params[i + 1];

@@ -380,4 +380,24 @@ TEST(CubicFit, GivesUpWhenMoreSamplesStopBringingItCloser) {
   EXPECT_LE(winding.calls, 100000);
 }
 
+// A circle far from the origin: where the numbers of its coordinates can still show the tolerance the fit follows it;
+// where they are coarser than the tolerance no refinement could show it met, and the fit answers a miss at once.
+TEST(CubicFit, RefinesOnlyWhereTheNumbersCanShowTheTolerance) {
+  for (const double offset : {1e10, 7e16}) {
+    SCOPED_TRACE(testing::Message() << "offset " << offset);
+    CountedTrace circle;
+    circle.at = [&](double t) {
+      return VELMPoint3D(offset + 1e4 * std::cos(6 * t), offset + 1e4 * std::sin(6 * t), 0);
+    };
+    const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(circle.request(1e-3, 5, 10000000));
+    if (offset < 1e12) {
+      EXPECT_TRUE(fit.met);
+      EXPECT_LE(strayOf(fit, circle.at), 1e-3);
+    } else {
+      EXPECT_FALSE(fit.met);
+      EXPECT_LE(circle.calls, 4 * 45 * 4);  // one round: the four steps, each measured at four places
+    }
+  }
+}
+
 }  // namespace
