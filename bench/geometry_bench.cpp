@@ -169,6 +169,23 @@ void OffsetToNet(benchmark::State& state) {
   measure(state, [&] { return offset.bspline({}, &request, nullptr).uSize(); });
 }
 
+// The cubic within 1e-6 of a helix on a cylinder of radius 1, a p-curve of one span for each of its turns.
+void CurveOnCylinder(benchmark::State& state) {
+  const int turns = sizeOf(state);
+  VELMPolygonWeight2D points;
+  std::vector<double> breaks;
+  for (int i = 0; i <= turns; ++i) {
+    points.add(VELMWeightPoint2D({0.3 * i, 2 * Gk_Def::VELMPI * i}, 1, true));
+    breaks.push_back(i);
+  }
+  const std::vector<int> mults(breaks.size(), 1);
+  const Gk_Partition knots(1, breaks.data(), turns + 1, mults.data(), turns + 1, false, Gk_Def::FuzzKnot);
+  const VELMBSplineDef2D pcurve(knots, points, false);
+  const Gk_Cone3Def cylinder(VELMEllipseDef3D({1, 2, 3}, {0, 1, 0}, {0, 0, 1}), 1, 0, 1, true);
+  VELMSnapper3D snapper;
+  measure(state, [&] { return ConstructCurve(pcurve, cylinder, snapper, 1e-6, nullptr).IsValid(); });
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->RangeMultiplier(10)->Range(10, 10'000)->Complexity();
 }
@@ -188,6 +205,7 @@ BENCHMARK(SurfaceFromPolynomials)->Apply(sizes);
 BENCHMARK(NurbsCurveQuery)->Apply(sizes);
 BENCHMARK(OffsetInversionNear)->RangeMultiplier(10)->Range(10, 1'000);
 BENCHMARK(OffsetInversionPastFolds)->RangeMultiplier(10)->Range(10, 1'000);
+BENCHMARK(CurveOnCylinder)->RangeMultiplier(10)->Range(1, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetToNet)->RangeMultiplier(10)->Range(10, 1'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

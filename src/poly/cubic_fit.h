@@ -5,12 +5,14 @@
 #include <velm/spline/VELMBInterp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "surface/spline_form.h"
@@ -39,8 +41,13 @@ struct FitRequest {
   double repeat = 0;
   /// The most samples that refinement may take.
   std::size_t maxSamples = 0;
-  /// The most points of the trace that the fit may look at, samples and measures together; past them it stops.
+  /// The most work that the fit may spend on the trace, samples and measures together; past it the fit stops and
+  /// counts what it has not measured as missed. Each distinct parameter at which the trace is looked at counts once,
+  /// or, with `work`, as much as that says.
   std::size_t maxEvaluations = 0;
+  /// The work spent on the trace so far, for a trace whose looks cost more than one each (a walk to a nearest point,
+  /// say); without it, the count of distinct parameters looked at. It must grow with every look.
+  std::function<std::size_t()> work;
 };
 
 /// The result of a fit. The definition is empty when fewer than two distinct samples remain.
@@ -52,36 +59,66 @@ struct CubicFit {
   bool met = false;
 };
 
-/// The least distance from `target` to `at(x)` for x in [a, b], by golden section: a local minimum, so it may be more
-/// than the true least distance, and less only by the bulge of the curve over the last small bracket.
+/// The least distance from `target` to `at(x)` for x in [a, b], by golden section with parabolic steps where they
+/// fit (Brent's search, on the squared distance, which is smooth where the distance has a kink): a local minimum, so
+/// it may be more than the true least distance, and less only by the bulge of the curve over the last small bracket.
+/// It looks at the curve at most 45 times, and about a dozen times where the curve is smooth.
 template <class Point, class At>
 double distanceOver(const Point& target, double a, double b, At at) {
-  constexpr int kSteps = 20;
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  const auto distance = [&](double x) { return target.DistanceTo(at(x)); };
-  double best = std::min(distance(a), distance(b));
-  double x1 = b - ratio * (b - a), x2 = a + ratio * (b - a);
-  double f1 = distance(x1), f2 = distance(x2);
-  for (int i = 0; i < kSteps; ++i) {
-    if (f1 < f2) {
-      b = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = b - ratio * (b - a);
-      f1 = distance(x1);
+  constexpr int kMostSteps = 40;
+  constexpr double kBracket = 1e-5;  // of the whole, where the search stops
+  constexpr double kGolden = 0.3819660112501051;
+  const auto squared = [&](double x) { return (target - at(x)).LengthSquared(); };
+  double best = std::min(squared(a), squared(b));
+  const double tol =
+      std::max(kBracket * (b - a), 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b)));
+  // x is the best point so far, w the one before it and v the one before that; d the last step, e the one before.
+  double x = a + kGolden * (b - a), w = x, v = x;
+  double fx = squared(x), fw = fx, fv = fx;
+  double d = 0, e = 0;
+  for (int i = 0; i < kMostSteps; ++i) {
+    const double middle = std::midpoint(a, b);
+    if (!(std::abs(x - middle) > 2 * tol - (b - a) / 2)) break;
+    bool isGolden = true;
+    if (std::abs(e) > tol) {
+      // The parabola through the three best points, where it falls inside the bracket and shrinks the steps.
+      const double r = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw), p = (x - v) * q - (x - w) * r;
+      q = 2 * (q - r);
+      if (q > 0) p = -p;
+      q = std::abs(q);
+      const double before = e;
+      e = d;
+      if (std::abs(p) < std::abs(q * before / 2) && p > q * (a - x) && p < q * (b - x)) {
+        d = p / q;
+        if (x + d - a < 2 * tol || b - (x + d) < 2 * tol) d = middle > x ? tol : -tol;
+        isGolden = false;
+      }
+    }
+    if (isGolden) {
+      e = x >= middle ? a - x : b - x;
+      d = kGolden * e;
+    }
+    const double u = std::abs(d) >= tol ? x + d : x + (d > 0 ? tol : -tol);
+    const double fu = squared(u);
+    if (fu <= fx) {
+      (u >= x ? a : b) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
     } else {
-      a = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = a + ratio * (b - a);
-      f2 = distance(x2);
+      (u < x ? a : b) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
     }
   }
   // The distance to a curve through the point falls off linearly, so the last bracket is taken for straight.
   const Point from = at(a), chord = at(b) - from;
   const double along = std::clamp((target - from) * chord / (chord * chord), 0.0, 1.0);
   const double across = std::isfinite(along) ? target.DistanceTo(from + chord * along) : INFINITY;
-  return std::min({best, f1, f2, across});
+  best = std::min(best, fx);
+  return std::min(std::isnan(best) ? best : std::sqrt(best), across);
 }
 
 namespace fit {
@@ -135,6 +172,28 @@ Kept<Dim> keptSamples(const FitRequest<Dim>& request, const std::vector<double>&
   return spaced;
 }
 
+/// The cubic that runs through four points of a curve at the thirds of a span: one piece of a cubic spline over a
+/// span between its knots, at a small part of the cost of evaluating the spline.
+template <int Dim>
+class Piece {
+ public:
+  template <class At>
+  Piece(At at, double s0, double s1) : m_s0(s0), m_length(s1 - s0) {
+    m_origin = at(s0);
+    for (int k = 1; k < 4; ++k) m_offsets[k - 1] = at(k == 3 ? s1 : s0 + m_length * k / 3) - m_origin;
+  }
+  PointOf<Dim> operator()(double s) const {
+    const double u = (s - m_s0) / m_length, a = u - 1.0 / 3, b = u - 2.0 / 3, c = u - 1;
+    return m_origin + m_offsets[0] * (13.5 * u * b * c) - m_offsets[1] * (13.5 * u * a * c) +
+           m_offsets[2] * (4.5 * u * a * b);
+  }
+
+ private:
+  double m_s0, m_length;
+  PointOf<Dim> m_origin;
+  std::array<PointOf<Dim>, 3> m_offsets;
+};
+
 template <int Dim>
 BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& kept) {
   using Interp = ByDimension<Dim, VELMBInterpWeightPoint2D, VELMBInterpWeightPoint3D>;
@@ -177,8 +236,11 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 }  // namespace fit
 
 /// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
-/// nowhere or the samples or looks run out. The distance is measured both ways, from points of each to the other,
-/// over the stretch between two samples.
+/// nowhere, the samples or looks run out, the tolerance is finer than 64 times the rounding of the trace's coordinates
+/// (so that no refinement could show it met), or the refinement stops paying: twice in a row half again as many samples
+/// as before fail to halve the greatest stray, where a trace that a cubic can follow would bring it down by five times
+/// and more. The distance is measured both ways, from points of each to the other, over the stretch between two
+/// samples.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kMargin = 0.5;
@@ -188,13 +250,26 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr std::size_t kQuietSteps = 8;
   constexpr double kQuiet = 0.1;
   constexpr double kProbes[] = {0.25, 0.5, 0.75};
+  constexpr double kPieceFit = 1e-3;
+  constexpr double kProgress = 0.5;
+  constexpr double kGrowth = 1.5;
+  constexpr int kMostIdleRounds = 2;
+  constexpr double kRounding = 4;
+  constexpr double kCoarsest = 16;
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
   bool finite = true;
+  // The measures of one round look again where those of the round before looked, for the fit changes but little
+  // between rounds, so every point of the trace is kept: there are no more of them than the work allows.
+  std::unordered_map<double, PointOf<Dim>> seen;
   std::size_t evaluations = 0;
+  const auto spent = [&] { return request.work ? request.work() : evaluations; };
   const auto trace = [&](double t) {
+    if (const auto known = seen.find(t); known != seen.end()) return known->second;
     ++evaluations;
-    return request.trace(t);
+    const PointOf<Dim> point = request.trace(t);
+    if (!std::isnan(t)) seen.emplace(t, point);
+    return point;
   };
   const auto sample = [&](double t) {
     PointOf<Dim> point = trace(t);
@@ -208,6 +283,10 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   std::vector<double> keptBefore;                        // the parameters of the samples kept in the last round
   std::map<std::pair<double, double>, double> measured;  // how far the fit strayed there, by the ends of the steps
   std::map<double, std::pair<double, int>> retries;      // the steps that were cut, by their starts
+  // The greatest stray and the count of samples when the refinement last paid, and the rounds since that did not.
+  double strayThen = INFINITY;
+  std::size_t samplesThen = 0;
+  int idleRounds = 0;
   for (;;) {
     if (!finite) return {};
     const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
@@ -215,6 +294,11 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     result.def = fit::cubicThrough(request, kept);
     if (!result.def.isWellFormed()) return {};
     const auto fitted = [&](double s) { return result.def.eval(s).GetCoords(); };
+    // The rounding of numbers of the size of the samples' coordinates: a distance below it cannot be told apart.
+    double largest = 0;
+    for (const PointOf<Dim>& point : kept.points)
+      for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(point[c]));
+    const double rounding = kRounding * std::numeric_limits<double>::epsilon() * largest;
 
     result.error = 0;
     std::vector<double> errors;
@@ -238,11 +322,16 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
         continue;
       }
       // Points of the trace are looked for on the fit, which is cheap to evaluate, and the middle of the fit on the
-      // trace, so that a bulge of either shows.
-      double error = distanceOver(fitted(std::midpoint(s0, s1)), t0, t1, trace);
+      // trace, so that a bulge of either shows. Over one step the fit is one cubic; should the numbers of its knots
+      // keep that from showing, the fit itself is evaluated.
+      const PointOf<Dim> middle = fitted(std::midpoint(s0, s1));
+      const fit::Piece<Dim> piece(fitted, s0, s1);
+      const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol + rounding;
+      const auto onFit = [&](double s) { return isPiece ? piece(s) : fitted(s); };
+      double error = distanceOver(middle, t0, t1, trace);
       for (const double probe : kProbes)
-        error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, fitted));
-      if (evaluations > request.maxEvaluations) {
+        error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, onFit));
+      if (spent() > request.maxEvaluations) {
         // Out of looks: what is not measured counts as missed.
         result.error = INFINITY;
         result.met = false;
@@ -253,11 +342,18 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       result.error = std::max(result.error, errors.back());
     }
     measured = std::move(measures);
+    // A distance that the numbers cannot give stays so however fine the steps: the fit misses.
+    if (!std::isfinite(result.error)) {
+      result.met = false;
+      return result;
+    }
     // Once some step must be cut, so is every one that comes near: a step that is cut alone leaves its neighbours
     // stray the more.
     std::vector<double> added;
     const double target = kMargin * request.tol;
-    for (std::size_t i = 0; request.tol > 0 && result.error > target && i < errors.size(); ++i) {
+    // A tolerance finer than the numbers of the trace can show is never shown to be met, however many the samples.
+    const bool canRefine = request.tol > kCoarsest * rounding;
+    for (std::size_t i = 0; canRefine && result.error > target && i < errors.size(); ++i) {
       if (!(errors[i] > kNear * target)) continue;
       // Samples that would be left out as repeats, or steps that the numbers cannot cut, bring nothing.
       const double t0 = kept.params[i], t1 = kept.params[i + 1];
@@ -273,7 +369,15 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     }
     result.met = result.error <= request.tol;
     std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
-    const bool stalled = kept.points.size() <= keptBefore.size();
+    if (result.error < kProgress * strayThen) {
+      strayThen = result.error;
+      samplesThen = kept.points.size();
+      idleRounds = 0;
+    } else if (static_cast<double>(kept.points.size()) >= kGrowth * static_cast<double>(samplesThen)) {
+      samplesThen = kept.points.size();
+      ++idleRounds;
+    }
+    const bool stalled = kept.points.size() <= keptBefore.size() || idleRounds >= kMostIdleRounds;
     keptBefore = kept.params;
     if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
     // The new samples are merged in at once, which takes time in proportion to all of them.

@@ -75,6 +75,8 @@ OuterKnots outerKnotsOf(const FlatKnots& knots, int entryCount) {
 /// A FlatSpline as RemoveCurveKnot() takes it; without knots unless it is well formed.
 struct Expanded {
   explicit Expanded(const FlatSpline& spline) : rule(spline.rule) {
+    // A negative multiplicity counts no copies: the record has no knot vector to remove from.
+    if (std::ranges::any_of(spline.mults, [](int mult) { return mult < 0; })) return;
     const FlatKnots flat{rule.degree, spline.values, spline.mults};
     const Gk_Partition partition = flat.partition(spline.count);
     if (!partition.isWellFormed(spline.count)) return;

@@ -1,13 +1,17 @@
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBSCurve.h>
+#include <velm/curve/VELMCurveDerivatives.h>
 #include <velm/curve/VELMLine.h>
 #include <velm/poly/glib_crv_2dto3d.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_flat.h>
 
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 #include "poly/cubic_fit.h"
 #include "poly/non_rational.h"
@@ -18,7 +22,6 @@ namespace {
 
 constexpr const char* kSource = "glib_crv_2dto3d";
 constexpr int kNewtonSteps = 8;
-constexpr double kDifference = 1e-6;
 
 /// Lends a snapper the default controller, and leaves it with none.
 class DefaultSnapping {
@@ -60,7 +63,22 @@ class Trace {
   Trace(const VELMBSplineDef2D& pcurve, const Gk_BSSurface3& net)
       : Trace(pcurve, net, static_cast<double>(net.getData().uDegree()) + net.getData().vDegree()) {}
 
-  VELMPoint3D at(double t) const { return m_surface.eval(m_pcurve.eval(t, nullptr), nullptr); }
+  VELMPoint3D at(double t) const {
+    ++m_work;
+    return m_surface.eval(m_pcurve.eval(t, nullptr), nullptr);
+  }
+  /// The point at t and the derivative of the trace there, which costs about two points.
+  std::pair<VELMPoint3D, VELMPoint3D> withTangent(double t) const {
+    m_work += 2;
+    VELMCurveDerivatives2D pcurve(2);
+    m_pcurve.eval(t, &pcurve);
+    Gk_Flat3 flat(2);
+    const VELMPoint3D point = m_surface.eval(pcurve.location(), &flat);
+    const VELMPoint2D along = pcurve.derivative(1);
+    return {point, flat.uDeriv() * along[0] + flat.vDeriv() * along[1]};
+  }
+  /// The points evaluated so far, by their cost.
+  std::size_t work() const { return m_work; }
   Gk_Domain range() const { return m_pcurve.getDomain(); }
   /// Where to take the first samples.
   const std::vector<double>& params() const { return m_params; }
@@ -83,14 +101,17 @@ class Trace {
   const Gk_BaseSurface3& m_surface;
   std::vector<double> m_params;
   std::vector<double> m_corners;
+  mutable std::size_t m_work = 0;
 };
 
 /// How many times as many samples as it starts with a trace may take, and a mean of two, which costs far more; and
-/// how many points of the trace the fit may look at for each of those it starts with.
+/// for each of those it starts with, how many distinct points of the trace the fit may look at, and for a mean, how
+/// many points of its two surfaces it may evaluate, walks to the nearest point included. Past them the fit stops and
+/// reports a miss.
 constexpr std::size_t kMostRefinement = 1024;
 constexpr std::size_t kMostMeanRefinement = 64;
-constexpr std::size_t kMostLooks = 10000;
-constexpr std::size_t kMostMeanLooks = 3000;
+constexpr std::size_t kMostLooks = 2500;
+constexpr std::size_t kMostMeanLooks = 2000;
 
 /// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that
 /// is less or the caller's is no distance.
@@ -109,7 +130,7 @@ bool canHoldKnots(const Gk_Domain& range) {
 VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, const std::vector<double>& params,
                                const std::vector<double>& corners, double tolerance, const Gk_Domain& range,
                                Gk_Domain* domain, std::size_t refinement = kMostRefinement,
-                               std::size_t looks = kMostLooks) {
+                               std::size_t looks = kMostLooks, const std::function<std::size_t()>& work = {}) {
   if (!canHoldKnots(range)) return {};
   FitRequest<3> request;
   request.trace = trace;
@@ -120,6 +141,7 @@ VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, 
   request.repeat = tolerance;
   request.maxSamples = refinement * params.size();
   request.maxEvaluations = looks * params.size();
+  request.work = work;
   CubicFit<3> fit = fitCubic(request);
   if (!fit.def.isWellFormed()) return {};
   VELM_CHECK(fit.met, kSource);
@@ -156,20 +178,21 @@ VELMPoint3D nearPoint(const Trace& trace, const VELMPoint3D& target, double gues
       nearest = farther;
     }
   }
-  // Then Newton's steps on the foot, with the derivative by differences, kept to the neighbours of the last step.
+  // Then Newton's steps on the foot, kept to the neighbours of the last step, while they bring it nearer.
   const Gk_Domain bracket(range.stick(here - step), range.stick(here + step));
-  const double delta = kDifference * step;
-  for (int i = 0; i < kNewtonSteps && delta > 0; ++i) {
-    const VELMPoint3D point = trace.at(here);
-    const VELMPoint3D tangent =
-        (trace.at(range.stick(here + delta)) - trace.at(range.stick(here - delta))) / (2 * delta);
+  auto [point, tangent] = trace.withTangent(here);
+  for (int i = 0; i < kNewtonSteps && tangent.LengthSquared() > 0; ++i) {
     const double next = bracket.stick(here + (target - point) * tangent / tangent.LengthSquared());
-    const double there = distance(next);
-    if (!(there < nearest)) break;
+    if (!std::isfinite(next) || next == here) break;
+    const auto [there, along] = trace.withTangent(next);
+    const double farther = target.DistanceTo(there);
+    if (!(farther < nearest)) break;
     here = next;
-    nearest = there;
+    nearest = farther;
+    point = there;
+    tangent = along;
   }
-  return trace.at(here);
+  return point;
 }
 
 /// The midpoints between a trace and the points of the other that are nearest to it.
@@ -240,5 +263,5 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve1, const VELMBSpl
   const Trace &sampled = secondIsCheaper ? second : first, &other = secondIsCheaper ? first : second;
   const DefaultSnapping snapping(snapper);
   return curveThrough(meanTrace(sampled, other, snapper), sampled.params(), sampled.corners(), tolerance, first.range(),
-                      domain, kMostMeanRefinement, kMostMeanLooks);
+                      domain, kMostMeanRefinement, kMostMeanLooks, [&] { return first.work() + second.work(); });
 }

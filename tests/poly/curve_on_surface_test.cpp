@@ -4,6 +4,11 @@
 
 #include <velm/poly/glib_shared.h>
 
+#include <cmath>
+#include <set>
+
+#include "poly/cubic_fit.h"
+
 #include "support/nearest_distance.h"
 #include "support/sample_nets.h"
 
@@ -291,6 +296,108 @@ TEST(CurveOnTwoNets, LooksBetweenNeighboursThatAreUnevenlySpaced) {
   const VELMBSplineDef2D other = pcurveOf(1, {{0, 1}, {0.375, 1}, {1, 1}}, {{0, 0}, {0.25, 0}, {1, 0}});
   const VELMBSplineDef3D spline = constructed(sampled, sheet(0), other, sheet(0));
   EXPECT_TRUE(Near(spline.eval(spline.knots().brk(2)).GetCoords(), kX * 0.25));
+}
+
+// A trace that counts where it is looked at.
+struct CountedTrace {
+  std::function<VELMPoint3D(double)> at;
+  std::size_t calls = 0;
+  std::set<double> seen;
+
+  velm::detail::FitRequest<3> request(double tol, std::size_t samples, std::size_t work) {
+    velm::detail::FitRequest<3> request;
+    request.trace = [this](double t) {
+      ++calls;
+      seen.insert(t);
+      return at(t);
+    };
+    for (std::size_t i = 0; i < samples; ++i) request.params.push_back(static_cast<double>(i) / (samples - 1));
+    request.range = {0, 1};
+    request.tol = tol;
+    request.maxSamples = 1000 * samples;
+    request.maxEvaluations = work;
+    return request;
+  }
+};
+
+/// The greatest distance from points of the trace to the fit, by brute force.
+double strayOf(const velm::detail::CubicFit<3>& fit, const std::function<VELMPoint3D(double)>& trace) {
+  const NearestDistance<VELMPoint3D> toFit([&](double s) { return fit.def.eval(s).GetCoords(); }, fit.def.domain(),
+                                           20000);
+  double worst = 0;
+  for (int k = 0; k <= 400; ++k) worst = std::max(worst, toFit(trace(k / 400.0)));
+  return worst;
+}
+
+// Turns of a helix in a skewed frame, at every size: each point of the trace is looked at once, however many rounds
+// of refinement look near it again, and the fit that says it follows the trace does.
+TEST(CubicFit, LooksAtEachPointOfTheTraceOnceAndFollowsIt) {
+  for (const double size : {1e-3, 1.0, 1e4}) {
+    for (const double turns : {0.3, 2.0}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", turns " << turns);
+      CountedTrace helix;
+      helix.at = [&](double t) {
+        const double angle = 2 * Gk_Def::VELMPI * turns * t;
+        const VELMPoint3D local(std::cos(angle), std::sin(angle), 0.4 * t);
+        return VELMPoint3D(1, 2, 3) * size + (kX * local[0] + (kX + kY * 0.3) * local[1] + (kZ - kY) * local[2]) * size;
+      };
+      const double tol = 1e-6 * size;
+      const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(helix.request(tol, 5, 1000000));
+      ASSERT_TRUE(fit.met);
+      EXPECT_EQ(helix.calls, helix.seen.size());
+      EXPECT_LE(strayOf(fit, helix.at), tol);
+    }
+  }
+}
+
+// A trace that no cubic can follow (it jumps): the fit stops within its work, measured as the request says, and
+// answers a miss. Each look may cost more than one unit of work.
+TEST(CubicFit, StopsWithinItsWorkAndAnswersAMiss) {
+  for (const std::size_t cost : {1, 7}) {
+    SCOPED_TRACE(testing::Message() << "cost " << cost);
+    CountedTrace step;
+    step.at = [](double t) { return VELMPoint3D(t, t < 1 / 3.0 ? 0 : 1, 0); };
+    velm::detail::FitRequest<3> request = step.request(1e-6, 7, 5000);
+    if (cost > 1) request.work = [&] { return cost * step.calls; };
+    const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(request);
+    EXPECT_FALSE(fit.met);
+    EXPECT_GT(fit.error, 1e-6);
+    // Past the work, no more than the measure of one step.
+    EXPECT_LE(step.calls, 5000 / cost + 30);
+  }
+}
+
+// A trace that winds faster than any sampling resolves: more samples do not bring the fit closer, and the fit gives
+// up after two rounds that take half again as many, far within its limits on samples and work.
+TEST(CubicFit, GivesUpWhenMoreSamplesStopBringingItCloser) {
+  CountedTrace winding;
+  winding.at = [](double t) { return VELMPoint3D(t, std::sin(1e5 * t), std::cos(3e5 * t)); };
+  velm::detail::FitRequest<3> request = winding.request(1e-6, 3, 100000000);
+  request.maxSamples = 10000000;
+  const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(request);
+  EXPECT_FALSE(fit.met);
+  // Some ten thousand looks, where going on would take thousands of times as many.
+  EXPECT_LE(winding.calls, 100000);
+}
+
+// A circle far from the origin: where the numbers of its coordinates can still show the tolerance the fit follows it;
+// where they are coarser than the tolerance no refinement could show it met, and the fit answers a miss at once.
+TEST(CubicFit, RefinesOnlyWhereTheNumbersCanShowTheTolerance) {
+  for (const double offset : {1e10, 7e16}) {
+    SCOPED_TRACE(testing::Message() << "offset " << offset);
+    CountedTrace circle;
+    circle.at = [&](double t) {
+      return VELMPoint3D(offset + 1e4 * std::cos(6 * t), offset + 1e4 * std::sin(6 * t), 0);
+    };
+    const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(circle.request(1e-3, 5, 10000000));
+    if (offset < 1e12) {
+      EXPECT_TRUE(fit.met);
+      EXPECT_LE(strayOf(fit, circle.at), 1e-3);
+    } else {
+      EXPECT_FALSE(fit.met);
+      EXPECT_LE(circle.calls, 4 * 45 * 4);  // one round: the four steps, each measured at four places
+    }
+  }
 }
 
 }  // namespace
