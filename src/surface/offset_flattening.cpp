@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -39,10 +40,32 @@ constexpr double kMaxStepRatio = 4;
 /// catch what the lines around it do not show.
 constexpr double kStepShares[] = {0.5};
 constexpr double kCellShares[] = {0.25, 0.75};
-/// The most work that one flattening may take, in evaluations of the offset's point: a sample, which takes the
-/// derivatives too, counts as kSampleWork of them. The header states both.
+/// The most work that one flattening may take, in evaluations of the offset's point over a bicubic ground: a sample,
+/// which takes the derivatives too, counts as kSampleWork of them. The header states both.
 constexpr std::size_t kMaxWork = std::size_t{3} << 16;
 constexpr std::size_t kSampleWork = 4;
+
+/// What an evaluation costs, in those units.
+struct Work {
+  std::size_t check = 1;
+  std::size_t sample = kSampleWork;
+};
+
+/// Over a B-spline ground of degrees `uDegree` by `vDegree`, an evaluation takes the ground's derivatives up to an
+/// order that grows with each level of offset that it passes (the point's normal takes the first, a sample's twist two
+/// more), and each derivative combines (p + 1)(q + 1) control points: a net of high degree, or an offset of an offset
+/// whose levels do not come down to one, costs many times a bicubic's, and its flattening reaches the limit sooner.
+Work workOverNet(int uDegree, int vDegree, int levels) {
+  const auto combined = [&](int order) {
+    return static_cast<double>(uDegree + 1) * (vDegree + 1) * (order + 1) * (order + 2) / 2;
+  };
+  constexpr double kUnit = 16 * 3;  // a bicubic's point and first derivatives, for an offset's point
+  const auto times = [&](int order, std::size_t least) {
+    return std::max(least, static_cast<std::size_t>(std::lround(combined(order) / kUnit)));
+  };
+  const int level = std::clamp(levels, 1, 8);
+  return {times(level, 1), times(level + 2, kSampleWork)};
+}
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
 
@@ -212,6 +235,7 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
 
   Gk_BaseSurface3Handle m_result;
   const Gk_OffsetSurface3& m_offset;
+  Work m_work;
 };
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Plane3Def& def, bool) {
@@ -268,6 +292,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
+  m_work = workOverNet(def.getData().uKnots().degree(), def.getData().vKnots().degree(), levels());
   replaceByNet(knotsAndMidpoints(def.getData().uKnots()), knotsAndMidpoints(def.getData().vKnots()));
 }
 
@@ -326,7 +351,7 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
     const auto oldCount = [](const SampleRow& row) {
       return static_cast<std::size_t>(std::ranges::count(row.newSample, false));
     };
-    work += kSampleWork * (u.size() * v.size() - oldCount(u) * oldCount(v));
+    work += m_work.sample * (u.size() * v.size() - oldCount(u) * oldCount(v));
     if (!withinLimits()) return {};
     if (!evalSamples(u, v, values)) return {};
     // The first samples give the size; only once they are known to be within the limits are they evaluated.
@@ -360,7 +385,7 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
     // Each check asks for half the tolerance, so that the places between the checks keep within it.
     // Past the limit on work, every check misses without an evaluation, and the round ends in a report.
     const auto misses = [&](const VELMPoint3D& onNet, double s, double t) {
-      return ++work > kMaxWork || !(onNet.DistanceTo(m_offset.eval({s, t})) <= tol / 2);
+      return (work += m_work.check) > kMaxWork || !(onNet.DistanceTo(m_offset.eval({s, t})) <= tol / 2);
     };
     // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
     // refined by itself. Inside a cell, a miss that neither of its steps shows refines both. A cell depends on its
