@@ -11,12 +11,9 @@ FUZZ_CORPUS := build/fuzz/corpus
 FUZZ_FINDINGS := build/fuzz/findings
 # Inputs on which the fuzzer once found a fault. `make test` runs them too, and `make fuzz` starts from them.
 FUZZ_REGRESSIONS := fuzz/regressions
-# The default, entropic schedule would spend more time than the library does. In `make fuzz` an input that takes more
-# than 5 seconds or 1 GB is a finding, as is a crash, a leak or undefined behaviour. The short run of `make check`
-# stops only for inputs beyond 25 seconds: some offset flattenings and fits of curves on surfaces near their stated
-# limits take longer than 5 under the sanitizers, which `make fuzz` keeps finding.
+# The default, entropic schedule would spend more time than the library does. An input that takes more than 5 seconds
+# or 1 GB is a finding, as is a crash, a leak or undefined behaviour, in the short run of `make check` as in `make fuzz`.
 FUZZ_TIMEOUT := 5
-CHECK_FUZZ_TIMEOUT := 25
 FUZZER = build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 -use_cmp=0 -timeout=$(FUZZ_TIMEOUT) \
   -rss_limit_mb=1024 -malloc_limit_mb=1024 -verbosity=0 -print_funcs=0 -print_final_stats=1
 
@@ -58,7 +55,6 @@ check-sanitizers:
 	$(call build-and-test,asan)
 	$(call build-and-test,tsan)
 
-check-fuzz: FUZZ_TIMEOUT = $(CHECK_FUZZ_TIMEOUT)
 check-fuzz:
 	@$(NEED) clang libclang-rt-dev
 	$(call build,fuzz)
