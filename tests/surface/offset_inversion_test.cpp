@@ -156,71 +156,67 @@ TEST(OffsetInversion, EveryPointOfAnOffsetOfANetInvertsToItself) {
   for (const Case& c : netCases()) expectInversionLaw(c, /*withPointsOff=*/true);
 }
 
-// A profile that turns back for a moment around a knot, as real ones do where many knots meet: for that moment its
-// normal, and with it the offset, is on the other side, on a piece far narrower than the grid of starts.
-TEST(OffsetInversion, APieceThatTurnsOverAtAKnotInvertsToItself) {
-  const std::vector<double> knots = {0, 0, 0, 0.1, 0.2, 0.3, 0.45, 0.6, 0.7, 0.8, 0.9, 1, 1, 1};
-  // Straight from the fourth to the seventh point, with one short step back.
-  const std::vector<double> xs = {0, 1, 2, 3, 4, 3.98, 5, 6, 7, 8, 9},
-                            ys = {0.5, -0.3, 0.4, 0, 0, 0, 0, 0.4, -0.2, 0.3, 0};
-  std::vector<double> coords, weights;
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    coords.insert(coords.end(), {xs[i], ys[i], 0});
-    weights.push_back(i == 2 ? 3 : 1);
-  }
-  const VELMBaseCurve3DHandle profile =
-      new VELMBSCurve3D(VELMBSplineDef3D(2, static_cast<int>(xs.size()), coords.data(), static_cast<int>(knots.size()),
-                                         knots.data(), weights.data(), false));
+namespace {
+
+/// A quadratic profile in the xy plane through control points at `xs`, `ys` with `weights`, over `knots`.
+VELMBaseCurve3DHandle quadraticProfile(const std::vector<double>& knots, const std::vector<double>& xs,
+                                       const std::vector<double>& ys, const std::vector<double>& weights) {
+  std::vector<double> coords;
+  for (std::size_t i = 0; i < xs.size(); ++i) coords.insert(coords.end(), {xs[i], ys[i], 0});
+  return new VELMBSCurve3D(VELMBSplineDef3D(2, static_cast<int>(xs.size()), coords.data(),
+                                            static_cast<int>(knots.size()), knots.data(), weights.data(), false));
+}
+
+/// Runs `check` on the offsets at each of `distances` (in the profile's size) of a sweep and a spin of `profile`, at
+/// scales 1 and 1e3, with the scale.
+template <class Check>
+void forOffsetsOf(const VELMBaseCurve3DHandle& profile, std::initializer_list<double> distances, Check check) {
   const Gk_BaseSurface3Handle surfaces[] = {
       new Gk_SweptSurface3(profile, VELMPoint3D(0.5, 0, 3)),
       new Gk_SpunSurface3(profile, VELMPoint3D(0, -3, 0), VELMPoint3D(1, 0, 0), VELMPoint3D(0, 1, 0), {})};
   for (const Gk_BaseSurface3Handle& surface : surfaces)
-    for (const double distance : {0.09, -0.09, 0.27, -0.27})
+    for (const double distance : distances)
       for (const double scale : {1.0, 1e3}) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(surface->GetGkSurfaceType3()) << ", distance " << distance
                                         << ", scale " << scale);
         const Gk_BaseSurface3Handle copy = surface->clone();
         copy.get()->apply(VELMMorph3D(scale));
-        const Gk_OffsetSurface3 offset(copy, distance * scale);
-        // The piece that turns over lies within 0.003 of the knot at 0.45.
-        for (int i = 0; i <= 20; ++i)
-          for (const double v : {0.0, 2.0}) {
-            const VELMPoint3D point = offset.eval({0.445 + 0.01 * i / 20, v});
-            ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << 0.445 + 0.01 * i / 20;
-          }
+        check(Gk_OffsetSurface3(copy, distance * scale), scale);
       }
+}
+
+}  // namespace
+
+// A profile that turns back for a moment around a knot, as real ones do where many knots meet: for that moment its
+// normal, and with it the offset, is on the other side, on a piece far narrower than the grid of starts.
+TEST(OffsetInversion, APieceThatTurnsOverAtAKnotInvertsToItself) {
+  // Straight from the fourth to the seventh point, with one short step back.
+  const VELMBaseCurve3DHandle profile = quadraticProfile(
+      {0, 0, 0, 0.1, 0.2, 0.3, 0.45, 0.6, 0.7, 0.8, 0.9, 1, 1, 1}, {0, 1, 2, 3, 4, 3.98, 5, 6, 7, 8, 9},
+      {0.5, -0.3, 0.4, 0, 0, 0, 0, 0.4, -0.2, 0.3, 0}, {1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1});
+  forOffsetsOf(profile, {0.09, -0.09, 0.27, -0.27}, [](const Gk_OffsetSurface3& offset, double scale) {
+    // The piece that turns over lies within 0.003 of the knot at 0.45.
+    for (int i = 0; i <= 20; ++i)
+      for (const double v : {0.0, 2.0}) {
+        const VELMPoint3D point = offset.eval({0.445 + 0.01 * i / 20, v});
+        ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << 0.445 + 0.01 * i / 20;
+      }
+  });
 }
 
 // A weight far above the others gives the profile a sharp bend, around which the offset runs many times as fast as
 // the profile: the dip of a point's distance there is far narrower than the grid of starts.
 TEST(OffsetInversion, APointWhereTheOffsetRunsFastAroundASharpBendInvertsToItself) {
-  const std::vector<double> knots = {0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 1, 1, 1};
-  const std::vector<double> ys = {0, 0.3, -0.2, 0.1, 0, 2, 0, 0.2, -0.1, 0.3, 0};
-  std::vector<double> coords, weights;
-  for (std::size_t i = 0; i < ys.size(); ++i) {
-    coords.insert(coords.end(), {static_cast<double>(i), ys[i], 0});
-    weights.push_back(i == 5 ? 30 : 1);
-  }
   const VELMBaseCurve3DHandle profile =
-      new VELMBSCurve3D(VELMBSplineDef3D(2, static_cast<int>(ys.size()), coords.data(), static_cast<int>(knots.size()),
-                                         knots.data(), weights.data(), false));
-  const Gk_BaseSurface3Handle surfaces[] = {
-      new Gk_SweptSurface3(profile, VELMPoint3D(0.5, 0, 3)),
-      new Gk_SpunSurface3(profile, VELMPoint3D(0, -3, 0), VELMPoint3D(1, 0, 0), VELMPoint3D(0, 1, 0), {})};
-  for (const Gk_BaseSurface3Handle& surface : surfaces)
-    for (const double distance : {0.1, -0.1, 0.3, -0.3})
-      for (const double scale : {1.0, 1e3}) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(surface->GetGkSurfaceType3()) << ", distance " << distance
-                                        << ", scale " << scale);
-        const Gk_BaseSurface3Handle copy = surface->clone();
-        copy.get()->apply(VELMMorph3D(scale));
-        const Gk_OffsetSurface3 offset(copy, distance * scale);
-        for (int i = 0; i <= 100; ++i) {
-          const VELMPoint2D uv(0.35 + 0.3 * i / 100, 0.5);
-          const VELMPoint3D point = offset.eval(uv);
-          ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << uv[0];
-        }
-      }
+      quadraticProfile({0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 1, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                       {0, 0.3, -0.2, 0.1, 0, 2, 0, 0.2, -0.1, 0.3, 0}, {1, 1, 1, 1, 1, 30, 1, 1, 1, 1, 1});
+  forOffsetsOf(profile, {0.1, -0.1, 0.3, -0.3}, [](const Gk_OffsetSurface3& offset, double scale) {
+    for (int i = 0; i <= 100; ++i) {
+      const VELMPoint2D uv(0.35 + 0.3 * i / 100, 0.5);
+      const VELMPoint3D point = offset.eval(uv);
+      ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), 1e-9 * scale) << uv[0];
+    }
+  });
 }
 
 // Past its centres of curvature, the offset of this rational quartic turns back on itself over a stretch narrower than
