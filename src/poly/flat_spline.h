@@ -39,6 +39,8 @@ struct RemovalReference {
   std::vector<double> knots;  ///< the full vector
   std::vector<double> entries;
   int count = 0;
+  /// If given, how many more samples of the shape the removals may take; a copy whose measure would take more stays.
+  std::size_t* samplesLeft = nullptr;
 };
 
 /// Removes up to `wanted` of the s copies of the knot u, the last of which is `knots[r]`, and tells how many went.
@@ -75,7 +77,9 @@ struct FlatSpline {
 
   /// Removes up to `wanted` copies of distinct knot i, and with the last copy the knot itself.
   void removeCopies(int i, int wanted, const RemovalReports& reports) const;
-  /// Removes every copy of every inner knot, from the first to the last, while the tolerance allows. Linear time.
+  /// Removes every copy of every inner knot, from the first to the last, while the tolerance allows. Where a copy can
+  /// go only by a measure of the shape, the sweep takes at most 8 (3 p + 4) samples for each entry, and 65536 more, in
+  /// all; the copies that would need more stay.
   void removeExtraCopies() const;
 };
 

@@ -32,7 +32,10 @@ class VELM_GEOMETRY_API GLIB_BS_Crv {
   ///
   /// An unclamped curve keeps the knots that are not inside its domain and, if it is periodic, those near its seam.
   void RemoveIthKnotJtimes(int i, int j);
-  /// Removes every copy of every inner knot that RemoveIthKnotJtimes() would, from the first to the last.
+  /// Removes every copy of every inner knot that RemoveIthKnotJtimes() would, from the first to the last. Its work is
+  /// bounded by the count of control points: where a copy can go only by sampling the shape, the sweep takes at most
+  /// 8 (3 p + 4) samples for each control point of degree p, and 65536 more, in all, and the copies that would need
+  /// more stay, which keeps the curve as it is.
   void RemoveAllExtraKnots();
 
   /// The definition is periodic when the curve is closed or periodic. A curve of the other dimension is reported; its
