@@ -238,9 +238,9 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 /// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
 /// nowhere, the samples or looks run out, the tolerance is finer than 64 times the rounding of the trace's coordinates
 /// (so that no refinement could show it met), or the refinement stops paying: twice in a row half again as many samples
-/// as before fail to halve the greatest stray, where a trace that a cubic can follow would bring it down by five times
-/// and more. The distance is measured both ways, from points of each to the other, over the stretch between two
-/// samples.
+/// as before, or eight rounds in a row, fail to halve the greatest stray, where a trace that a cubic can follow would
+/// bring it down by five times and more. The distance is measured both ways, from points of each to the other, over the
+/// stretch between two samples.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kMargin = 0.5;
@@ -254,6 +254,7 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kProgress = 0.5;
   constexpr double kGrowth = 1.5;
   constexpr int kMostIdleRounds = 2;
+  constexpr int kMostStillRounds = 8;
   constexpr double kRounding = 4;
   constexpr double kCoarsest = 16;
   std::vector<double> params = request.params;
@@ -286,7 +287,7 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   // The greatest stray and the count of samples when the refinement last paid, and the rounds since that did not.
   double strayThen = INFINITY;
   std::size_t samplesThen = 0;
-  int idleRounds = 0;
+  int idleRounds = 0, stillRounds = 0;
   for (;;) {
     if (!finite) return {};
     const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
@@ -353,7 +354,10 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
     const double target = kMargin * request.tol;
     // A tolerance finer than the numbers of the trace can show is never shown to be met, however many the samples.
     const bool canRefine = request.tol > kCoarsest * rounding;
-    for (std::size_t i = 0; canRefine && result.error > target && i < errors.size(); ++i) {
+    // Past the most samples the fit may take, no more are asked for: a step cut finer time after time would otherwise
+    // ask for thousands of parts.
+    const auto roomLeft = [&] { return params.size() + added.size() <= request.maxSamples; };
+    for (std::size_t i = 0; canRefine && result.error > target && i < errors.size() && roomLeft(); ++i) {
       if (!(errors[i] > kNear * target)) continue;
       // Samples that would be left out as repeats, or steps that the numbers cannot cut, bring nothing.
       const double t0 = kept.params[i], t1 = kept.params[i + 1];
@@ -365,19 +369,25 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       const auto [retry, first] = retries.try_emplace(t0, t1, 0);
       if (!first && retry->second.first == t1) parts <<= std::min(++retry->second.second, kMostRetries);
       retry->second.first = t1;
-      for (int k = 1; k < parts; ++k) added.push_back(t0 + (t1 - t0) * k / parts);
+      for (int k = 1; k < parts && roomLeft(); ++k) added.push_back(t0 + (t1 - t0) * k / parts);
     }
     result.met = result.error <= request.tol;
     std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
     if (result.error < kProgress * strayThen) {
       strayThen = result.error;
       samplesThen = kept.points.size();
-      idleRounds = 0;
-    } else if (static_cast<double>(kept.points.size()) >= kGrowth * static_cast<double>(samplesThen)) {
-      samplesThen = kept.points.size();
-      ++idleRounds;
+      idleRounds = stillRounds = 0;
+    } else {
+      ++stillRounds;
+      if (static_cast<double>(kept.points.size()) >= kGrowth * static_cast<double>(samplesThen)) {
+        samplesThen = kept.points.size();
+        ++idleRounds;
+      }
     }
-    const bool stalled = kept.points.size() <= keptBefore.size() || idleRounds >= kMostIdleRounds;
+    // Each round measures every step that is not quiet again, so rounds that each add a few samples and bring nothing
+    // would take time in proportion to the samples times the rounds.
+    const bool stalled =
+        kept.points.size() <= keptBefore.size() || idleRounds >= kMostIdleRounds || stillRounds >= kMostStillRounds;
     keptBefore = kept.params;
     if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
     // The new samples are merged in at once, which takes time in proportion to all of them.
