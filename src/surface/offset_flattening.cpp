@@ -51,17 +51,18 @@ struct Work {
   std::size_t sample = kSampleWork;
 };
 
-/// Over a B-spline ground of degrees `uDegree` by `vDegree`, an evaluation takes the ground's derivatives up to an
-/// order that grows with each level of offset that it passes (the point's normal takes the first, a sample's twist two
-/// more), and each derivative combines (p + 1)(q + 1) control points: a net of high degree, or an offset of an offset
-/// whose levels do not come down to one, costs many times a bicubic's, and its flattening reaches the limit sooner.
+/// Over a B-spline ground of degrees `uDegree` by `vDegree` (any other ground counts as bicubic), an evaluation takes
+/// the ground's derivatives up to an order that grows with each level of offset that it passes (the point's normal
+/// takes the first, a sample's twist two more). It works out the basis functions of each direction and their
+/// derivatives, (p + 1)^2 and (q + 1)^2 steps for each order, and combines (p + 1)(q + 1) control points for each
+/// derivative: a net of high degree, or an offset of an offset whose levels do not come down to one, costs many times
+/// a bicubic's, and its flattening reaches the limit sooner.
 Work workOverNet(int uDegree, int vDegree, int levels) {
-  const auto combined = [&](int order) {
-    return static_cast<double>(uDegree + 1) * (vDegree + 1) * (order + 1) * (order + 2) / 2;
-  };
-  constexpr double kUnit = 16 * 3;  // a bicubic's point and first derivatives, for an offset's point
+  const double p = uDegree + 1, q = vDegree + 1;
+  const auto cost = [&](int order) { return (p * p + q * q) * (order + 1) + p * q * (order + 1) * (order + 2) / 2; };
+  constexpr double kUnit = (16 + 16) * 2 + 16 * 3;  // a bicubic's point and first derivatives, for an offset's point
   const auto times = [&](int order, std::size_t least) {
-    return std::max(least, static_cast<std::size_t>(std::lround(combined(order) / kUnit)));
+    return std::max(least, static_cast<std::size_t>(std::lround(cost(order) / kUnit)));
   };
   const int level = std::clamp(levels, 1, 8);
   return {times(level, 1), times(level + 2, kSampleWork)};
@@ -204,7 +205,22 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
 
   const Gk_BaseSurface3Handle& result() const { return m_result; }
 
+  /// Counts `offset` among the levels whose evaluation takes one more order of derivatives of what lies below: an
+  /// offset that lies straight inside another comes down to the same evaluation, one inside some other wrapper does
+  /// not.
+  void countLevel(const Gk_OffsetSurface3Def& offset) {
+    if (!m_comesDown) ++m_costlyLevels;
+    const Gk_Surface3Handle& reference = offset.ReferenceSurface();
+    const auto* inner =
+        reference.IsValid() ? dynamic_cast<const Gk_OffsetSurface3*>(reference->getBase().get()) : nullptr;
+    m_comesDown = inner && inner->ReferenceSurface().IsValid();
+  }
+
   using OffsetVisitor::doCallback;
+  void doCallback(const Gk_OffsetSurface3Def& def, bool forward) override {
+    countLevel(def);
+    OffsetVisitor::doCallback(def, forward);
+  }
   void doCallback(const Gk_SweptSurface3Def& def, bool) override;
   void doCallback(const Gk_SpunSurface3Def& def, bool) override;
   void doCallback(const Gk_Torus3Def& def, bool) override;
@@ -235,6 +251,10 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
 
   Gk_BaseSurface3Handle m_result;
   const Gk_OffsetSurface3& m_offset;
+  /// The degrees of a B-spline ground; any other counts as bicubic.
+  std::array<int, 2> m_netDegrees{3, 3};
+  int m_costlyLevels = 0;
+  bool m_comesDown = false;
   Work m_work;
 };
 
@@ -292,7 +312,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
-  m_work = workOverNet(def.getData().uKnots().degree(), def.getData().vKnots().degree(), levels());
+  m_netDegrees = {def.getData().uKnots().degree(), def.getData().vKnots().degree()};
   replaceByNet(knotsAndMidpoints(def.getData().uKnots()), knotsAndMidpoints(def.getData().vKnots()));
 }
 
@@ -323,6 +343,7 @@ void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
   v = mapped(v, getMap().getLinVMap());
   if (u.size() < 2 || v.size() < 2) return;
   if (getMap().isCross()) std::swap(u, v);
+  m_work = workOverNet(m_netDegrees[0], m_netDegrees[1], m_costlyLevels);
   const VELMBSplineNetDef3D net = netWithinTolerance(std::move(u), std::move(v));
   if (net.uSize() == 0) return;
   m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(net)), isForward(), Gk_BiLinMap());
@@ -470,7 +491,10 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, cons
 Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(const Gk_Span& span, const Gk_ApproxInfo* approx,
                                                  Gk_SurfApproxInfoHandle* info) const {
   Gk_OffsetFlattenCallback3 flattener(*this, span, approx ? approx->getTolerance() : 0);
-  if (reference()) flattener.descend(*this);
+  if (reference()) {
+    flattener.countLevel(*this);
+    flattener.descend(*this);
+  }
   if (flattener.levels() > 1) VELM_CHECK(flattener.result().IsValid(), "gk_offsetsurface", 375);
   if (info) *info = {};
   return flattener.result();

@@ -100,13 +100,14 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   ///   that would need more than 1025 samples along a direction, 65536 in all, or 128 rounds of halving is reported
   ///   and empty, and so is one whose search takes more than 3 * 2^16 = 196608 evaluations of the offset's point, where
   ///   the evaluation at a sample, which takes the derivatives too, counts as 4. Over a B-spline net of degrees p by q
-  ///   reached through L levels of offset, an evaluation counts as many as it combines control points for, against a
-  ///   bicubic's point one level down: (p + 1)(q + 1)(L + 1)(L + 2) / 96 of them, and a sample (p + 1)(q + 1)(L + 3)
-  ///   (L + 4) / 96, rounded, and never fewer than 1 and 4. The offset is evaluated once at each
-  ///   sample, and at most 4 times in each cell and once in each step that a round makes; in a release build the
-  ///   whole search takes well under a second. Finer tolerances than 1e-6 of the offset's size, offsets that come
-  ///   close to a centre of curvature, and a corner along which the reference has more than about a hundred knot
-  ///   spans, where the samples crowd on each line across it, may reach that limit, and are then refused.
+  ///   (any other ground counts as bicubic), reached through L levels of offset that do not come down to one evaluation
+  ///   (an offset inside some other wrapper than `Gk_Surface3`), an evaluation counts as its steps against a bicubic's
+  ///   point one level down: with P = p + 1 and Q = q + 1, a point counts ((P^2 + Q^2)(L + 1) + PQ(L + 1)(L + 2) / 2) /
+  ///   112, and a sample the same with L + 2 for L, rounded, and never fewer than 1 and 4. The offset is evaluated once
+  ///   at each sample, and at most 4 times in each cell and once in each step that a round makes; in a release build
+  ///   the whole search takes well under a second. Finer tolerances than 1e-6 of the offset's size, offsets that come
+  ///   close to a centre of curvature, and a corner along which the reference has more than about a hundred knot spans,
+  ///   where the samples crowd on each line across it, may reach that limit, and are then refused.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
