@@ -239,8 +239,8 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 /// nowhere, the samples or looks run out, the tolerance is finer than 64 times the rounding of the trace's coordinates
 /// (so that no refinement could show it met), or the refinement stops paying: twice in a row half again as many samples
 /// as before, or eight rounds in a row, fail to halve the greatest stray, where a trace that a cubic can follow would
-/// bring it down by five times and more. The distance is measured both ways, from points of each to the other, over the
-/// stretch between two samples.
+/// bring it down by five times and more. Out of looks, at the trace or at 8 times as many points of the fit, it misses.
+/// The distance is measured both ways, from points of each to the other, over the stretch between two samples.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr double kMargin = 0.5;
@@ -257,6 +257,10 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   constexpr int kMostStillRounds = 8;
   constexpr double kRounding = 4;
   constexpr double kCoarsest = 16;
+  // The fit is cheap to look at, but a round measures every step again that is not quiet: the looks at it are bounded
+  // too, by so many for each look at the trace that the request allows.
+  constexpr std::size_t kFitLooksPerLook = 8;
+  std::size_t fitLooks = 0;
   std::vector<double> params = request.params;
   std::vector<PointOf<Dim>> points;
   bool finite = true;
@@ -328,11 +332,14 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       const PointOf<Dim> middle = fitted(std::midpoint(s0, s1));
       const fit::Piece<Dim> piece(fitted, s0, s1);
       const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol + rounding;
-      const auto onFit = [&](double s) { return isPiece ? piece(s) : fitted(s); };
+      const auto onFit = [&](double s) {
+        ++fitLooks;
+        return isPiece ? piece(s) : fitted(s);
+      };
       double error = distanceOver(middle, t0, t1, trace);
       for (const double probe : kProbes)
         error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, onFit));
-      if (spent() > request.maxEvaluations) {
+      if (spent() > request.maxEvaluations || fitLooks > kFitLooksPerLook * request.maxEvaluations) {
         // Out of looks: what is not measured counts as missed.
         result.error = INFINITY;
         result.met = false;
