@@ -363,6 +363,29 @@ TEST_F(KnotRemoval, JoinsTheCutsOfOnePolynomial) {
   }
 }
 
+// A long chain of cuts of one rational curve: each removal is measured over a stretch that grows as its neighbours go,
+// so the sweep runs out of the samples it may take. The copies it then keeps leave the shape where it was, and the
+// sweep still joins the chain at its start.
+TEST_F(KnotRemoval, KeepsTheShapeWhenALongSweepRunsOutOfSamples) {
+  for (const double tol : {1e-9, 1e-4}) {
+    GLIB_Shared::SetTol(tol);
+    for (const auto& [name, def] : sampleCurves()) {
+      if (!def.isRational() || def.isPeriodic()) continue;
+      SCOPED_TRACE(testing::Message() << name << " within " << tol);
+      VELMBSpline3D cut(def.Copy());
+      constexpr int kCuts = 400;
+      for (int k = 1; k < kCuts; ++k)
+        cut.insertKnot(def.domain().locate((k + 0.5 * std::sin(k)) / kCuts), def.degree());
+      const VELMBSplineDef3D before(cut);
+      GLIB_BS_Crv record(before);
+      record.RemoveAllExtraKnots();
+      const VELMBSplineDef3D after = record.GetGkBs3();
+      EXPECT_LE(farthestApart(after, before), tol);
+      EXPECT_LT(after.controlPoints().size(), before.controlPoints().size());
+    }
+  }
+}
+
 TEST_F(KnotRemoval, UndoesAnInsertionIntoADefinitionOfAnyForm) {
   GLIB_Shared::SetTol(1e-7);
   for (const auto& [name, def] : sampleCurves()) {
