@@ -48,7 +48,8 @@ bool isWithinShareOfSize(const BSplineDef<Dim>& def, double gap) {
 
 template <int Dim>
 bool BSCurve<Dim>::checkDegree() const {
-  return VELM_CHECK(m_def.degree() != 0, Dim == 2 ? "VELMBSCurve2D" : "VELMBSCurve3D");
+  return VELM_CHECK(m_def.degree() != 0, Dim == 2 ? "VELMBSCurve2D" : "VELMBSCurve3D",
+                    "a curve's degree must be at least 1");
 }
 
 template <int Dim>

@@ -1,3 +1,5 @@
+#include <velm/curve/gk_ray.h>
+
 #include <functional>
 #include <string>
 
@@ -11,6 +13,8 @@ struct ReportCase {
   Report expected;   // what an installed handler receives
   std::string line;  // what the default handler writes
 };
+
+struct RayWithoutParameter : Gk_Ray3 {};
 
 // The line that the default handler writes for the reports that `work` makes.
 std::string printedBy(const std::function<void()>& work) {
@@ -46,6 +50,10 @@ TEST(Report, CarriesWhatWasBrokenAfterTheSourceAndLine) {
        [] { VELMAssert(false, "GetBoundingBox not implemented"); },
        {"", 0, "GetBoundingBox not implemented"},
        "VELM assertion: GetBoundingBox not implemented\n"},
+      {"a ray without a parameter",
+       [] { (void)RayWithoutParameter().par(); },
+       {"gk_ray", 56, "this ray was made without a parameter, so it has none to give"},
+       "VELM assertion: gk_ray line 56: this ray was made without a parameter, so it has none to give\n"},
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
