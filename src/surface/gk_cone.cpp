@@ -82,7 +82,7 @@ Gk_Cone3Def::Gk_Cone3Def(const Gk_Cone3Def& other)
 }
 
 VELMPoint3D Gk_Cone3Def::getApex() const {
-  VELM_CHECK(!m_isCylinder, "gk_conedef", 73);
+  VELM_CHECK(!m_isCylinder, "gk_conedef", 73, "a cylinder has no apex");
   return m_halfSine == 0 ? center() : center() + normal() * (majorRadius() * m_halfCosine / m_halfSine);
 }
 
@@ -109,7 +109,8 @@ Gk_Cone3::Shape Gk_Cone3::shapeOf(const Gk_Cone3Def& def) {
 Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
 
 VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  VELM_CHECK(!(halfSine() < 0 || halfCosine() < 0), "gk_cone", 113);
+  VELM_CHECK(!(halfSine() < 0 || halfCosine() < 0), "gk_cone", 113,
+             "a cone's half-angle must lie between 0 and a right angle");
   const Turn around(uv[1]);
   const VELMPoint3D radial = around.along(majorAxis(), minorAxis(), 0);
   const double growth = 1 + m_shape.widening * uv[0];

@@ -63,12 +63,16 @@ void Gk_Flat3::apply(const Gk_BiLinMap& map) {
 }
 
 void Gk_Flat3::extractDeriv(const VELMMatrixOfVELMWeightPoint3D& homogeneous) {
-  VELM_CHECK(homogeneous.rows() <= m_size, "gk_surfdir", 146);
-  VELM_CHECK(homogeneous.columns() <= m_size, "gk_surfdir", 147);
+  VELM_CHECK(homogeneous.rows() <= m_size, "gk_surfdir", 146,
+             "the derivative record holds fewer orders in u than were given, and keeps the first ones");
+  VELM_CHECK(homogeneous.columns() <= m_size, "gk_surfdir", 147,
+             "the derivative record holds fewer orders in v than were given, and keeps the first ones");
   const int rows = std::min(m_size, homogeneous.rows()), columns = std::min(m_size, homogeneous.columns());
   if (rows == 0 || columns == 0) return;
   // A point at infinity has no Cartesian derivatives.
-  if (!VELM_CHECK(homogeneous.elem(0, 0).GetWeight() != 0, "gk_surfdir", 150)) return;
+  if (!VELM_CHECK(homogeneous.elem(0, 0).GetWeight() != 0, "gk_surfdir", 150,
+                  "the point lies at infinity (its weight is 0), so it has no derivatives in space"))
+    return;
   forgetNormal();
   velm::detail::divideByWeight(
       *this, rows, columns,

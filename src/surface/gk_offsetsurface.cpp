@@ -139,7 +139,9 @@ const Gk_BaseSurface3Handle& Gk_OffsetSurface3Def::baseSurface() const {
 }
 
 const Gk_Surface3* Gk_OffsetSurface3Def::reference() const {
-  return VELM_CHECK(m_reference.IsValid(), "gk_offsetsurface") ? m_reference.get() : nullptr;
+  return VELM_CHECK(m_reference.IsValid(), "gk_offsetsurface", "this offset has no reference surface")
+             ? m_reference.get()
+             : nullptr;
 }
 
 VELMResult Gk_OffsetSurface3Def::GetBoundingBox(Gk_Span span, VELMBox3D& box) const {

@@ -265,7 +265,10 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
   const Gk_Domain uRange = reversedEllipse ? withinOneTurn(span.uDomain()) : span.uDomain();
   VELMBSplineDef3D spline = splineOverRange(*curve, uRange, approx, "gk_spunsurface");
   const ConicArcs arcs(kQuarterArcs, span.vDomain());
-  if (!VELM_CHECK(spline.isWellFormed() && !arcs.empty(), "gk_spunsurface")) return {};
+  if (!VELM_CHECK(
+          spline.isWellFormed() && !arcs.empty(), "gk_spunsurface",
+          "a spun surface's B-spline form needs a profile that converts over the span, and a turn of some length"))
+    return {};
   if (reversedEllipse) spline.reparametrize(kQuarterArcs.paramPrtn(uRange).domain());
 
   const SpinAxis spin(axis());

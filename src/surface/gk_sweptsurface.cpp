@@ -133,7 +133,10 @@ VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_Appr
   VELMBSpline3D spline(splineOverRange(*curve, span.uDomain(), approx, "gk_sweptsurface"));
   if (spline.controlPoints().size() == 0) return {};
   const Gk_Domain& along = span.vDomain();
-  if (!VELM_CHECK(spline.isWellFormed() && hasLength(along), "gk_sweptsurface")) return {};
+  if (!VELM_CHECK(
+          spline.isWellFormed() && hasLength(along), "gk_sweptsurface",
+          "a swept surface's B-spline form needs a profile that converts over the span, and a sweep of some length"))
+    return {};
   if (spline.degree() < kCubic) spline.degreeElevate(kCubic - spline.degree());
 
   VELMPolygonNetWeight3D net(spline.controlPoints().size(), kCubic + 1);

@@ -1,4 +1,5 @@
 #include <velm/curve/gk_ray.h>
+#include <velm/surface/gk_plane.h>
 
 #include <functional>
 #include <string>
@@ -54,6 +55,11 @@ TEST(Report, CarriesWhatWasBrokenAfterTheSourceAndLine) {
        [] { (void)RayWithoutParameter().par(); },
        {"gk_ray", 56, "this ray was made without a parameter, so it has none to give"},
        "VELM assertion: gk_ray line 56: this ray was made without a parameter, so it has none to give\n"},
+      {"the whole-surface B-spline form",
+       [] { (void)Gk_Plane3().Gk_BaseSurface3::bspline(nullptr, nullptr); },
+       {"gk_basesurf", 328, "this kind has no whole-surface B-spline form; convert it with bspline over a span"},
+       "VELM assertion: gk_basesurf line 328: this kind has no whole-surface B-spline form; convert it with bspline "
+       "over a span\n"},
   };
   for (const ReportCase& c : cases) {
     SCOPED_TRACE(c.name);
