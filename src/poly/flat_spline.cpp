@@ -265,7 +265,9 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
 double* FlatKnots::newKnotVector(bool clamp) const {
   long long count = 0;
   for (const int mult : mults) count += std::max(mult, 0);
-  if (!VELM_CHECK(count <= Gk_Partition::kMaxListedKnots, "flat_spline")) return nullptr;
+  if (!VELM_CHECK(count <= Gk_Partition::kMaxListedKnots, "flat_spline",
+                  "a knot vector of more than four million knots is not listed"))
+    return nullptr;
   std::vector<double> knots;
   if (values.empty()) return newArrayOf(knots);
   if (clamp && mults.front() != degree + 1LL) knots.push_back(values.front());
@@ -287,9 +289,12 @@ Gk_Partition FlatKnots::partition(int entryCount) const {
 
 void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) const {
   const auto knotCount = std::ssize(mults);
-  const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots);
-  VELM_CHECK(i < 0 || i >= knotCount || wanted <= mults[i], reports.source, reports.tooManyCopies);
-  const bool afterFirst = VELM_CHECK(i > 0, reports.source, reports.beforeTheInnerKnots);
+  const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots,
+                                     "there is no inner knot at this index: it lies past the last one");
+  VELM_CHECK(i < 0 || i >= knotCount || wanted <= mults[i], reports.source, reports.tooManyCopies,
+             "a knot cannot lose more copies than it has");
+  const bool afterFirst = VELM_CHECK(i > 0, reports.source, reports.beforeTheInnerKnots,
+                                     "there is no inner knot at this index: it lies before the first one");
   Expanded full(*this);
   if (!afterFirst || !beforeLast || full.knots.empty()) return;
   const int r = std::accumulate(mults.begin(), mults.begin() + i + 1, full.firstIndex - 1);

@@ -44,7 +44,9 @@ VELMBSCurve3DHandle Bola_2_Spline(const VELMPoint3D& start, const VELMPoint3D& s
                                   const VELMPoint3D& endTangent, const VELMPoint3D& through) {
   VELMPolygonWeight3D points{VELMWeightPoint3D(start, 1, true), VELMWeightPoint3D(end, 1, true)};
   if (const auto middle = middleControlPoint(start, startTangent, end, endTangent, through)) {
-    if (!VELM_CHECK(isFinite(middle->GetWeight()), "glib_util_module")) return {};
+    if (!VELM_CHECK(isFinite(middle->GetWeight()), "glib_util_module",
+                    "the conic through these ends, tangents and point has no finite weight"))
+      return {};
     points.insert(1, *middle);
   }
   return bezierCurve(points);
