@@ -2,7 +2,8 @@
 //
 // A tolerance here is relative unless its name says otherwise; its comment says relative to what. A work limit is a
 // `WorkLimit`: at least so much, plus so much for each element of the input, and its comment says what a unit and an
-// element are. The base library's `Gk_Def` tolerances (`FuzzPos`, `FuzzReal`, ...) stay where a host may set them.
+// element are. A depth or a count of steps that bounds one loop, whatever the input, is a plain number. The base
+// library's `Gk_Def` tolerances (`FuzzPos`, `FuzzReal`, ...) stay where a host may set them.
 #pragma once
 
 #include <limits>
@@ -11,7 +12,19 @@
 
 namespace velm::detail::limits {
 
+// Rounding.
+
 /// Relative rounding of one double.
 inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+// Work.
+
+/// The search of a B-spline net's knot spans for a nearer foot: a unit is the cut of one cell out of a span, an element
+/// a control point.
+inline constexpr WorkLimit kNetSearchCuts{2048, 1};
+/// The same search: a unit is an evaluation of the net in a descent, an element a control point.
+inline constexpr WorkLimit kNetSearchEvaluations{4096, 1};
+/// How often that search may halve one knot span on the way to one cell: the depth of the search.
+inline constexpr int kNetSearchDepth = 12;
 
 }  // namespace velm::detail::limits
