@@ -16,8 +16,28 @@ namespace velm::detail::limits {
 
 /// Relative rounding of one double.
 inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+/// The share of a coordinate, a length or a parameter that the rounding of an evaluation of a curve or a surface may
+/// change, with its many sums and products: within this, two values are alike to the evaluation, and a step changes
+/// nothing that it can show.
+inline constexpr double kEvaluationRounding = 16 * kEpsilon;
+
+// Places.
+
+/// The share of a curve's size within which a point counts as one of the curve's, which its inversion then gives back
+/// at once.
+inline constexpr double kOnCurveShare = 1e-9;
 
 // Work.
+
+/// The steps of Newton's method inside a bracket that halving keeps closing, as the foot of a point on a piece of a
+/// curve is found.
+inline constexpr int kBracketedSteps = 64;
+
+/// The search of a B-spline curve's knot spans for the nearest foot: a unit is the halving of a piece of a span, an
+/// element a knot span, each of which is searched on a budget of its own.
+inline constexpr WorkLimit kCurveSearchHalvings{0, 2000};
+/// How often that search may halve one piece of a span: the depth of the search.
+inline constexpr int kCurveSearchDepth = 40;
 
 /// The search of a B-spline net's knot spans for a nearer foot: a unit is the cut of one cell out of a span, an element
 /// a control point.
