@@ -21,6 +21,10 @@ inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 /// nothing that it can show.
 inline constexpr double kEvaluationRounding = 16 * kEpsilon;
 
+/// The share of a value that the rounding of a few sums and products may change, as in a point worked out from
+/// another's coordinates: less than an evaluation leaves.
+inline constexpr double kArithmeticRounding = 4 * kEpsilon;
+
 // Places.
 
 /// The share of a curve's size within which a point counts as one of the curve's, which its inversion then gives back
@@ -38,6 +42,13 @@ inline constexpr int kBracketedSteps = 64;
 inline constexpr WorkLimit kCurveSearchHalvings{0, 2000};
 /// How often that search may halve one piece of a span: the depth of the search.
 inline constexpr int kCurveSearchDepth = 40;
+
+/// The search of a profile for its nearest place to the orbit of a point, as a spun or swept surface inverts: a unit
+/// is an evaluation of the profile beyond the samples that the search starts from, an element a knot span of the
+/// profile (one for a profile without knots).
+inline constexpr WorkLimit kProfileSearchSteps{8192, 16};
+/// How often that search may halve the stretch between two of its samples: the depth of the search.
+inline constexpr int kProfileSearchDepth = 48;
 
 /// The search of a B-spline net's knot spans for a nearer foot: a unit is the cut of one cell out of a span, an element
 /// a control point.
