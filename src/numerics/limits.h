@@ -2,7 +2,8 @@
 //
 // A tolerance here is relative unless its name says otherwise; its comment says relative to what. A work limit is a
 // `WorkLimit`: at least so much, plus so much for each element of the input, and its comment says what a unit and an
-// element are. The base library's `Gk_Def` tolerances (`FuzzPos`, `FuzzReal`, ...) stay where a host may set them.
+// element are. A depth or a count of steps that bounds one loop, whatever the input, is a plain number. The base
+// library's `Gk_Def` tolerances (`FuzzPos`, `FuzzReal`, ...) stay where a host may set them.
 #pragma once
 
 #include <limits>
@@ -11,7 +12,50 @@
 
 namespace velm::detail::limits {
 
+// Rounding.
+
 /// Relative rounding of one double.
 inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+/// The share of a coordinate, a length or a parameter that the rounding of an evaluation of a curve or a surface may
+/// change, with its many sums and products: within this, two values are alike to the evaluation, and a step changes
+/// nothing that it can show.
+inline constexpr double kEvaluationRounding = 16 * kEpsilon;
+
+/// The share of a value that the rounding of a few sums and products may change, as in a point worked out from
+/// another's coordinates: less than an evaluation leaves.
+inline constexpr double kArithmeticRounding = 4 * kEpsilon;
+
+// Places.
+
+/// The share of a curve's size within which a point counts as one of the curve's, which its inversion then gives back
+/// at once.
+inline constexpr double kOnCurveShare = 1e-9;
+
+// Work.
+
+/// The steps of Newton's method inside a bracket that halving keeps closing, as the foot of a point on a piece of a
+/// curve is found.
+inline constexpr int kBracketedSteps = 64;
+
+/// The search of a B-spline curve's knot spans for the nearest foot: a unit is the halving of a piece of a span, an
+/// element a knot span, each of which is searched on a budget of its own.
+inline constexpr WorkLimit kCurveSearchHalvings{0, 2000};
+/// How often that search may halve one piece of a span: the depth of the search.
+inline constexpr int kCurveSearchDepth = 40;
+
+/// The search of a profile for its nearest place to the orbit of a point, as a spun or swept surface inverts: a unit
+/// is an evaluation of the profile beyond the samples that the search starts from, an element a knot span of the
+/// profile (one for a profile without knots).
+inline constexpr WorkLimit kProfileSearchSteps{8192, 16};
+/// How often that search may halve the stretch between two of its samples: the depth of the search.
+inline constexpr int kProfileSearchDepth = 48;
+
+/// The search of a B-spline net's knot spans for a nearer foot: a unit is the cut of one cell out of a span, an element
+/// a control point.
+inline constexpr WorkLimit kNetSearchCuts{2048, 1};
+/// The same search: a unit is an evaluation of the net in a descent, an element a control point.
+inline constexpr WorkLimit kNetSearchEvaluations{4096, 1};
+/// How often that search may halve one knot span on the way to one cell: the depth of the search.
+inline constexpr int kNetSearchDepth = 12;
 
 }  // namespace velm::detail::limits

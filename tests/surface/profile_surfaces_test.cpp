@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <random>
 
+#include "support/nearest_distance.h"
 #include "support/sample_curves.h"
 
 namespace {
@@ -123,6 +124,40 @@ TEST(SpunSurface, InvertsOnItsAxisFarFromTheOrigin) {
           EXPECT_LE(surface.eval(uv).DistanceTo(point), least + 1e-9 + 64 * DBL_EPSILON * point.Length()) << k;
         }
       }
+}
+
+/// A cubic that loops around and around as it climbs the z axis and turns about it, so that seen across any orbit about
+/// that axis it has a local minimum of the distance in every loop. Each loop has four control points.
+VELMCurve3DHandle coiledProfile(int loops) {
+  const double loop[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};  // along the axis, away from it
+  std::vector<double> coords, knots(4, 0);
+  for (int k = 0; k < 4 * loops; ++k) {
+    const double radius = 10 + loop[k % 4][1], turn = 0.3 * k;
+    coords.insert(coords.end(), {radius * std::cos(turn), radius * std::sin(turn), 0.1 * k + loop[k % 4][0]});
+  }
+  for (int k = 1; k < 4 * loops - 3; ++k) knots.push_back(k);
+  knots.insert(knots.end(), 4, 4 * loops - 3);
+  const VELMBSplineDef3D def(3, 4 * loops, coords.data(), static_cast<int>(knots.size()), knots.data(), nullptr, false);
+  return wrapped(new VELMBSCurve3D(def));
+}
+
+// The search finds a nearer place in every loop that it looks at, so that the work it may do must grow with the
+// profile, or the loops that it comes to last are never looked at.
+TEST(SpunSurface, InvertsToTheNearestPlaceOnAProfileOfManySpans) {
+  const VELMCurve3DHandle curve = coiledProfile(2500);
+  const VELMCurve3D* profile = curve;
+  const Gk_Domain range = profile->principalRange();
+  const Gk_SpunSurface3 surface(curve, kOrigin, kZ, kX, range);
+  const auto section = [](const VELMPoint3D& p) { return VELMPoint2D(p[2], std::hypot(p[0], p[1])); };
+  const NearestDistance<VELMPoint2D> nearest([&](double t) { return section(profile->eval(t, nullptr)); }, range,
+                                             400000);
+  std::mt19937 random(3);
+  const auto fraction = [&] { return random() / 4294967296.0; };
+  for (int i = 0; i < 12; ++i) {
+    const VELMPoint3D on = surface.eval({range.locate(fraction()), 2 * kPi * fraction()});
+    const VELMPoint3D off = on + VELMPoint3D(on[0], on[1], 0).Normalize() * (0.5 * fraction());
+    EXPECT_LE(surface.eval(surface.invert(off)).DistanceTo(off), nearest(section(off)) + 1e-9) << i;
+  }
 }
 
 TEST(SpunSurface, PrefersTheDomainInUseAndFindsItsPoles) {
