@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "curve/principal_axes.h"
 #include "exporter/caller_arrays.h"
 #include "exporter/kept_definition.h"
 
@@ -103,7 +104,11 @@ Affine describedParameters(const VELMGkSurfCallBack& keeper, double unit) {
     const VELMPoint3D &u = plane->uAxis(), &v = plane->vAxis();
     return {unit * (x * u), unit * (x * v), 0, unit * (y * u), unit * (y * v), 0};
   }
-  if (const Gk_Cone3Def* cone = keeper.getConeDef()) return {unit * cone->inclineScale(), 0, 0, 0, 1, 0};
+  // The data of a cone and a torus give the principal axes of its circle, whose angle lags that of the definition by
+  // their phase, as that of an ellipse's data does.
+  if (const Gk_Cone3Def* cone = keeper.getConeDef())
+    return {unit * cone->inclineScale(), 0, 0, 0, 1, -PrincipalAxes(cone->base()).phase};
+  if (const Gk_Torus3Def* torus = keeper.getTorusDef()) return {1, 0, -PrincipalAxes(torus->base()).phase, 0, 1, 0};
   if (const Gk_Ellipsoid3Def* sphere = keeper.getEllipsoidDef()) {
     // The data give x and z, and so y = z x x: a left-handed sphere runs the other way around.
     const bool rightHanded = sphere->X().VectorProduct(sphere->Y()) * sphere->Z() >= 0;
