@@ -109,6 +109,9 @@ Affine describedParameters(const VELMGkSurfCallBack& keeper, double unit) {
   if (const Gk_Cone3Def* cone = keeper.getConeDef())
     return {unit * cone->inclineScale(), 0, 0, 0, 1, -PrincipalAxes(cone->base()).phase};
   if (const Gk_Torus3Def* torus = keeper.getTorusDef()) return {1, 0, -PrincipalAxes(torus->base()).phase, 0, 1, 0};
+  // The data give the direction of an extrusion, D / |D| in lengths: t runs |D| times as fast as v.
+  if (const Gk_SweptSurface3Def* swept = keeper.getSweptSurfaceDef())
+    return {1, 0, 0, 0, swept->direction().Length(), 0};
   if (const Gk_Ellipsoid3Def* sphere = keeper.getEllipsoidDef()) {
     // The data give x and z, and so y = z x x: a left-handed sphere runs the other way around.
     const bool rightHanded = sphere->X().VectorProduct(sphere->Y()) * sphere->Z() >= 0;

@@ -1,4 +1,5 @@
 #include "exporter/exporting.h"
+#include "support/sample_curves.h"
 #include "support/sample_nets.h"
 
 #include <iomanip>
@@ -97,6 +98,29 @@ class SurfaceQueries : public Exporting {
     const VELMPoint3D o = pointOf(origin), x = pointOf(xAxis), z = pointOf(zAxis), y = z.VectorProduct(x);
     return [=, this, big = radius, small = second](double u, double v) {
       return (o + (big + small * std::cos(v)) * (std::cos(u) * x + std::sin(u) * y) + small * std::sin(v) * z) / s;
+    };
+  }
+  // A profile, as the curve queries give it at its wrapper's parameter s, swept along the direction by t.
+  std::optional<Rebuilt> extrusion(const VELMIdentifier& id) {
+    VELMIdentifier profile;
+    if (exporter->GetExtrudedSurfaceData(id, xAxis, profile) != kOk) return {};
+    const VELMPoint3D direction = pointOf(xAxis);
+    return [=, this](double u, double v) {
+      Triple at, tangent;
+      exporter->GetCurveEvalAtParam(profile, u, at, tangent);
+      return (pointOf(at) + v * direction) / s;
+    };
+  }
+  // A reference, as its own queries give it, moved by the distance along its wrapper's normal.
+  std::optional<Rebuilt> offset(const VELMIdentifier& id) {
+    VELMIdentifier reference;
+    double distance = 0;
+    if (exporter->GetOffsetSurfaceData(id, distance, reference) != kOk) return {};
+    return [=, this](double u, double v) {
+      Triple at, normal;
+      const double uv[] = {u, v};
+      exporter->GetSurfaceEvalAtParam(reference, uv, at, normal);
+      return pointOf(at) + distance / s * pointOf(normal);
     };
   }
   std::optional<Rebuilt> nurbs(const VELMIdentifier& id) {
@@ -367,6 +391,45 @@ TEST_P(SurfaceQueries, NearlyRoundBasesRebuildTheWrapperFromTheirPrincipalAxes) 
       // The numbers describe a circle, or a sphere, and can come no nearer to the surface than its axes to one.
       const double outOfShape = outOfRound(major, minor) + outOfRound(major, third) + outOfRound(minor, third);
       if (rebuilt) expectRebuilds(id, *rebuilt, map, kind.params, 4 * outOfShape);
+    }
+  }
+}
+
+// An extrusion C(u) + v D runs along D, whatever its length: from the profile's point, the direction of the data
+// goes |D| for a step of v, in every unit, also after a morph that scales D. Profiles of three kinds under maps of
+// their own, directions short, long and slanted, the surface under maps and senses.
+TEST_P(SurfaceQueries, AnExtrusionRebuildsFromItsProfileAndItsDirection) {
+  const VELMBSplineDef3D spline = sampleCurves()[1].def;
+  const Gk_LinMap profileMaps[] = {{}, {-2, 3}};
+  const std::pair<VELMBaseCurve3DHandle, Gk_Domain> profiles[] = {
+      {VELMBaseCurve3DHandle(new VELMLine3D(place, {1, 2, -1})), {-2, 3}},
+      {VELMBaseCurve3DHandle(new VELMEllipse3D(place, 3 * y + x, 2 * z)), {0, 6}},
+      {VELMBaseCurve3DHandle(new VELMBSCurve3D(spline)), spline.domain()},
+  };
+  const VELMMorph3D grown = VELMMorph3D(VELMPoint3D(1, 2, 3), 0.7).multiply(VELMMorph3D(2));
+  const struct {
+    VELMPoint3D direction;
+    const VELMMorph3D* morph;
+  } sweeps[] = {{2 * z, nullptr}, {1e-3 * (x - 3 * z), nullptr}, {1e4 * (y + z), nullptr}, {z, &grown}};
+  const Gk_BiLinMap maps[] = {{}, {{-2, 0.5}, {3, -1}, true}, {{0.5, -3}, {-4, 2}, false}};
+  int round = 0;
+  for (std::size_t p = 0; p < std::size(profiles); ++p) {
+    const auto& [curve, range] = profiles[p];
+    for (const Gk_LinMap& profileMap : profileMaps) {
+      const VELMCurve3DHandle profile = exporter->GetCurve(curveId(curve->clone(), &profileMap).GetKey());
+      const Gk_Domain params = Gk_Domain(range).apply(profileMap);
+      const std::vector<VELMPoint2D> inner = grid({params.locate(0.1), params.locate(0.6)}, {-1.5, 0.5, 2});
+      for (std::size_t d = 0; d < std::size(sweeps); ++d) {
+        const auto& [direction, morph] = sweeps[d];
+        SCOPED_TRACE(testing::Message() << "profile " << p << ", direction " << d << ", map " << profileMap.scale());
+        auto* swept = new Gk_SweptSurface3(profile, direction);
+        if (morph) swept->apply(*morph);
+        const Gk_BiLinMap& map = maps[round % std::size(maps)];
+        const VELMIdentifier id = surfaceId(swept, ++round % 2 == 0, map);
+        const std::optional<Rebuilt> rebuilt = extrusion(id);
+        ASSERT_TRUE(rebuilt);
+        expectRebuilds(id, *rebuilt, map, inner);
+      }
     }
   }
 }

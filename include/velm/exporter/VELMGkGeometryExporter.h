@@ -122,14 +122,16 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   ///     sphere    P = origin + r (cos t (cos s x + sin s y) + sin t z)
   ///     torus     P = origin + (R + r cos t) (cos s x + sin s y) + r sin t z
   ///     NURBS     P = the net of GetNurbsSurfaceData() at (s, t)
+  ///     extruded  P = C(s) + t d        (C the profile at its wrapper's parameter, d the data's direction)
   ///
   /// The frame of a cylinder, a cone and a torus is that of the principal axes of its circle, as
   /// GetEllipticalCurveData() gives them: where rounding leaves the two axes of the definition of nearly one length,
-  /// the phase of the principal ones may be anything, and the numbers take it in. A surface of any other kind has for
-  /// (s, t) the parameters of the surface under all the wrappers. s of a plane, a cylinder and a cone, and t of a
-  /// plane, are lengths, so the numbers that give them are scaled as lengths are. `sense` is true when the wrapper's
-  /// normal is that of dP/ds x dP/dt, false when it is the opposite: it takes in every wrapper's face sense and the
-  /// orientation of its map. Fails without a document, and for a wrapper whose map cannot be inverted.
+  /// the phase of the principal ones may be anything, and the numbers take it in. t of an extrusion runs |D| times as
+  /// fast as its parameter along its direction D. A surface of any other kind has for (s, t) the parameters of the
+  /// surface under all the wrappers. s of a plane, a cylinder and a cone, and t of a plane, are lengths, so the
+  /// numbers that give them are scaled as lengths are. `sense` is true when the wrapper's normal is that of
+  /// dP/ds x dP/dt, false when it is the opposite: it takes in every wrapper's face sense and the orientation of its
+  /// map. Fails without a document, and for a wrapper whose map cannot be inverted.
   VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
                                         double& b2, double& c2, bool& sense) override;
   VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],
