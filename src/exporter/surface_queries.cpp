@@ -79,21 +79,33 @@ struct Affine {
   double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
 };
 
-// The surface under a wrapper and all the wrappers that it wraps in turn, and whether their face senses, taken
-// together, keep the normal. A visitor, if given, steps through them all.
-struct Unwrapped {
+// The surface under a wrapper and all the wrappers that it wraps in turn. A visitor, if given, steps through them all.
+Gk_BaseSurface3Handle unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* visitor = nullptr) {
   Gk_BaseSurface3Handle surface;
-  bool keepsNormal = true;
-};
-
-Unwrapped unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* visitor = nullptr) {
-  Unwrapped found;
-  for (const Gk_Surface3* layer = &wrapper; layer; layer = dynamic_cast<const Gk_Surface3*>(found.surface.get())) {
+  for (const Gk_Surface3* layer = &wrapper; layer; layer = dynamic_cast<const Gk_Surface3*>(surface.get())) {
     if (visitor) visitor->apply(layer->getMap(), layer->GetFaceSense());
-    found.keepsNormal = found.keepsNormal == layer->GetFaceSense();
-    found.surface = layer->getBase();
+    surface = layer->getBase();
   }
-  return found;
+  return surface;
+}
+
+// Whether a wrapper's normal runs along Su x Sv in its own parameters. A map keeps that, whichever way it turns the
+// parameters, and a face sense of false reverses it. The surfaces of the library have the normal of Su x Sv, but for
+// an offset, whose normal is that of the wrapper of its reference: so the senses of the wrappers under it count too,
+// down to the first surface that is no offset.
+bool normalFollowsDerivatives(const Gk_Surface3& wrapper) {
+  bool follows = true;
+  for (const Gk_Surface3* layer = &wrapper; layer;) {
+    follows = follows == layer->GetFaceSense();
+    const Gk_BaseSurface3* base = layer->getBase().get();
+    if (const auto* inner = dynamic_cast<const Gk_Surface3*>(base))
+      layer = inner;
+    else if (const auto* offset = dynamic_cast<const Gk_OffsetSurface3*>(base))
+      layer = offset->ReferenceSurface().get();
+    else
+      layer = nullptr;
+  }
+  return follows;
 }
 
 // From the parameters of the visited definition to those in which the data queries describe its surface; lengths
@@ -170,7 +182,7 @@ VELMSurfaceType VELMGkGeometryExporter::surfaceType(const VELMIdentifier& id, VE
 // The whole B-spline form of the surface under every wrapper, in that surface's parameters as the data queries'
 // numbers are.
 VELMBSplineNetDef3D VELMGkGeometryExporter::approximation(const VELMIdentifier& id, const Gk_Surface3& surface) {
-  const Gk_BaseSurface3Handle base = unwrap(surface).surface;
+  const Gk_BaseSurface3Handle base = unwrap(surface);
   VELMBSplineNetDef3D net;
   if (GetCachedApproximation(id, *base, net)) return net;
   const Gk_ApproxInfo request;
@@ -229,13 +241,11 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifi
   const Gk_Surface3* surface = GetSurface(id.GetKey());
   if (!surface || !GetDocument()) return VELMResult::Failure;
   Keeper keeper;
-  Unwrapped unwrapped;
   if (surfaceType(id, VELMSurfaceType::Unknown) == VELMSurfaceType::ConstantRadiusRollingBallBlend &&
       !isDirect(*GetDocument())) {
-    unwrapped = unwrap(*surface, &keeper);
+    unwrap(*surface, &keeper);
     keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), true);
   } else {
-    unwrapped = unwrap(*surface);
     surface->traverse(&keeper);
   }
 
@@ -250,8 +260,8 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifi
   a2 = numbers.d;
   b2 = numbers.e;
   c2 = numbers.f;
-  // Each wrapper's sense, and the orientation of the whole change of parameters, flip the normal.
-  sense = unwrapped.keepsNormal == (numbers.determinant() > 0);
+  // The wrapper's normal follows its own Su x Sv or not, and the change to (s, t) keeps the orientation or not.
+  sense = normalFollowsDerivatives(*surface) == (numbers.determinant() > 0);
   return VELMResult::Ok;
 }
 

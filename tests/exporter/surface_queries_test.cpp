@@ -434,6 +434,45 @@ TEST_P(SurfaceQueries, AnExtrusionRebuildsFromItsProfileAndItsDirection) {
   }
 }
 
+// An offset's normal is that of its reference's wrapper, so the sense of every wrapper under it counts: the offset's
+// numbers rebuild it, from the reference's own, and `sense` says how its normal lies to dP/ds x dP/dt. References of
+// four kinds, each under maps and senses, offsets of them and offsets of offsets, under maps and senses of their own.
+TEST_P(SurfaceQueries, AnOffsetsSenseTakesInTheWrappersUnderIt) {
+  const VELMBSplineNetDef3D net = sampleNet("rational clamped");
+  const Gk_Domain us = net.uKnots().domain(), vs = net.vKnots().domain();
+  const std::pair<std::function<Gk_BaseSurface3*()>, std::vector<VELMPoint2D>> references[] = {
+      {[&] { return new Gk_Plane3(Gk_Plane3Def(place, 2 * y, 3 * z + y)); }, grid({-1, 0.3}, {-2, 1.5})},
+      {[&] { return new Gk_Cone3(VELMEllipseDef3D(place, 5 * y, 5 * z), 1, 0, 1.7, true); }, grid({-1, 2}, {0.2, 5})},
+      {[&] { return new Gk_Ellipsoid3(place, 4 * y, 4 * z, 4 * x); }, grid({0.3, 4}, {-1, 1.2})},
+      {[&] { return new Gk_BSSurface3(Gk_BSSurface3Def(net.Copy())); },
+       grid({us.locate(0.2), us.locate(0.7)}, {vs.locate(0.3), vs.locate(0.8)})},
+  };
+  const Gk_BiLinMap maps[] = {{}, {{-2, 0.5}, {3, -1}, true}, {{0.5, -3}, {-4, 2}, false}};
+  int round = 0;
+  for (std::size_t r = 0; r < std::size(references); ++r) {
+    const auto& [make, params] = references[r];
+    for (const bool referenceForward : {true, false})
+      for (const Gk_BiLinMap& referenceMap : maps)
+        for (const bool nested : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "reference " << r << (referenceForward ? "" : ", reversed") << ", map "
+                                          << referenceMap.getUMap().uSlope() << (nested ? ", nested" : ""));
+          // The offset's parameters are those of the wrapper of its reference.
+          std::vector<VELMPoint2D> inner;
+          for (const VELMPoint2D& param : params) inner.push_back(referenceMap.apply(param));
+          Gk_Surface3Handle reference(Gk_Surface3::Create(make(), referenceForward, referenceMap));
+          if (nested) {
+            // An offset of the offset, through a wrapper that turns the other way and keeps the parameters.
+            reference = Gk_Surface3::Create(new Gk_OffsetSurface3(reference, 0.02), !referenceForward, {});
+          }
+          const Gk_BiLinMap& map = maps[round % std::size(maps)];
+          const VELMIdentifier id = surfaceId(new Gk_OffsetSurface3(reference, -0.03), ++round % 2 == 0, map);
+          const std::optional<Rebuilt> rebuilt = offset(id);
+          ASSERT_TRUE(rebuilt);
+          expectRebuilds(id, *rebuilt, map, inner);
+        }
+  }
+}
+
 // A host's surface that names itself, as a host may, by a number of its own.
 struct NamedHostSurface : HostSurface {
   using HostSurface::HostSurface;

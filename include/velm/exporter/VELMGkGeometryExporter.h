@@ -131,7 +131,8 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   /// surface under all the wrappers. s of a plane, a cylinder and a cone, and t of a plane, are lengths, so the
   /// numbers that give them are scaled as lengths are. `sense` is true when the wrapper's normal is that of
   /// dP/ds x dP/dt, false when it is the opposite: it takes in every wrapper's face sense and the orientation of its
-  /// map. Fails without a document, and for a wrapper whose map cannot be inverted.
+  /// map, and for an offset, which has the normal of its reference's wrapper, the face senses of the wrappers under it
+  /// too. Fails without a document, and for a wrapper whose map cannot be inverted.
   VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
                                         double& b2, double& c2, bool& sense) override;
   VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],
