@@ -294,10 +294,9 @@ VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id
 
 VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3],
                                                         double zAxis[3]) {
-  // Parallel axes span no plane.
+  // Parallel axes span no plane, however near to parallel rounding has left them.
   const VELMPoint3D x = def.uAxis().Normalize(), z = def.normal();
-  if (!def.rootPoint().IsFinite() || !isDirection(x) || !isDirection(z) || !def.vAxis().IsFinite())
-    return VELMResult::Failure;
+  if (!def.rootPoint().IsFinite() || !spanPlane(def.uAxis(), def.vAxis())) return VELMResult::Failure;
   write(def.rootPoint(), origin);
   write(x, xAxis);
   write(z, zAxis);

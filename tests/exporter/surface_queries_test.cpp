@@ -123,6 +123,21 @@ class SurfaceQueries : public Exporting {
       return pointOf(at) + distance / s * pointOf(normal);
     };
   }
+  // The results of the data queries.
+  long planeData(const VELMIdentifier& id) { return exporter->GetPlanarSurfaceData(id, origin, xAxis, zAxis); }
+  long sphereData(const VELMIdentifier& id) {
+    return exporter->GetSphericalSurfaceData(id, radius, origin, xAxis, zAxis);
+  }
+  long coneData(const VELMIdentifier& id) {
+    return exporter->GetConicalSurfaceData(id, radius, second, third, origin, xAxis, zAxis);
+  }
+  long torusData(const VELMIdentifier& id) {
+    return exporter->GetToroidalSurfaceData(id, radius, second, torusType, origin, xAxis, zAxis);
+  }
+  long extrusionData(const VELMIdentifier& id) {
+    VELMIdentifier profile;
+    return exporter->GetExtrudedSurfaceData(id, xAxis, profile);
+  }
   std::optional<Rebuilt> nurbs(const VELMIdentifier& id) {
     const std::optional<VELMBSplineNetDef3D> net = exported(id);
     if (!net) return {};
@@ -471,6 +486,60 @@ TEST_P(SurfaceQueries, AnOffsetsSenseTakesInTheWrappersUnderIt) {
           expectRebuilds(id, *rebuilt, map, inner);
         }
   }
+}
+
+// Whether numbers describe a surface does not depend on its size: the rounding of parallel axes in a skewed frame
+// passes a test against a fixed bound at a size of 1e-3 in metres, and fails it at a size of 1. Each shape at sizes
+// from 1e-3 to 1e4, in frames turned and, where its kind allows, skewed.
+TEST_P(SurfaceQueries, RefusalsDoNotDependOnSize) {
+  const VELMCurve3DHandle profile = exporter->GetCurve(curveId(new VELMLine3D(x, z)).GetKey());
+  const VELMPoint3D slanted(0.1, 0.7, 0.3);
+  // Frames that keep lengths and angles, and one that does not.
+  const VELMMorph3D turned(VELMPoint3D(1, -2, 3), 0.9);
+  const VELMMorph3D skewed =
+      VELMMorph3D(VELMAffine3D::FromColumns({VELMPoint3D(1, 0.3, -0.2), VELMPoint3D(0.4, 1.1, 0.7), slanted}), place, 1)
+          .multiply(turned);
+  struct Shape {
+    const char* name;
+    std::function<Gk_BaseSurface3*(double)> make;  // at a size
+    long (SurfaceQueries::*query)(const VELMIdentifier&);
+    bool isSound;
+    bool keepsUnderSkew;
+  };
+  const Shape shapes[] = {
+      {"parallel axes",
+       [&](double l) { return new Gk_Plane3(Gk_Plane3Def(place * l, l * slanted, -0.7 * l * slanted)); },
+       &SurfaceQueries::planeData, false, true},
+      {"axes 1e-6 apart",
+       [&](double l) { return new Gk_Plane3(Gk_Plane3Def(place * l, l * slanted, l * (slanted + 1e-6 * x))); },
+       &SurfaceQueries::planeData, true, true},
+      {"a flat spine",
+       [&](double l) { return new Gk_Torus3(VELMEllipseDef3D(place * l, l * slanted, -0.3 * l * slanted), l, false); },
+       &SurfaceQueries::torusData, false, true},
+      {"a flat base",
+       [&](double l) {
+         return new Gk_Cone3(VELMEllipseDef3D(place * l, l * slanted, -0.3 * l * slanted), 0.8, 0.6, l, false);
+       },
+       &SurfaceQueries::coneData, false, true},
+      {"a round base",
+       [&](double l) { return new Gk_Cone3(VELMEllipseDef3D(place * l, 5 * l * y, 5 * l * z), 0.8, 0.6, l, false); },
+       &SurfaceQueries::coneData, true, false},
+      {"a sphere", [&](double l) { return new Gk_Ellipsoid3(place * l, 4 * l * y, 4 * l * z, 4 * l * x); },
+       &SurfaceQueries::sphereData, true, false},
+      {"no direction", [&](double) { return new Gk_SweptSurface3(profile, {}); }, &SurfaceQueries::extrusionData, false,
+       true},
+      {"a short direction", [&](double l) { return new Gk_SweptSurface3(profile, 1e-9 * l * slanted); },
+       &SurfaceQueries::extrusionData, true, true},
+  };
+  for (const Shape& shape : shapes)
+    for (const double size : {1e-3, 1.0, 1e4})
+      for (const VELMMorph3D* frame : {&turned, &skewed}) {
+        SCOPED_TRACE(testing::Message() << shape.name << " of size " << size << (frame == &skewed ? ", skewed" : ""));
+        Gk_BaseSurface3* surface = shape.make(size);
+        surface->apply(*frame);
+        const bool sound = shape.isSound && (frame != &skewed || shape.keepsUnderSkew);
+        EXPECT_EQ((this->*shape.query)(surfaceId(surface)), sound ? kOk : kFailure);
+      }
 }
 
 // A host's surface that names itself, as a host may, by a number of its own.
