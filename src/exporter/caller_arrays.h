@@ -51,12 +51,6 @@ bool isFinite(const WeightPolygonOf<Dim>& polygon) {
   return std::ranges::all_of(polygon, [](const WeightPointOf<Dim>& point) { return point.IsFinite(); });
 }
 
-inline bool isFinite(const Gk_Partition& knots) {
-  for (int i = 0; i < knots.n_brk(); ++i)
-    if (!std::isfinite(knots.brk(i))) return false;
-  return true;
-}
-
 inline VELMParamClosureType closureOf(bool periodic) {
   return periodic ? VELMParamClosureType::Periodic : VELMParamClosureType::Unknown;
 }

@@ -401,8 +401,8 @@ VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D
                                                        int& uKnotCount, double*& uKnots, int*& uMultiplicities,
                                                        int& vKnotCount, double*& vKnots, int*& vMultiplicities,
                                                        VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
-  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular() ||
-      !isFinite(def.uKnots()) || !isFinite(def.vKnots()) ||
+  // As for a curve: knots that do not increase, or do not match the net, describe no surface.
+  if (!def.isWellFormed() ||
       !std::ranges::all_of(def.controlNet(), [](const VELMPolygonWeight3D& row) { return isFinite<3>(row); }))
     return VELMResult::Failure;
   KnotArrays uArrays(def.uKnots()), vArrays(def.vKnots());

@@ -708,6 +708,27 @@ TEST_P(SurfaceQueries, RefuseNetsWithNumbersThatAreNot) {
   }
 }
 
+TEST_P(SurfaceQueries, RefuseNetsThatAreNotWellFormed) {
+  const std::vector<double> fine = {0, 0.4, 1};
+  const std::vector<int> fineMults = {2, 1, 2};
+  for (const IllFormedKnots& knots : illFormedKnots()) {
+    for (const bool inU : {true, false}) {
+      SCOPED_TRACE(testing::Message() << knots.name << (inU ? " in u" : " in v"));
+      const int rows = inU ? knots.count() : 4, columns = inU ? 4 : knots.count();
+      std::vector<double> coords;
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) coords.insert(coords.end(), {1.0 * i, 1.0 * j, 0.1 * i * j});
+      const auto& [uBreaks, uMults] = inU ? std::tie(knots.breaks, knots.mults) : std::tie(fine, fineMults);
+      const auto& [vBreaks, vMults] = inU ? std::tie(fine, fineMults) : std::tie(knots.breaks, knots.mults);
+      const VELMBSplineNetDef3D net(IllFormedKnots::kDegree, IllFormedKnots::kDegree, rows, columns, coords.data(),
+                                    nullptr, static_cast<int>(uBreaks.size()), uBreaks.data(), uMults.data(),
+                                    static_cast<int>(vBreaks.size()), vBreaks.data(), vMults.data(), false, false,
+                                    false);
+      EXPECT_FALSE(exported(surfaceId(new Gk_BSSurface3(Gk_BSSurface3Def(net)))));
+    }
+  }
+}
+
 TEST_P(SurfaceQueries, OnlyAPointIsReadAsAPoint) {
   const char* tag = VELMGeometryExporter::VELMGeometryTypePoint;
   const VELMIdentifier surface = surfaceId(new Gk_Plane3);

@@ -33,8 +33,9 @@ class VELMSPCurveDef3D;
 /// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
 /// direction, a flat ellipse (also one whose minor radius is lost in the rounding of its major one), a plane with
 /// parallel axes, a sphere that is not round, a cone or torus that is not circular, a cone whose sine and cosine are
-/// not those of one angle, an extrusion without a direction, a surface of revolution without an axis, and numbers
-/// that are not finite.
+/// not those of one angle, an extrusion without a direction, a surface of revolution without an axis, a B-spline
+/// curve, parameter curve or net that is not well formed (see Gk_Partition::isWellFormed()), and numbers that are not
+/// finite.
 ///
 /// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
 /// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
