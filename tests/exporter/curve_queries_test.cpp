@@ -445,6 +445,24 @@ TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
   }
 }
 
+// A definition that is not well formed is refused, as edits refuse it, and not handed on as if it were a curve.
+TEST_P(CurveQueries, RefuseDefinitionsThatAreNotWellFormed) {
+  for (const IllFormedKnots& knots : illFormedKnots()) {
+    SCOPED_TRACE(knots.name);
+    std::vector<double> coords;
+    for (int i = 0; i < knots.count(); ++i) coords.insert(coords.end(), {1.0 * i, 0.5 * i * i, 2.0});
+    const VELMBSplineDef3D space(IllFormedKnots::kDegree, knots.count(), coords.data(), knots.breakCount(),
+                                 knots.breaks.data(), knots.mults.data(), nullptr, false);
+    NurbsArrays arrays;
+    EXPECT_EQ(arrays.ask(*exporter, curveId(new VELMBSCurve3D(space))), kFailure);
+    const VELMIdentifier plane = pcurveId(new VELMBSCurve2D(flattened(space)));
+    EXPECT_EQ(exporter->GetNurbsPCurveData(plane, arrays.degree, arrays.count, arrays.points, arrays.knotCount,
+                                           arrays.knots, arrays.mults, arrays.weights, arrays.closure),
+              kFailure);
+    EXPECT_TRUE(arrays.isEmpty() && arrays.degree == -1);
+  }
+}
+
 TEST_P(CurveQueries, ATangentPointWithoutToleranceKeepsHavingNone) {
   const VELMIntersectionCurvePoint bare(x, nullptr, nullptr);
   for (const auto& [start, end] : {std::pair{-1.0, 2.0}, {4.0, -1.0}, {-0.5, -1.0}}) {
