@@ -25,7 +25,18 @@ inline constexpr double kEvaluationRounding = 16 * kEpsilon;
 /// another's coordinates: less than an evaluation leaves.
 inline constexpr double kArithmeticRounding = 4 * kEpsilon;
 
-// Places.
+/// The share of a length, or of its square, that the rounding of a few transforms may leave where they should keep it:
+/// between the two axes of a circle that was turned and scaled, say.
+inline constexpr double kTransformRounding = 1e3 * kEpsilon;
+/// The share of a control point's size by which the copies of one point that two cuts of one spline give may differ.
+inline constexpr double kCutRounding = 1e-13;
+
+// Shapes and places.
+
+/// The departure (a sine, a share of a length or of its square) within which a shape counts as the special one that it
+/// is next to, whose closed form then serves: axes at right angles, a round circle, a profile in a plane through an
+/// axis, a sweep along a normal. Far below any tolerance of a model, and far above the rounding of a transform.
+inline constexpr double kSpecialShape = 1e-12;
 
 /// The share of a curve's size within which a point counts as one of the curve's, which its inversion then gives back
 /// at once.
@@ -33,6 +44,8 @@ inline constexpr double kOnCurveShare = 1e-9;
 
 // Work.
 
+/// The steps of Newton's method from one start towards a foot on a curve or a surface.
+inline constexpr int kNewtonSteps = 50;
 /// The steps of Newton's method inside a bracket that halving keeps closing, as the foot of a point on a piece of a
 /// curve is found.
 inline constexpr int kBracketedSteps = 64;
