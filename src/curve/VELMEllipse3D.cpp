@@ -3,12 +3,12 @@
 #include <velm/curve/gk_nurbsconic.h>
 
 #include <cmath>
-#include <limits>
 
 #include "curve/conic_arcs.h"
 #include "curve/principal_axes.h"
 #include "curve/span_search.h"
 #include "curve/turn.h"
+#include "numerics/limits.h"
 
 namespace velm::detail {
 
@@ -83,7 +83,7 @@ double footAngle(double a, double b, double x, double y) {
     const double slope = spread * (cosine - sine) * (cosine + sine) - ax * cosine - by * sine;
     const double next = s - g / slope;
     // A step of rounding's size ends it, even one onto an end of the bracket, which is then that of the root.
-    if (std::abs(next - s) <= 4 * std::numeric_limits<double>::epsilon()) {
+    if (std::abs(next - s) <= velm::detail::limits::kArithmeticRounding) {
       s = next;
       break;
     }

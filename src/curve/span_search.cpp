@@ -53,7 +53,7 @@ class SpanSearch {
     setHull(m_spanPoints);
     if (!hullIsNearer()) return;
     for (int j = 0; j < 2 * m_degree; ++j) m_knots[j] = knots.knot(first + j);
-    m_halvings = Budget(limits::kCurveSearchHalvings, /*spans=*/1);
+    m_halvings = Budget(limits::kCurveSearchHalvings, /*elements=*/1);  // this span alone
     searchPiece(knots.brk(b), knots.brk(b + 1), 0);
   }
 

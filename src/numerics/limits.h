@@ -20,21 +20,31 @@ inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 /// change, with its many sums and products: within this, two values are alike to the evaluation, and a step changes
 /// nothing that it can show.
 inline constexpr double kEvaluationRounding = 16 * kEpsilon;
-
 /// The share of a value that the rounding of a few sums and products may change, as in a point worked out from
 /// another's coordinates: less than an evaluation leaves.
 inline constexpr double kArithmeticRounding = 4 * kEpsilon;
+/// The share of a length, or of its square, that the rounding of a few transforms may leave where they should keep it:
+/// between the two axes of a circle that was turned and scaled, say.
+inline constexpr double kTransformRounding = 1e3 * kEpsilon;
+/// The share of a control point's size by which the copies of one point that two cuts of one spline give may differ.
+inline constexpr double kCutRounding = 1e-13;
 
-// Places.
+// Shapes and places.
 
+/// The departure (a sine, a share of a length or of its square) within which a shape counts as the special one that it
+/// is next to, whose closed form then serves: axes at right angles, a round circle, a profile in a plane through an
+/// axis, a sweep along a normal. Far below any tolerance of a model, and far above the rounding of a transform.
+inline constexpr double kSpecialShape = 1e-12;
 /// The share of a curve's size within which a point counts as one of the curve's, which its inversion then gives back
 /// at once.
 inline constexpr double kOnCurveShare = 1e-9;
 
 // Work.
 
+/// The steps of Newton's method from one start towards a foot on a curve or a surface.
+inline constexpr int kNewtonSteps = 50;
 /// The steps of Newton's method inside a bracket that halving keeps closing, as the foot of a point on a piece of a
-/// curve is found.
+/// curve, or the nearest place of a profile to an orbit, is found.
 inline constexpr int kBracketedSteps = 64;
 
 /// The search of a B-spline curve's knot spans for the nearest foot: a unit is the halving of a piece of a span, an

@@ -3,7 +3,8 @@
 #include <velm/spline/gk_bilinmap.h>
 
 #include <cmath>
-#include <limits>
+
+#include "numerics/limits.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ double snapped(double x) { return isZero(x) ? 0 : x; }
 // beside the row's other term, `other` times an image of size `otherSize`. The terms are weighed, not the slopes: a
 // steep or a flat map has all its slopes far from 1, and its images of u and v may differ in size by as much.
 double snappedBeside(double x, double size, double other, double otherSize) {
-  return std::abs(x) * size <= std::numeric_limits<double>::epsilon() * std::abs(other) * otherSize ? 0 : x;
+  return std::abs(x) * size <= velm::detail::limits::kEpsilon * std::abs(other) * otherSize ? 0 : x;
 }
 
 double sizeOf(const Gk_LinMapExt& row) { return std::abs(row.uSlope()) + std::abs(row.vSlope()); }

@@ -22,7 +22,7 @@ class SpanSearch {
   SpanSearch(const SpanTree& tree, const VELMPoint3D& target)
       : m_tree(tree),
         m_target(target),
-        m_tol(Gk_Def::FuzzReal * std::min(tree.size(), 1.0) + kRoundingShare * target.Length()),
+        m_tol(Gk_Def::FuzzReal * std::min(tree.size(), 1.0) + limits::kEvaluationRounding * target.Length()),
         m_bezier(tree, target),
         m_cuts(limits::kNetSearchCuts, controlPointCount(tree.net())),
         m_evaluations(limits::kNetSearchEvaluations, controlPointCount(tree.net())) {}

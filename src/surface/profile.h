@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "curve/turn.h"
+#include "numerics/limits.h"
 
 namespace velm::detail {
 
@@ -95,11 +96,10 @@ class ProfileDefinition final : public VELMCurveCallback3D {
 
   /// Whether there is an ellipse with axes of length at right angles, to rounding: one that its own inversion serves.
   bool isEllipse() const {
-    constexpr double kSquare = 1e-12;
     if (!m_ellipse) return false;
     const double across = m_ellipse->majorAxis() * m_ellipse->minorAxis();
     const double lengths = m_ellipse->majorAxis().LengthSquared() * m_ellipse->minorAxis().LengthSquared();
-    return lengths > 0 && across * across <= kSquare * kSquare * lengths;
+    return lengths > 0 && across * across <= limits::kSpecialShape * limits::kSpecialShape * lengths;
   }
   /// Only where isEllipse().
   const VELMEllipseDef3D& ellipse() const { return *m_ellipse; }
