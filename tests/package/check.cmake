@@ -1,4 +1,7 @@
-# Installs the build in BUILD, moves the installation, and builds and runs a host against it.
+# Installs the build in BUILD, moves the installation, and builds and runs a host against it; then holds the host and
+# the LIBRARY to what they must record and export.
+cmake_minimum_required(VERSION 3.25)
+
 function(run)
   execute_process(COMMAND ${ARGV} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
@@ -17,3 +20,12 @@ execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbo
 if(symbols MATCHES " _Z(nw|na|dl|da)[^\n]*")
   message(FATAL_ERROR "the library exports${CMAKE_MATCH_0}")
 endif()
+
+# A host records each library under its versioned SONAME, so that a release that breaks the ABI cannot be loaded in its
+# place.
+execute_process(COMMAND ${OBJDUMP} -p ${scratch}/host/translator OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
+foreach(library VELMGeometry VELMTarvel VELMBase)
+  if(NOT headers MATCHES "NEEDED +lib${library}\\.so\\.${SOVERSION}\n")
+    message(FATAL_ERROR "the host does not record lib${library}.so.${SOVERSION}")
+  endif()
+endforeach()
