@@ -29,3 +29,19 @@ foreach(library VELMGeometry VELMTarvel VELMBase)
     message(FATAL_ERROR "the host does not record lib${library}.so.${SOVERSION}")
   endif()
 endforeach()
+
+# Of velm::detail, only the bases of exported classes, and the argument types of a few private members, are exported,
+# as docs/architecture.md lists them: anything else there is a helper that escaped.
+set(exported_details
+  BSplineDef BSpline BInterp BSplineSplitUtil BSplineMergeUtil BSplineDiscUtil PolygonLocator MappedCurve BSCurve
+  LineCurve LineDef EllipseDef LineUtil CurveDerivatives Snapper SnapController UnitVectorSnapper SnapperStack
+  BoxedSurface SplineBySpanValue NetDirection Joint Insertion)
+execute_process(COMMAND ${NM} -DC --defined-only ${LIBRARY} OUTPUT_VARIABLE demangled COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "velm::detail::[A-Za-z0-9_]+" details "${demangled}")
+list(REMOVE_DUPLICATES details)
+foreach(detail IN LISTS details)
+  string(REPLACE "velm::detail::" "" name ${detail})
+  if(NOT name IN_LIST exported_details)
+    message(FATAL_ERROR "the library exports ${detail}, which is not the base of an exported class")
+  endif()
+endforeach()
