@@ -16,6 +16,18 @@ class VELMBSplineNetDef3D;
 /// A finite range of more than a full turn (by more than `Gk_Def::FuzzReal`) stands for its first turn, from its low
 /// end: what turns through it passes nowhere else, and so the form has no more than a turn's arcs, however wide the
 /// range.
+///
+/// The library's ellipses, cones, tori, ellipsoids and spun surfaces build their B-spline forms with arcs of at most a
+/// quarter turn. To find where an angle lies on such a form, map it over the range that the form was asked for; the
+/// net's points are in model units, like the surface's:
+///
+///     const Gk_NurbsConic quarters(Gk_Def::VELMPI / 2);
+///     const Gk_Domain range(0, Gk_Def::VELMPI / 2);
+///     quarters.mapAngle(0, range);                    // 0.3712, the form's first knot
+///     quarters.mapAngle(Gk_Def::VELMPI / 4, range);   // 0.7854: the middle of an arc keeps its value
+///     quarters.mapAngle(Gk_Def::VELMPI / 2, range);   // 1.1996, the form's last knot
+///
+/// mapParam() goes back, from a parameter of paramPrtn(range) to the angle.
 class VELM_GEOMETRY_API Gk_NurbsConic {
  public:
   /// A turn that needs more arcs than this, as for a tiny maximal angle, is taken for bad data.
