@@ -58,8 +58,10 @@ class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurf
   /// does every entry of `flat`. `flat` becomes of size 3.
   ///
   /// Newton's method starts from the nearest place on the control net. Unless it ends on the point, every knot span
-  /// that could hold something nearer is searched too, which costs a few times as much. Only where one span folds very
-  /// often, or its two directions are all but parallel, may the answer be a merely local minimum of the distance.
+  /// that could hold something nearer is searched too, which costs a few times as much. Its work is limited by the
+  /// count of control points, never by their values, and where it reaches that limit the answer is the nearest place
+  /// found so far. Short of it, only where one span folds very often, or its two directions are all but parallel, may
+  /// the answer be a merely local minimum of the distance.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
