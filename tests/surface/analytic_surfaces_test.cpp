@@ -301,11 +301,13 @@ TEST(ConicNets, CoverASpanOfAFewTurnsAndFoldOneOfMany) {
     } cases[] = {{"torus", torus, {turns, turns}, true},
                  {"ellipsoid", ellipsoid, {turns, {-1, 1.5}}, true},
                  {"cone", cone, {{-0.5, 2}, turns}, false}};
-    for (const auto& [name, surface, span, uTurns] : cases) {
-      SCOPED_TRACE(name);
+    for (const auto& one : cases) {
+      const Gk_Span& span = one.span;
+      const bool uTurns = one.uTurns;
+      SCOPED_TRACE(one.name);
       Gk_SurfApproxInfoHandle info;
       VELMBSplineNetDef3D net;
-      const auto convert = [&] { net = surface.bspline(span, nullptr, &info); };
+      const auto convert = [&] { net = one.surface.bspline(span, nullptr, &info); };
       if (folds)
         EXPECT_TRUE(Reports("gk_nurbsconic", convert));
       else
@@ -322,7 +324,7 @@ TEST(ConicNets, CoverASpanOfAFewTurnsAndFoldOneOfMany) {
       };
       for (int i = 0; i <= 12; ++i) {
         const VELMPoint2D uv(span.uDomain().locate(i / 12.0), span.vDomain().locate((i * 5 % 13) / 12.0));
-        EXPECT_TRUE(Near(net.eval(paramsOf(uv)).GetCoords(), surface.eval(uv), tol)) << i;
+        EXPECT_TRUE(Near(net.eval(paramsOf(uv)).GetCoords(), one.surface.eval(uv), tol)) << i;
       }
       if (folds) continue;
       for (const int corner : {0, 1, 2, 3}) {
@@ -331,7 +333,7 @@ TEST(ConicNets, CoverASpanOfAFewTurnsAndFoldOneOfMany) {
         const Gk_Span own = net.span();
         const VELMPoint2D at(corner % 2 ? own.uDomain().high() : own.uDomain().low(),
                              corner / 2 ? own.vDomain().high() : own.vDomain().low());
-        EXPECT_TRUE(Near(net.eval(at).GetCoords(), surface.eval(uv), tol)) << "corner " << corner;
+        EXPECT_TRUE(Near(net.eval(at).GetCoords(), one.surface.eval(uv), tol)) << "corner " << corner;
       }
     }
   }
