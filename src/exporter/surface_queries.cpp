@@ -90,9 +90,9 @@ Gk_BaseSurface3Handle unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* vi
 }
 
 // Whether a wrapper's normal runs along Su x Sv in its own parameters. A map keeps that, whichever way it turns the
-// parameters, and a face sense of false reverses it. The surfaces of the library have the normal of Su x Sv, but for
-// an offset, whose normal is that of the wrapper of its reference: so the senses of the wrappers under it count too,
-// down to the first surface that is no offset.
+// parameters, and a face sense of false reverses it. Every surface of the library but an offset has the normal of its
+// Su x Sv; an offset has that of the wrapper of its reference, so the senses of the wrappers under it count too, down
+// to the first surface that is no offset.
 bool normalFollowsDerivatives(const Gk_Surface3& wrapper) {
   bool follows = true;
   for (const Gk_Surface3* layer = &wrapper; layer;) {

@@ -171,9 +171,9 @@ VELMPoint2D Gk_Cone3::invertCircular(const VELMPoint3D& point, Gk_Flat3* flat) c
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,
                                       Gk_SurfApproxInfoHandle* info) const {
-  // The net of a span of many turns holds the first.
+  // The net of a span beyond the turns that are converted as they are holds the first.
   const Gk_Domain& angles = span.vDomain();
-  const Gk_Domain turn = withinOneTurn(angles);
+  const Gk_Domain turn = foldedTurns(angles);
   const Gk_Domain params(kQuarterArcs.mapAngle(turn.low(), angles), kQuarterArcs.mapAngle(turn.high(), angles));
   recordConversion(info, {span.uDomain(), params}, span, Gk_ApproxInfo::DefaultForm);
   const double ends[] = {span.uDomain().low(), span.uDomain().high()};

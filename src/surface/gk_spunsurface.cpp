@@ -261,9 +261,10 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
                                              Gk_SurfApproxInfoHandle* /*info*/) const {
   const VELMCurve3D* curve = profile();
   if (!curve) return {};
-  // A reversed wrapper has counted the conic's parameter from the other end, and would take another turn of many.
+  // A reversed wrapper has counted the conic's parameter from the other end, and of a span that is folded into its
+  // first turn would take another turn.
   const bool reversedEllipse = curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1;
-  const Gk_Domain uRange = reversedEllipse ? withinOneTurn(span.uDomain()) : span.uDomain();
+  const Gk_Domain uRange = reversedEllipse ? foldedTurns(span.uDomain()) : span.uDomain();
   VELMBSplineDef3D spline = splineOverRange(*curve, uRange, approx, "gk_spunsurface");
   const ConicArcs arcs(kQuarterArcs, span.vDomain());
   if (!VELM_CHECK(

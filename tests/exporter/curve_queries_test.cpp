@@ -445,6 +445,24 @@ TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
   }
 }
 
+// Whether an ellipse's numbers describe it does not depend on its size: axes parallel to within rounding in a skewed
+// frame are refused, and a thin ellipse is not, at sizes from 1e-3 to 1e4.
+TEST_P(CurveQueries, RefusalsDoNotDependOnSize) {
+  const VELMPoint3D slanted(0.1, 0.7, 0.3);
+  const VELMMorph3D skewed =
+      VELMMorph3D(VELMAffine3D::FromColumns({VELMPoint3D(1, 0.3, -0.2), VELMPoint3D(0.4, 1.1, 0.7), slanted}), place, 1)
+          .multiply(VELMMorph3D(VELMPoint3D(1, -2, 3), 0.9));
+  double major = 0, minor = 0;
+  for (const auto& [minorAxis, isSound] : {std::pair{-0.3 * slanted, false}, {1e-6 * z, true}})
+    for (const double size : {1e-3, 1.0, 1e4}) {
+      SCOPED_TRACE(testing::Message() << (isSound ? "thin" : "flat") << " of size " << size);
+      auto* ellipse = new VELMEllipse3D(place * size, size * slanted, size * minorAxis);
+      ellipse->apply(skewed);
+      EXPECT_EQ(exporter->GetEllipticalCurveData(curveId(ellipse), major, minor, origin, xAxis, zAxis),
+                isSound ? kOk : kFailure);
+    }
+}
+
 // A definition that is not well formed is refused, as edits refuse it, and not handed on as if it were a curve.
 TEST_P(CurveQueries, RefuseDefinitionsThatAreNotWellFormed) {
   for (const IllFormedKnots& knots : illFormedKnots()) {

@@ -236,21 +236,36 @@ TEST(ProfileSurfaces, NetsCoverTheSpanAsked) {
   }
 }
 
-// Over an angle of many turns, the net holds the arcs of one turn, in the profile's angle as in the spin.
-TEST(SpunSurface, ConvertsManyTurnsInOne) {
+// Over an angle of a few turns, the net runs from end to end of it, in the profile's angle as in the spin; over one of
+// many, it holds the arcs of one turn, with a report.
+TEST(SpunSurface, ConvertsAFewTurnsAsTheyAreAndManyInOne) {
   const Gk_NurbsConic conic(kPi / 2);
   for (const double sense : {1, -1}) {
     const Gk_SpunSurface3 surface(wrapped(new VELMEllipse3D(kX * 5, kX * 2, kZ), {sense, 0}), kY, kZ, kX, {});
-    for (const Gk_Domain& turns : {Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3), Gk_Domain(1e6, 1e6 + 100)}) {
+    for (const Gk_Domain& turns :
+         {Gk_Domain(0.121, 12.446), Gk_Domain(1e6, 1e6 + 100), Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3)}) {
+      SCOPED_TRACE(testing::Message() << sense << " " << turns.low());
+      const bool folds = turns.length() > Gk_NurbsConic::kMaxTurns * 2 * kPi;
       const Gk_Span span(turns, turns);
-      const VELMBSplineNetDef3D net = surface.bspline(span);
-      EXPECT_EQ(net.uSize(), 17);
-      EXPECT_EQ(net.vSize(), 17);
+      VELMBSplineNetDef3D net;
+      const auto convert = [&] { net = surface.bspline(span); };
+      if (folds)
+        EXPECT_TRUE(Reports("gk_nurbsconic", convert));
+      else
+        convert();
+      const int points = 4 * static_cast<int>(std::ceil((folds ? 2 * kPi : turns.length()) / (kPi / 2))) + 1;
+      EXPECT_EQ(net.uSize(), points);
+      EXPECT_EQ(net.vSize(), points);
+      const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
       for (int i = 0; i <= 12; ++i) {
         const VELMPoint2D uv(turns.locate(i / 12.0), turns.locate((i * 5 % 13) / 12.0));
         const VELMPoint2D params(conic.mapAngle(uv[0], turns), conic.mapAngle(uv[1], turns));
-        const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
-        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), tol)) << sense << " " << i;
+        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), tol)) << i;
+      }
+      if (!folds) {
+        const Gk_Span own = net.span();
+        EXPECT_TRUE(Near(net.eval({own.uDomain().high(), own.vDomain().high()}).GetCoords(),
+                         surface.eval({turns.high(), turns.high()}), tol));
       }
     }
   }
