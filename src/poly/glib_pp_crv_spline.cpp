@@ -1,6 +1,13 @@
 // The polynomial curve's way back to a B-spline.
 #include <velm/poly/glib_pp_crv.h>
 
+#include <velm/poly/glib_shared.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numerics/limits.h"
 #include "poly/arc_support.h"
 #include "poly/piece_run.h"
 
@@ -72,10 +79,28 @@ void GLIB_PP_Crv::FixCtrlPtAtBezierJoint(GLIB_Bez_CntrPts* const* segments, int 
   }
 }
 
+// The joints of the segments carry every copy of their knots, and the knots that the curve's own shape does not need
+// go again; but only where that is exact to the rounding that the power basis left in the segments, so that a curve
+// that came from a B-spline comes back as it was, whatever the tolerance of GLIB_Shared.
 VELMBSplineDef3D GLIB_PP_Crv::GetGkBs3(double u0, double u1) const {
   const std::unique_ptr<GLIB_BS_Crv> spline(GetBsCrv(u0, u1));
   if (!spline) return {};
-  spline->RemoveAllExtraKnots();
+  const int dim = spline->m_Dim, spatial = spline->m_IsRational ? dim - 1 : dim;
+  std::vector<double> low(spatial, INFINITY), high(spatial, -INFINITY);
+  for (std::size_t k = 0; k + dim <= spline->m_pCtrlPts.size(); k += dim) {
+    const double weight = spline->m_IsRational ? spline->m_pCtrlPts[k + spatial] : 1;
+    for (int c = 0; c < spatial; ++c) {
+      low[c] = std::min(low[c], spline->m_pCtrlPts[k + c] / weight);
+      high[c] = std::max(high[c], spline->m_pCtrlPts[k + c] / weight);
+    }
+  }
+  double reach = 0, extent = 0;
+  for (int c = 0; c < spatial; ++c) {
+    reach = std::max({reach, std::abs(low[c]), std::abs(high[c])});
+    extent += (high[c] - low[c]) * (high[c] - low[c]);
+  }
+  const double rounding = limits::powerBasisRounding(spline->m_Degree, reach, std::sqrt(extent));
+  spline->removeAllExtraKnotsWithin(std::min(GLIB_Shared::GetTol(), rounding));
   return spline->GetGkBs3();
 }
 
