@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "numerics/limits.h"
@@ -23,6 +24,26 @@ std::vector<double> strungTogether(const std::vector<GLIB_Bez_CntrPts>& segments
     points.insert(points.end(), segment.m_Points.begin(), segment.m_Points.end());
   }
   return points;
+}
+
+/// limits::powerBasisRounding() of the control points of a flat record, `dim` numbers each, the weight last if it is
+/// rational.
+double powerBasisRoundingOf(const std::vector<double>& points, int dim, bool rational, int degree) {
+  const int spatial = rational ? dim - 1 : dim;
+  std::vector<double> low(spatial, std::numeric_limits<double>::infinity()), high(spatial, -low[0]);
+  for (std::size_t k = 0; k + dim <= points.size(); k += dim) {
+    const double weight = rational ? points[k + spatial] : 1;
+    for (int c = 0; c < spatial; ++c) {
+      low[c] = std::min(low[c], points[k + c] / weight);
+      high[c] = std::max(high[c], points[k + c] / weight);
+    }
+  }
+  double reach = 0, extent = 0;
+  for (int c = 0; c < spatial; ++c) {
+    reach = std::max({reach, std::abs(low[c]), std::abs(high[c])});
+    extent += (high[c] - low[c]) * (high[c] - low[c]);
+  }
+  return limits::powerBasisRounding(degree, reach, std::sqrt(extent));
 }
 
 }  // namespace
@@ -85,21 +106,8 @@ void GLIB_PP_Crv::FixCtrlPtAtBezierJoint(GLIB_Bez_CntrPts* const* segments, int 
 VELMBSplineDef3D GLIB_PP_Crv::GetGkBs3(double u0, double u1) const {
   const std::unique_ptr<GLIB_BS_Crv> spline(GetBsCrv(u0, u1));
   if (!spline) return {};
-  const int dim = spline->m_Dim, spatial = spline->m_IsRational ? dim - 1 : dim;
-  std::vector<double> low(spatial, INFINITY), high(spatial, -INFINITY);
-  for (std::size_t k = 0; k + dim <= spline->m_pCtrlPts.size(); k += dim) {
-    const double weight = spline->m_IsRational ? spline->m_pCtrlPts[k + spatial] : 1;
-    for (int c = 0; c < spatial; ++c) {
-      low[c] = std::min(low[c], spline->m_pCtrlPts[k + c] / weight);
-      high[c] = std::max(high[c], spline->m_pCtrlPts[k + c] / weight);
-    }
-  }
-  double reach = 0, extent = 0;
-  for (int c = 0; c < spatial; ++c) {
-    reach = std::max({reach, std::abs(low[c]), std::abs(high[c])});
-    extent += (high[c] - low[c]) * (high[c] - low[c]);
-  }
-  const double rounding = limits::powerBasisRounding(spline->m_Degree, reach, std::sqrt(extent));
+  const double rounding =
+      powerBasisRoundingOf(spline->m_pCtrlPts, spline->m_Dim, spline->m_IsRational, spline->m_Degree);
   spline->removeAllExtraKnotsWithin(std::min(GLIB_Shared::GetTol(), rounding));
   return spline->GetGkBs3();
 }
