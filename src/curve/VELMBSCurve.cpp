@@ -5,6 +5,8 @@
 #include <velm/spline/VELMBSplineUtil.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
@@ -42,6 +44,20 @@ bool isWithinShareOfSize(const BSplineDef<Dim>& def, double gap) {
              end = def.eval(domain.high()).GetCoords();
   const double least = std::max({start.DistanceTo(middle), middle.DistanceTo(end), start.DistanceTo(end)});
   return gap <= kSnapShare * least || gap <= kSnapShare * sizeOf(def);
+}
+
+// Whether a point, or a control point with its weight, has a coordinate that is not a number.
+template <class Point>
+bool isNaNAnywhere(const Point& point) {
+  for (int c = 0; c < point.GetDimension(); ++c)
+    if (std::isnan(point[c])) return true;
+  return false;
+}
+
+template <int Dim>
+bool hasNaNPoint(const BSplineDef<Dim>& def) {
+  const auto& points = def.controlPoints();
+  return std::any_of(points.begin(), points.end(), [](const auto& point) { return isNaNAnywhere(point); });
 }
 
 }  // namespace
@@ -87,6 +103,17 @@ auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
 template <int Dim>
 double BSCurve<Dim>::invert(const Point& point, Derivatives* derivatives) const {
   if (!checkDegree()) return 0;
+  // No place on the curve is nearer than another to a point that is not there, nor on a curve that is not.
+  if (isNaNAnywhere(point) || hasNaNPoint(m_def)) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (derivatives) {
+      Point nowhere;
+      for (int c = 0; c < Dim; ++c) nowhere[c] = kNaN;
+      *derivatives = Derivatives(3);
+      for (int k = 0; k < 3; ++k) derivatives->setDerivative(k, nowhere);
+    }
+    return kNaN;
+  }
   const double foot = BaseCurveOf<Dim>::invertNewton(point, derivatives, guessParamFromControlPolygon(m_def, point));
   const Gk_Domain domain = m_def.domain();
   double t = nearestParam<Dim>(*this, m_def, point, domain.stick(principalParam(foot)));

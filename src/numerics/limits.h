@@ -68,4 +68,24 @@ inline constexpr WorkLimit kNetSearchEvaluations{4096, 1};
 /// How often that search may halve one knot span on the way to one cell: the depth of the search.
 inline constexpr int kNetSearchDepth = 12;
 
+// Knot removal.
+
+/// The samples of the shape that a sweep removing every extra knot may take, where the bound of a removal's solution
+/// does not settle it. A unit is one sample; the elements are the samples of every stretch of the spline as given,
+/// 3 p + 4 for each control entry of degree p. Past the limit the copies that would need samples stay.
+inline constexpr WorkLimit kKnotSweepSamples{.least = 65536, .perElement = 8};
+
+/// How far inside its tolerance a removal's sampled movement must stay, since the samples may just miss the farthest
+/// place of the shape.
+inline constexpr double kKnotRemovalSampledShare = 0.99;
+
+/// The rounding that a curve of degree p keeps from a way to power basis and back, as a distance: that of its
+/// coordinates, which reach `reach` from 0, and that of the conversions between power coefficients and Bezier points,
+/// which sum binomial terms that grow as 2^p, on a curve whose control points span `extent`.
+inline constexpr double powerBasisRounding(int degree, double reach, double extent) {
+  double growth = 1;
+  for (int k = 0; k < degree; ++k) growth *= 2;
+  return 16 * kEpsilon * (reach + growth * extent);
+}
+
 }  // namespace velm::detail::limits

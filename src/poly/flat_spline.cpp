@@ -4,17 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
+#include "numerics/limits.h"
 #include "poly/flat_block.h"
 
 namespace velm::detail {
 namespace {
-
-/// The samples of the shape that a sweep over all the knots may take: so many times the samples of one stretch for
-/// each entry, and a few more for short splines. The headers state them.
-constexpr std::size_t kSamplesPerEntry = 8;
-constexpr std::size_t kLeastSamples = std::size_t{1} << 16;
 
 /// Whether each point of entry a is within the tolerance of its partner in b. `miss` grows to the greatest distance.
 bool agree(const RemovalRule& rule, const double* a, const double* b, double& miss) {
@@ -172,10 +169,10 @@ double distanceAt(const RemovalRule& rule, const double* after, const double* be
 }
 
 /// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline, and at
-/// `first`; once it is above `limit`, the first that is. Infinite, without a sample, where that would take more than
-/// `samplesLeft` samples, if given, which it otherwise takes from.
+/// `first`; once it is above `limit`, the first that is. Infinite, without a sample, where `samples`, if given, does
+/// not afford them all, which it is otherwise charged with.
 double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
-                 double first, double limit, std::size_t* samplesLeft) {
+                 double first, double limit, Budget* samples) {
   const int steps = 3 * (rule.degree + 1);
   // A stretch that is empty or not made of numbers cannot be measured, and the removal does not go.
   if (!(a < b)) return INFINITY;
@@ -187,11 +184,11 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
     if (from < to) cuts.insert(cuts.end(), from, to);
   }
   std::ranges::sort(cuts);
-  if (samplesLeft) {
-    std::size_t needed = 1;
+  if (samples) {
+    std::int64_t needed = 1;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) needed += cuts[i + 1] > cuts[i] ? steps + 1 : 0;
-    if (needed > *samplesLeft) return INFINITY;
-    *samplesLeft -= needed;
+    if (!samples->affords(needed)) return INFINITY;
+    samples->charge(needed);
   }
   std::vector<double> afterPoint, beforePoint;
   const auto distance = [&](double u) {
@@ -248,11 +245,10 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
       worst += miss;
       continue;
     }
-    // The samples may just miss the farthest place, so they must keep a little inside the budget.
-    constexpr double kSampled = 0.99;
-    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, kSampled * budget,
-                                   reference->samplesLeft);
-    if (!(moved <= kSampled * budget)) {
+    const double inside = limits::kKnotRemovalSampledShare * budget;
+    const double moved =
+        deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, inside, reference->samples);
+    if (!(moved <= inside)) {
       std::ranges::copy(savedKnots, knots + from);
       std::ranges::copy(savedEntries, entries + from * width);
       break;
@@ -330,8 +326,8 @@ void FlatSpline::removeExtraCopies() const {
   // Each removal is measured against the spline as it was given, over the stretch that it changes. Where many copies
   // in a row go, that stretch spans ever more of the given knots, and the sweep's work would grow with the square of
   // the count: the samples it may take are bounded by the count, past which the copies that would need them stay.
-  std::size_t samplesLeft = kSamplesPerEntry * (3 * static_cast<std::size_t>(rule.degree) + 4) * count + kLeastSamples;
-  const RemovalReference reference{full.knots, entries, count, &samplesLeft};
+  Budget samples(limits::kKnotSweepSamples, (3 * std::int64_t{rule.degree} + 4) * count);
+  const RemovalReference reference{full.knots, entries, count, &samples};
   double worst = 0;
   int r = full.firstIndex - 1 + mults[0];
   for (std::size_t i = 1; i + 1 < mults.size(); ++i) {

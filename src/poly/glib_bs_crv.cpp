@@ -51,17 +51,22 @@ double* GLIB_BS_Crv::GetKnotVector(bool clamp) const {
   return FlatKnots{m_Degree, m_pKnots, m_pMults}.newKnotVector(clamp);
 }
 
-FlatSpline GLIB_BS_Crv::spline() {
-  const RemovalRule rule{m_Degree, m_Dim, 1, GLIB_Shared::GetTol(), m_IsRational};
+FlatSpline GLIB_BS_Crv::spline(double tol) {
+  const RemovalRule rule{m_Degree, m_Dim, 1, tol, m_IsRational};
   return {rule, m_IsClosed || m_IsPeriodic, m_pKnots, m_pMults, m_pCtrlPts, m_NumCtrlPts, m_Moved};
 }
 
 void GLIB_BS_Crv::RemoveIthKnotJtimes(int i, int j) {
-  spline().removeCopies(i, j, {kSource, 248, 249, 251});
+  spline(GLIB_Shared::GetTol()).removeCopies(i, j, {kSource, 248, 249, 251});
   m_NumKnots = static_cast<int>(m_pKnots.size());
 }
 
-void GLIB_BS_Crv::RemoveAllExtraKnots() { spline().removeExtraCopies(); }
+void GLIB_BS_Crv::RemoveAllExtraKnots() { removeAllExtraKnotsWithin(GLIB_Shared::GetTol()); }
+
+void GLIB_BS_Crv::removeAllExtraKnotsWithin(double tol) {
+  spline(tol).removeExtraCopies();
+  m_NumKnots = static_cast<int>(m_pKnots.size());
+}
 
 template <int Dim>
 BSplineDefOf<Dim> GLIB_BS_Crv::definition(int dimLine, int weightLine) const {

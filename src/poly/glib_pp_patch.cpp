@@ -3,6 +3,9 @@
 #include <velm/poly/glib_pp_patch.h>
 #include <velm/poly/glib_shared.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "poly/arc_support.h"
@@ -48,15 +51,20 @@ class Section {
   Polynomial m_polynomial;
 };
 
-/// `param` if it is within the tolerance of the range, or within a thousandth of its length if that is less;
-/// otherwise the nearer end, and a report.
+/// How far past its side a parameter is taken as it is: the rounding of the parameters themselves.
+constexpr double kParamRounding = 16 * std::numeric_limits<double>::epsilon();
+
+/// `param` within the range or past it by rounding; otherwise the nearer end, which is reported unless `param` is
+/// within the tolerance of the range, or within a thousandth of its length if that is less. The polynomial is never
+/// taken on beyond its side, where it soon leaves the surface.
 double admitted(const Gk_Domain& range, double param, int line) {
   const double tol = reachOf(range.length(), GLIB_Shared::GetTol());
   const bool near = range.low() - param <= tol && param - range.high() <= tol;
-  return VELM_CHECK(near, kSurfaceSource, line,
-                    "the parameter lies outside the patch's range, and the nearer end stands for it")
-             ? param
-             : range.stick(param);
+  if (!VELM_CHECK(near, kSurfaceSource, line,
+                  "the parameter lies outside the patch's range, and the nearer end stands for it"))
+    return range.stick(param);
+  const double rounding = kParamRounding * std::max({std::abs(range.low()), std::abs(range.high()), range.length()});
+  return range.low() - param <= rounding && param - range.high() <= rounding ? param : range.stick(param);
 }
 
 }  // namespace

@@ -242,12 +242,15 @@ TEST(DegreeElevation, KeepsTheCurveAndItsSmoothness) {
   }
 }
 
-// The sample curves moved to domains far from 0 and scaled down to knots 1e-4 apart near 1e4, and cubics with four
+// The sample curves and the closed ones moved to domains far from 0 and scaled down to knots 1e-4 apart near 1e4, and
+// cubics with four
 // knots 1e-8 apart far from the start of their domains, as real files bring them.
 std::vector<SampleCurve> farAndCloseCurves() {
-  std::vector<SampleCurve> curves;
+  std::vector<SampleCurve> shapes = closedCurves(), curves;
+  for (const SampleCurve& open : sampleCurves())
+    if (!open.def.isPeriodic()) shapes.push_back(open);
   for (const auto& [scale, shift] : {std::pair{1.0, 0.0}, {1.0, -1e3}, {1.0, -1e7}, {1e3, -1e7}, {1e-4, 1e4}}) {
-    for (const auto& [name, def] : sampleCurves()) {
+    for (const auto& [name, def] : shapes) {
       VELMBSplineDef3D moved = def.Copy();
       moved.apply(Gk_LinMap(scale, shift));
       curves.push_back({name + " by " + std::to_string(scale) + " from " + std::to_string(shift), moved});
@@ -261,6 +264,15 @@ std::vector<SampleCurve> farAndCloseCurves() {
         partitionOf(3, {{low, 3}, {at, 1}, {at + 1e-8, 1}, {at + 2e-8, 1}, {at + 3e-8, 1}, {high, 3}});
     curves.push_back({"knots 1e-8 apart at " + std::to_string(at) + " from " + std::to_string(low),
                       VELMBSplineDef3D(knots, points, false)});
+  }
+  // Closed, with knots 1e-4 apart near 1e4 at the end of a domain that starts far before.
+  VELMPolygonWeight3D loop;
+  for (int i = 0; i < 6; ++i) loop.add({{std::cos(i), std::sin(i), 0.1 * i}, 1 + 0.3 * std::sin(2 * i), true});
+  loop.add(loop[0]);
+  for (const double low : {-1e3, -1e7}) {
+    const Gk_Partition seam = partitionOf(2, {{low, 2}, {0, 1}, {5e3, 1}, {1e4 - 2e-4, 1}, {1e4 - 1e-4, 1}, {1e4, 2}});
+    curves.push_back({"closed quadratic with knots 1e-4 apart at 1e4 from " + std::to_string(low),
+                      VELMBSplineDef3D(seam, loop, true)});
   }
   return curves;
 }
