@@ -8,6 +8,11 @@
 
 namespace velm::detail {
 
+/// The kernel for one direction of a net: the copy for its degree, or for a degree that has no copy of the net's
+/// loops, the rows of the copy for the partition's own degree.
+template <int kDegree>
+using NetBasis = std::conditional_t<kDegree == kAnyDegree, BasisRows, BasisOf<kDegree>>;
+
 /// The control points that count at one parameter pair, with the basis functions that weigh them. The degrees, when
 /// they are not kAnyDegree, are those of the net, known at compile time (see BasisOf).
 template <int kUDegree = kAnyDegree, int kVDegree = kAnyDegree>
@@ -25,8 +30,8 @@ class NetPatch {
         m_v(carrying(def.vKnots(), m_columns), uv[1], order),
         m_rows(&def.controlNet()[m_u.firstEntry()]) {}
 
-  const BasisOf<kUDegree>& u() const { return m_u; }
-  const BasisOf<kVDegree>& v() const { return m_v; }
+  const NetBasis<kUDegree>& u() const { return m_u; }
+  const NetBasis<kVDegree>& v() const { return m_v; }
   /// The v().degree() + 1 points that u function r weighs.
   const VELMWeightPoint3D* row(int r) const {
     if (m_rows[r].size() != m_columns) throwBadData();
@@ -35,8 +40,8 @@ class NetPatch {
 
  private:
   int m_columns;
-  BasisOf<kUDegree> m_u;
-  BasisOf<kVDegree> m_v;
+  NetBasis<kUDegree> m_u;
+  NetBasis<kVDegree> m_v;
   const VELMPolygonWeight3D* m_rows;
 };
 
@@ -52,13 +57,20 @@ template <class Work>
   });
 }
 
-[[gnu::flatten]] inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+/// The homogeneous point of a net of those degrees (see NetPatch). Each pair of degrees is a function of its own, whose
+/// work the compiler sees whole.
+template <int kUDegree, int kVDegree>
+[[gnu::flatten, gnu::noinline]] VELMWeightPoint3D patchPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  const NetPatch<kUDegree, kVDegree> patch(def, uv);
+  const double* factors = patch.u().row(0);
+  VELMWeightPoint3D sum;
+  for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
+  return sum;
+}
+
+inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
   return withNetDegrees(def, [&](auto uDegree, auto vDegree) {
-    const NetPatch<decltype(uDegree)::value, decltype(vDegree)::value> patch(def, uv);
-    const double* factors = patch.u().row(0);
-    VELMWeightPoint3D sum;
-    for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
-    return sum;
+    return patchPoint<decltype(uDegree)::value, decltype(vDegree)::value>(def, uv);
   });
 }
 
