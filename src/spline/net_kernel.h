@@ -61,11 +61,19 @@ template <class Work>
 /// work the compiler sees whole.
 template <int kUDegree, int kVDegree>
 [[gnu::flatten, gnu::noinline]] VELMWeightPoint3D patchPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  // Half of a homogeneous point: x and y, or z and the weight.
+  using Pair = double __attribute__((vector_size(2 * sizeof(double))));
   const NetPatch<kUDegree, kVDegree> patch(def, uv);
-  const double* factors = patch.u().row(0);
-  VELMWeightPoint3D sum;
-  for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
-  return sum;
+  const double *uFactors = patch.u().row(0), *vFactors = patch.v().row(0);
+  Pair sum[2]{};
+  for (int r = 0; r <= patch.u().degree(); ++r) {
+    const VELMWeightPoint3D* points = patch.row(r);
+    Pair alongV[2]{};
+    for (int c = 0; c <= patch.v().degree(); ++c)
+      for (int h = 0; h < 2; ++h) alongV[h] += Pair{points[c][2 * h], points[c][2 * h + 1]} * vFactors[c];
+    for (int h = 0; h < 2; ++h) sum[h] += alongV[h] * uFactors[r];
+  }
+  return {{sum[0][0], sum[0][1], sum[1][0]}, sum[1][1], false};
 }
 
 inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
