@@ -79,23 +79,40 @@ VELMHandle<BaseCurveOf<Dim>> BSCurve<Dim>::clone() const {
   return new BSCurveOf<Dim>(m_def);
 }
 
+// The point at t of a curve of that degree (see BasisOf), as one function whose work the compiler sees whole.
+template <int kDegree, class Point>
+[[gnu::flatten]] auto curvePoint(const Gk_Partition& knots, const Point* points, double t) {
+  const BasisOf<kDegree> basis(knots, t);
+  return basis.combine(0, points + basis.firstEntry()).GetCoords();
+}
+
+// The record of the usual size, the point and two derivatives, likewise.
+template <int kDegree, int Dim>
+[[gnu::flatten]] void fillRecordOfThree(CurveDerivatives<Dim>& record, const Gk_Partition& knots,
+                                        const WeightPointOf<Dim>* points, double t) {
+  const BasisOf<kDegree> basis(knots, t, 2);
+  if (basis.order() == 2)
+    fillPointAndTwoDerivatives(record, basis, points + basis.firstEntry());
+  else
+    divideOutWeight(record, 3, basis.order(), [&](int k) { return basis.combine(k, points + basis.firstEntry()); });
+}
+
 template <int Dim>
 auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   if (!checkDegree()) return {};
   const Gk_Partition& knots = carrying(m_def.knots(), m_def.controlPoints().size());
   const int count = derivatives ? derivatives->size() : 0;
+  const double at = principalParam(t);
+  const WeightPointOf<Dim>* points = m_def.controlPoints().begin();
   return withBasisDegree(knots.degree(), [&](auto degree) {
-    if (count < (Dim == 2 ? 1 : 2)) {
-      const BasisOf<decltype(degree)::value> basis(knots, principalParam(t));
-      return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
+    if (count < (Dim == 2 ? 1 : 2)) return curvePoint<decltype(degree)::value>(knots, points, at);
+    if (count == 3) {
+      fillRecordOfThree<decltype(degree)::value>(*derivatives, knots, points, at);
+    } else {
+      const BasisOf<decltype(degree)::value> basis(knots, at, count - 1);
+      divideOutWeight(*derivatives, count, basis.order(),
+                      [&](int k) { return basis.combine(k, points + basis.firstEntry()); });
     }
-    const BasisOf<decltype(degree)::value> basis(knots, principalParam(t), count - 1);
-    const auto* points = &m_def.controlPoint(basis.firstEntry());
-    // The usual record, of the point and two derivatives, on bare coordinates.
-    if (count == 3 && basis.order() == 2)
-      fillPointAndTwoDerivatives(*derivatives, basis, points);
-    else
-      divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
     return derivatives->location();
   });
 }
