@@ -1,8 +1,12 @@
 #include <velm/surface/gk_offsetsurface.h>
 
+#include <algorithm>
 #include <array>
+#include <typeinfo>
 #include <vector>
 
+#include "spline/net_kernel.h"
+#include "spline/small_buffer.h"
 #include "surface/flat_filling.h"
 #include "surface/offset_ground.h"
 
@@ -35,6 +39,88 @@ class Scratch {
   std::vector<T> m_large;
 };
 
+/// Entry (k, l) of `flat`, or zero where the record is too small to hold it: a host's surface may hand back a smaller
+/// record than it was given.
+VELMPoint3D entryOf(const Gk_Flat3& flat, int k, int l) {
+  return k < flat.size() && l < flat.size() ? flat.derivative(k, l) : VELMPoint3D();
+}
+
+/// How the ground's derivatives for an offset's record are asked of it. The derivatives of order k in u and l in v of
+/// the offset take those of the ground up to k + 1 in u and l + 1 in v, but not both at once: for a record of size n,
+/// orders up to n in each direction and below 2n in all.
+struct GroundRecord {
+  /// The size of the record to evaluate the ground into.
+  int size;
+  /// The ground, when it is a B-spline surface of the library's own, whose net gives those derivatives directly.
+  const Gk_BSSurface3* net;
+};
+
+/// `order` is the size of the offset's record, or 1 for its point alone.
+GroundRecord groundRecordFor(const Gk_Surface3& reference, int order) {
+  const Gk_BaseSurface3& base = *reference.getBase();
+  if (typeid(base) == typeid(Gk_BSSurface3)) return {order + 1, static_cast<const Gk_BSSurface3*>(&base)};
+  switch (reference.GetGkSurfaceType3()) {
+    // These fill every entry of a record of any size.
+    case Gk_SurfaceType3::Plane:
+    case Gk_SurfaceType3::Cylinder:
+    case Gk_SurfaceType3::Cone:
+    case Gk_SurfaceType3::Sphere:
+    case Gk_SurfaceType3::Ellipsoid:
+    case Gk_SurfaceType3::Torus:
+    case Gk_SurfaceType3::Spun:
+    case Gk_SurfaceType3::Swept: return {order + 1, nullptr};
+    // A B-spline surface fills the entries of total order below the record's size, and a host's own kind may do the
+    // same: a record twice as large holds what is needed either way.
+    default: return {2 * order, nullptr};
+  }
+}
+
+/// Fills `ground`, of size order + 1, with the Cartesian derivatives of `net` at `uv` of order up to `order` in each
+/// direction and below 2 * order in all; entry (order, order) becomes zero.
+template <int kUDegree, int kVDegree>
+void fillFromNet(const VELMBSplineNetDef3D& net, const VELMPoint2D& uv, int order, Gk_Flat3& ground) {
+  using Sum = std::array<double, 4>;
+  const NetPatch<kUDegree, kVDegree> patch(net, uv, order);
+  const int side = order + 1, most = 2 * order - 1;
+  SmallBuffer<Sum, 36> sums(static_cast<std::size_t>(side) * side);
+  std::fill_n(sums.data(), side * side, Sum{});
+  for (int r = 0; r <= patch.u().degree(); ++r) {
+    const VELMWeightPoint3D* row = patch.row(r);
+    for (int l = 0; l <= patch.v().order(); ++l) {
+      const VELMWeightPoint3D alongV = patch.v().combine(l, row);
+      for (int k = 0; k <= std::min(patch.u().order(), most - l); ++k) {
+        const double factor = patch.u().row(k)[r];
+        Sum& sum = sums[k * side + l];
+        for (int c = 0; c < 4; ++c) sum[c] += alongV[c] * factor;
+      }
+    }
+  }
+  ground.forgetNormal();
+  divideByWeight(ground, side, side, most, [&](int k, int l) {
+    const Sum& sum = sums[k * side + l];
+    return VELMWeightPoint3D({sum[0], sum[1], sum[2]}, sum[3], false);
+  });
+  ground.setDerivative(order, order, {});
+}
+
+/// Evaluates the ground, the surface inside `reference`, at `uv` into `ground`, as `record` says; returns the point.
+VELMPoint3D evalGround(const Gk_Surface3& reference, const VELMPoint2D& uv, const GroundRecord& record,
+                       Gk_Flat3& ground) {
+  if (!record.net) return reference.eval(uv, &ground);
+  const VELMBSplineNetDef3D& net = record.net->getData();
+  VELMPoint2D at = reference.getMap().invert(uv);
+  if (net.isUPeriodic()) at[0] = net.uKnots().domain().principalParam(at[0]);
+  if (net.isVPeriodic()) at[1] = net.vKnots().domain().principalParam(at[1]);
+  const int order = record.size - 1;
+  withNetDegrees(net, [&](auto uDegree, auto vDegree) {
+    fillFromNet<decltype(uDegree)::value, decltype(vDegree)::value>(net, at, order, ground);
+  });
+  // As the wrapper carries out its own evaluation.
+  ground.apply(reference.getMap());
+  if (!reference.GetFaceSense()) ground.flipNormal();
+  return ground.location();
+}
+
 /// Makes `unit` the normal of `flat` until the next evaluation into it, whatever its entries become.
 void pinNormal(Gk_Flat3& flat, const VELMPoint3D& unit) {
   const VELMPoint3D across = unit.Orthogonalize();
@@ -48,12 +134,12 @@ void pinNormal(Gk_Flat3& flat, const VELMPoint3D& unit) {
 void fillFlat(const Gk_Flat3& ground, double distance, Gk_Flat3& out) {
   pinNormal(out, ground.normal());
   for (int k = 0; k < out.size(); ++k)
-    for (int l = 0; l < out.size(); ++l) out.setDerivative(k, l, ground.derivative(k, l));
+    for (int l = 0; l < out.size(); ++l) out.setDerivative(k, l, entryOf(ground, k, l));
   out.setDerivative(0, 0, ground.location() + out.normal() * distance);
 }
 
 /// Fills `out`, for k and l below its size, with the derivatives of R + distance * N, where N = side * n / |n| and
-/// n = Ru x Rv, from those of R in `ground`, a record one larger. The normal of `out` becomes N.
+/// n = Ru x Rv, from those of R in `ground`, which holds them as groundRecordFor() asks. The normal of `out` becomes N.
 ///
 /// Leibniz's rule gives the derivatives of n, of n . n = |n|^2 and of n = |n| N in turn, each from the lower orders.
 void fillOffset(const Gk_Flat3& ground, double side, double distance, Gk_Flat3& out) {
@@ -66,7 +152,7 @@ void fillOffset(const Gk_Flat3& ground, double side, double distance, Gk_Flat3& 
       VELMPoint3D sum;
       for (int a = 0; a <= k; ++a)
         for (int b = 0; b <= l; ++b)
-          sum += ground.derivative(a + 1, b).VectorProduct(ground.derivative(k - a, l - b + 1)) *
+          sum += entryOf(ground, a + 1, b).VectorProduct(entryOf(ground, k - a, l - b + 1)) *
                  (choose(k, a) * choose(l, b));
       across[at(k, l)] = sum;
     }
@@ -92,7 +178,7 @@ void fillOffset(const Gk_Flat3& ground, double side, double distance, Gk_Flat3& 
     }
   pinNormal(out, unit[0]);
   for (int k = 0; k < size; ++k)
-    for (int l = 0; l < size; ++l) out.setDerivative(k, l, ground.derivative(k, l) + unit[at(k, l)] * distance);
+    for (int l = 0; l < size; ++l) out.setDerivative(k, l, entryOf(ground, k, l) + unit[at(k, l)] * distance);
 }
 
 }  // namespace
@@ -110,10 +196,11 @@ double velm::detail::evalOffset(const Gk_Surface3& reference, double distance, c
     if (!forward) flat.flipNormal();
     return turn * along;
   }
-  Gk_Flat3 ground(pointOnly ? 2 : flat.size() + 1);
-  const VELMPoint3D foot = reference.eval(uv, &ground);
+  const GroundRecord record = groundRecordFor(reference, pointOnly ? 1 : flat.size());
+  Gk_Flat3 ground(record.size);
+  const VELMPoint3D foot = evalGround(reference, uv, record, ground);
   // At a pole, the derivatives are those just inside the surface.
-  if (!spansTangentPlane(ground)) reference.eval(Ground(from.offset).pairBeside(from.uv), &ground);
+  if (!spansTangentPlane(ground)) evalGround(reference, Ground(from.offset).pairBeside(from.uv), record, ground);
   const VELMPoint3D across = ground.uDeriv().VectorProduct(ground.vDeriv());
   const double side = ground.normal() * across < 0 ? -1 : 1;
   if (pointOnly) {
