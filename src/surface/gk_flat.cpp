@@ -2,11 +2,36 @@
 #include <velm/base/gk_error.h>
 #include <velm/surface/gk_flat.h>
 
+#include <memory>
 #include <utility>
 
 #include "surface/flat_filling.h"
 
-Gk_Flat3::Gk_Flat3(int size) : m_size(std::max(size, 0)), m_large(m_size > kSmallSize ? index(m_size, 0) : 0) {}
+Gk_Flat3::Gk_Flat3(int size) : m_size(std::max(size, 0)), m_large(m_size > kSmallSize ? index(m_size, 0) : 0) {
+  makeSmallEntries(nullptr);
+}
+
+Gk_Flat3::Gk_Flat3(const Gk_Flat3& other)
+    : m_size(other.m_size), m_large(other.m_large), m_normal(other.m_normal), m_isNormalSet(other.m_isNormalSet) {
+  makeSmallEntries(other.m_small.points);
+}
+
+Gk_Flat3& Gk_Flat3::operator=(const Gk_Flat3& other) {
+  if (this == &other) return *this;
+  m_size = other.m_size;
+  m_large = other.m_large;
+  makeSmallEntries(other.m_small.points);
+  m_normal = other.m_normal;
+  m_isNormalSet = other.m_isNormalSet;
+  return *this;
+}
+
+void Gk_Flat3::makeSmallEntries(const VELMPoint3D* from) {
+  if (m_size > kSmallSize) return;
+  // The points' destructors do nothing, so an entry of an earlier size may be made anew over.
+  const std::size_t count = index(m_size, 0);
+  for (std::size_t i = 0; i < count; ++i) std::construct_at(m_small.points + i, from ? from[i] : VELMPoint3D());
+}
 
 Gk_Flat3::Gk_Flat3(const VELMPoint3D& location, const VELMPoint3D& uDeriv, const VELMPoint3D& vDeriv) : Gk_Flat3(2) {
   entry(0, 0) = location;
