@@ -144,7 +144,7 @@ VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, 
   request.work = work;
   CubicFit<3> fit = fitCubic(request);
   if (!fit.def.isWellFormed()) return {};
-  VELM_CHECK(fit.met, kSource, "the curve did not meet the tolerance within its limits, and the closest fit is given");
+  VELM_CHECK(fit.met, kSource, "the curve did not meet the tolerance within its limits, and the last fit is given");
   return sharedCurve(new VELMBSCurve3D(fit.def), fit.def.domain(), domain);
 }
 

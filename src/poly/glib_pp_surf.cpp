@@ -111,7 +111,7 @@ int GLIB_PP_Surf::Eval(double u, double v, double* out) const {
   const std::unique_ptr<GLIB_Point> point(Eval(u, v));
   if (!point) return 1;
   VELM_CHECK(point->GetDim() == kSpaceDim, kSurfaceSource, 2024,
-             "the surface's points are not in space, and only their first coordinates are given");
+             "the surface's points do not have three coordinates, and all of them are written");
   std::ranges::copy(point->coords(), out);
   return 0;
 }

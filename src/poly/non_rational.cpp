@@ -75,7 +75,7 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
     return restingCubic<Dim>(curve.eval(params.front()).GetCoords(), curve.domain(), static_cast<int>(params.size()));
   }
   VELM_CHECK(fit.met, "glib_util_module",
-             "the non-rational form did not meet the tolerance within its limits, and the closest fit is given");
+             "the non-rational form did not meet the tolerance within its limits, and the last fit is given");
   return std::move(fit.def);
 }
 
