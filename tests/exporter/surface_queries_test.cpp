@@ -299,13 +299,19 @@ TEST_P(SurfaceQueries, TheNumbersRebuildTheWrapperUnderEveryMapAndSense) {
   }
   const Gk_BiLinMap maps[] = {
       {}, {{4, 1}, {5, 7}, false}, {{-2, 0.5}, {3, -1}, true}, {{-1, 2}, {1, 0}, false}, {{0.5, -3}, {-4, 2}, true}};
-  // Frames turned and grown, and turned, shrunk and mirrored, which makes every frame left-handed.
+  // Frames turned and grown, and turned, shrunk and mirrored, which makes every frame left-handed; and one skewed,
+  // which leaves a plane and a net of their kinds, and no other.
   const VELMMorph3D turned(VELMPoint3D(1, 2, 3), 0.7);
-  const VELMMorph3D frames[] = {VELMMorph3D(), turned.multiply(VELMMorph3D(1e4)),
-                                turned.multiply(VELMMorph3D(-1e-3)).multiply(VELMMorph3D(place))};
+  const VELMMorph3D frames[] = {
+      VELMMorph3D(), turned.multiply(VELMMorph3D(1e4)),
+      turned.multiply(VELMMorph3D(-1e-3)).multiply(VELMMorph3D(place)),
+      VELMMorph3D(VELMAffine3D::FromColumns({VELMPoint3D(1, 0.3, -0.2), VELMPoint3D(0.4, 1.1, 0.7), {0.1, 0.7, 0.3}}),
+                  place, 3)
+          .multiply(turned)};
   for (const Kind& kind : kinds) {
+    const bool isFree = kind.rebuild == &SurfaceQueries::plane || kind.rebuild == &SurfaceQueries::nurbs;
     const std::vector<Report> reports = reportsOf([&] {
-      for (std::size_t frame = 0; frame < std::size(frames); ++frame)
+      for (std::size_t frame = 0; frame < std::size(frames) - (isFree ? 0 : 1); ++frame)
         for (const Gk_BiLinMap& map : maps) {
           for (const bool forward : {true, false}) {
             SCOPED_TRACE(testing::Message() << kind.name << (forward ? "" : ", reversed") << ", frame " << frame);

@@ -246,13 +246,20 @@ TEST(SpunSurface, ConvertsAFewTurnsAsTheyAreAndManyInOne) {
          {Gk_Domain(0.121, 12.446), Gk_Domain(1e6, 1e6 + 100), Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3)}) {
       SCOPED_TRACE(testing::Message() << sense << " " << turns.low());
       const bool folds = turns.length() > Gk_NurbsConic::kMaxTurns * 2 * kPi;
+      // Of many turns in the profile's angle alone, the report is that of the profile's arcs, or of the spin's own
+      // folding where the profile's wrapper runs backwards.
+      const auto reportsFold = [&](const Gk_Span& span) {
+        VELMBSplineNetDef3D net;
+        const auto convert = [&] { net = surface.bspline(span); };
+        if (folds)
+          EXPECT_TRUE(Reports("gk_nurbsconic", convert));
+        else
+          convert();
+        return net;
+      };
+      reportsFold({turns, {0, 1}});
       const Gk_Span span(turns, turns);
-      VELMBSplineNetDef3D net;
-      const auto convert = [&] { net = surface.bspline(span); };
-      if (folds)
-        EXPECT_TRUE(Reports("gk_nurbsconic", convert));
-      else
-        convert();
+      const VELMBSplineNetDef3D net = reportsFold(span);
       const int points = 4 * static_cast<int>(std::ceil((folds ? 2 * kPi : turns.length()) / (kPi / 2))) + 1;
       EXPECT_EQ(net.uSize(), points);
       EXPECT_EQ(net.vSize(), points);
