@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numeric>
 
 #include "numerics/limits.h"
@@ -213,6 +214,29 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
 
 }  // namespace
 
+/// Bounds on how far the removals of a sweep have moved the shape, each over the stretch of parameters whose entries
+/// it changed. A removal moves the shape only there, so at any parameter the shape has moved no farther than the sum
+/// of the bounds whose stretches hold it.
+class MoveBounds {
+ public:
+  /// The sum of the bounds whose stretches meet [a, b]. A sweep runs forwards, so those that end before a, which
+  /// are skipped without a look, are nearly all.
+  double over(double a, double b) const {
+    double sum = 0;
+    for (auto it = m_byEnd.lower_bound(a); it != m_byEnd.end(); ++it)
+      if (it->second.start <= b) sum += it->second.bound;
+    return sum;
+  }
+  void add(double a, double b, double bound) { m_byEnd.emplace(b, Stretch{a, bound}); }
+
+ private:
+  struct Stretch {
+    double start;
+    double bound;
+  };
+  std::multimap<double, Stretch> m_byEnd;
+};
+
 int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
                     int s, const RemovalReference* reference, double budget, double& worst) {
   const int p = rule.degree;
@@ -240,9 +264,12 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
     const double a = knots[std::max(at - p, p)], b = knots[std::min(at - copies + p + 1, now)];
     double miss = 0;
     if (solveRemoval(solving, now, knots, entries, u, at, 1, copies, miss) == 0) break;
-    // Where the bound of the solution is enough, the shape need not be sampled.
-    if (!rule.rational && worst + miss <= budget) {
-      worst += miss;
+    // Where the bound of the solution is enough, the shape need not be sampled. Without bounds by stretch, all the
+    // removals so far count.
+    const double near = reference->bounds ? reference->bounds->over(a, b) : worst;
+    if (!rule.rational && near + miss <= budget) {
+      worst = reference->bounds ? std::max(worst, near + miss) : worst + miss;
+      if (reference->bounds) reference->bounds->add(a, b, miss);
       continue;
     }
     const double inside = limits::kKnotRemovalSampledShare * budget;
@@ -254,6 +281,7 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
       break;
     }
     worst = std::max(worst, moved);
+    if (reference->bounds) reference->bounds->add(a, b, moved);
   }
   return gone;
 }
@@ -327,7 +355,8 @@ void FlatSpline::removeExtraCopies() const {
   // in a row go, that stretch spans ever more of the given knots, and the sweep's work would grow with the square of
   // the count: the samples it may take are bounded by the count, past which the copies that would need them stay.
   Budget samples(limits::kKnotSweepSamples, (3 * std::int64_t{rule.degree} + 4) * count);
-  const RemovalReference reference{full.knots, entries, count, &samples};
+  MoveBounds bounds;
+  const RemovalReference reference{full.knots, entries, count, &samples, &bounds};
   double worst = 0;
   int r = full.firstIndex - 1 + mults[0];
   for (std::size_t i = 1; i + 1 < mults.size(); ++i) {

@@ -36,6 +36,8 @@ struct RemovalRule {
   int fixedEntries = 1;  ///< how many entries at either end must stay as they are
 };
 
+class MoveBounds;
+
 /// A spline as it stood before some removals, which they are measured against.
 struct RemovalReference {
   std::vector<double> knots;  ///< the full vector
@@ -43,6 +45,8 @@ struct RemovalReference {
   int count = 0;
   /// If given, the samples of the shape that the removals may still take; a copy whose measure would take more stays.
   Budget* samples = nullptr;
+  /// If given, the bounds of the removals so far, each over its own stretch, which a removal elsewhere need not count.
+  MoveBounds* bounds = nullptr;
 };
 
 /// Removes up to `wanted` of the s copies of the knot u, the last of which is `knots[r]`, and tells how many went.
