@@ -104,17 +104,18 @@ auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   const int count = derivatives ? derivatives->size() : 0;
   const double at = principalParam(t);
   const WeightPointOf<Dim>* points = m_def.controlPoints().begin();
-  return withBasisDegree(knots.degree(), [&](auto degree) {
-    if (count < (Dim == 2 ? 1 : 2)) return curvePoint<decltype(degree)::value>(knots, points, at);
-    if (count == 3) {
-      fillRecordOfThree<decltype(degree)::value>(*derivatives, knots, points, at);
-    } else {
-      const BasisOf<decltype(degree)::value> basis(knots, at, count - 1);
-      divideOutWeight(*derivatives, count, basis.order(),
-                      [&](int k) { return basis.combine(k, points + basis.firstEntry()); });
-    }
-    return derivatives->location();
-  });
+  if (count < (Dim == 2 ? 1 : 2))
+    return withBasisDegree(knots.degree(),
+                           [&](auto degree) { return curvePoint<decltype(degree)::value>(knots, points, at); });
+  if (count == 3) {
+    withBasisDegree(knots.degree(),
+                    [&](auto degree) { fillRecordOfThree<decltype(degree)::value>(*derivatives, knots, points, at); });
+  } else {
+    const BasisRows basis(knots, at, count - 1);
+    divideOutWeight(*derivatives, count, basis.order(),
+                    [&](int k) { return basis.combine(k, points + basis.firstEntry()); });
+  }
+  return derivatives->location();
 }
 
 template <int Dim>

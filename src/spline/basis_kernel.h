@@ -72,12 +72,14 @@ class BasisOf {
   [[gnu::always_inline]] BasisOf(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(0)) {
     t = gatherKnots(knots, t);
     if (knot(0) == knot(1)) [[unlikely]] {
-      eachDegree(1, [this, t](int j) [[gnu::always_inline]] { raiseValuesAcrossMeetingKnots(j, t); });
+      eachDegree(
+          1, [ this, t ](int j) __attribute__((always_inline)) { raiseValuesAcrossMeetingKnots(j, t); });
     } else {
-      eachDegree(1, [this, t](int j) [[gnu::always_inline]] {
-        invertSpans(j);
-        raiseValues(j, t);
-      });
+      eachDegree(
+          1, [ this, t ](int j) __attribute__((always_inline)) {
+            invertSpans(j);
+            raiseValues(j, t);
+          });
     }
   }
 
@@ -88,17 +90,18 @@ class BasisOf {
     if (knot(0) == knot(1)) throwBadData();
     // The k-th derivatives are the values of degree p - k, differenced once for each further degree. The first
     // difference shares its quotients with the values' own step.
-    eachDegree(1, [this, t](int j) [[gnu::always_inline]] {
-      const int newRow = degree() - j + 1;
-      invertSpans(j);
-      raiseDerivatives(j, newRow + 1);
-      if (newRow <= m_order) {
-        raiseValues(j, t, writableRow(newRow));
-        startDerivatives(j, writableRow(newRow));
-      } else {
-        raiseValues(j, t);
-      }
-    });
+    eachDegree(
+        1, [ this, t ](int j) __attribute__((always_inline)) {
+          const int newRow = degree() - j + 1;
+          invertSpans(j);
+          raiseDerivatives(j, newRow + 1);
+          if (newRow <= m_order) {
+            raiseValues(j, t, writableRow(newRow));
+            startDerivatives(j, writableRow(newRow));
+          } else {
+            raiseValues(j, t);
+          }
+        });
   }
 
   int degree() const {
@@ -167,7 +170,7 @@ class BasisOf {
     if constexpr (kDegree == kAnyDegree) {
       for (int j = first; j <= m_degree; ++j) step(j);
     } else {
-      [&]<int... kDegrees>(std::integer_sequence<int, kDegrees...>) [[gnu::always_inline]] {
+      [&]<int... kDegrees>(std::integer_sequence<int, kDegrees...>) __attribute__((always_inline)) {
         ((kDegrees >= first ? step(kDegrees) : void()), ...);
       }
       (std::make_integer_sequence<int, kDegree + 1>());
@@ -187,12 +190,13 @@ class BasisOf {
     t = atDomainEnd(partition, below, t);
     const int span = below->knotsSoFar() - 1;
     double* around = knots();
-    eachDegree(1, [&](int j) [[gnu::always_inline]] {
-      while (below->knotsSoFar() - below->multiplicity() > span - j + 1) --below;
-      while (above->knotsSoFar() <= span + j) ++above;
-      around[1 - j] = below->value();
-      around[j] = above->value();
-    });
+    eachDegree(
+        1, [&](int j) __attribute__((always_inline)) {
+          while (below->knotsSoFar() - below->multiplicity() > span - j + 1) --below;
+          while (above->knotsSoFar() <= span + j) ++above;
+          around[1 - j] = below->value();
+          around[j] = above->value();
+        });
     m_span = span;
     writableRow(0)[0] = 1;
     return t;
@@ -262,8 +266,10 @@ class BasisOf {
   // Takes the derivative rows from `first` up, which are of degree j - 1, to degree j, with the reciprocals of
   // invertSpans(j). Row k was started at degree p - k + 1, before it is read here; where the order is not known at
   // compile time, the compiler cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   [[gnu::always_inline]] void raiseDerivatives(int j, int first) {
     const double* inverse = inverses();
     for (int k = first; k <= order(); ++k) {
@@ -278,7 +284,9 @@ class BasisOf {
       target[j] = carry;
     }
   }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
   int m_degree;
   int m_order = 0;

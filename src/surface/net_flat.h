@@ -34,7 +34,8 @@ template <int kUDegree, int kVDegree>
   // The second derivatives of the basis of degree 1, which has none of its own.
   static constexpr double kNone[2] = {};
   const NetPatch<kUDegree, kVDegree> patch(net, uv, 2);
-  const auto &u = patch.u(), &v = patch.v();
+  const auto& u = patch.u();
+  const auto& v = patch.v();
   const double *u0 = u.row(0), *u1 = u.row(1), *u2 = u.order() > 1 ? u.row(2) : kNone;
   const double *v0 = v.row(0), *v1 = v.row(1), *v2 = v.order() > 1 ? v.row(2) : kNone;
   // sKL[h] is half h of the homogeneous derivative of order K in u and L in v.
