@@ -280,6 +280,8 @@ struct GroundNormal {
   double side;
   /// 1 / |Ru x Rv|, infinite where it is zero.
   double inverse;
+  /// Ru x Rv.
+  Vec across;
 };
 
 /// normalOf() where the record must be asked.
@@ -292,8 +294,8 @@ struct GroundNormal {
   // have set another, and on a tiny surface the record leaves it as long as Ru x Rv.
   const double inverse = 1 / std::sqrt(square);
   if (std::abs(normal * normal - 1) <= kRounding && along * along >= (1 - kRounding) * square)
-    return {normal, side, inverse};
-  return {square > 0 ? across * (side * inverse) : Vec(0, 0, 0), side, inverse};
+    return {normal, side, inverse, across};
+  return {square > 0 ? across * (side * inverse) : Vec(0, 0, 0), side, inverse, across};
 }
 
 /// `across` is Ru x Rv, and `sense` as evalGroundAt() gives it. Zero where `across` is, unless a host's surface has
@@ -302,7 +304,7 @@ struct GroundNormal {
   if (sense == 0) [[unlikely]]
     return normalOfRecord(ground, across);
   const double square = across * across, inverse = 1 / std::sqrt(square);
-  return {square > 0 ? across * (sense * inverse) : Vec(0, 0, 0), sense, inverse};
+  return {square > 0 ? across * (sense * inverse) : Vec(0, 0, 0), sense, inverse, across};
 }
 
 /// Where R has no tangent plane even beside the pole: the point moves from `foot` along the normal, and the rest is
@@ -368,8 +370,7 @@ void fillFirstOrderOffset(const Gk_Flat3& ground, const Vec& foot, const GroundN
                           Gk_Flat3& out) {
   const Vec ru = ground.derivative(1, 0), rv = ground.derivative(0, 1), ruv = ground.derivative(1, 1);
   const Vec ruu = ground.derivative(2, 0), rvv = ground.derivative(0, 2);
-  // n = Ru x Rv, from which `normal` was found.
-  const Vec n = ru.cross(rv);
+  const Vec& n = normal.across;
   const Vec nu = ruu.cross(rv) + ru.cross(ruv), nv = ruv.cross(rv) + ru.cross(rvv);
   // Ruv x Ruv, the fourth term of the twist, is zero.
   const Vec nuv = ruu.cross(rvv) + Vec(ground.derivative(2, 1)).cross(rv) + ru.cross(ground.derivative(1, 2));
