@@ -30,7 +30,10 @@ void Gk_Flat3::makeSmallEntries(const VELMPoint3D* from) {
   if (m_size > kSmallSize) return;
   // The points' destructors do nothing, so an entry of an earlier size may be made anew over.
   const std::size_t count = index(m_size, 0);
-  for (std::size_t i = 0; i < count; ++i) std::construct_at(m_small.points + i, from ? from[i] : VELMPoint3D());
+  if (from)
+    for (std::size_t i = 0; i < count; ++i) std::construct_at(m_small.points + i, from[i]);
+  else
+    for (std::size_t i = 0; i < count; ++i) std::construct_at(m_small.points + i);
 }
 
 Gk_Flat3::Gk_Flat3(const VELMPoint3D& location, const VELMPoint3D& uDeriv, const VELMPoint3D& vDeriv) : Gk_Flat3(2) {

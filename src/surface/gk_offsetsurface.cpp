@@ -2,10 +2,12 @@
 
 #include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_ellipsoid.h>
+#include <velm/surface/gk_nurbssphere.h>
 #include <velm/surface/gk_plane.h>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -33,14 +35,11 @@ struct Vec {
   Vec cross(const Vec& b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
 };
 
-/// Whether |Su x Sv| exceeds `Gk_Def::FuzzReal` times |Su|^2 + |Sv|^2, compared in squares.
-bool spansTangentPlane(const Vec& su, const Vec& sv) {
-  const Vec across = su.cross(sv);
+/// Whether |Su x Sv| exceeds `Gk_Def::FuzzReal` times |Su|^2 + |Sv|^2, compared in squares; `across` is Su x Sv.
+bool spansTangentPlane(const Vec& su, const Vec& sv, const Vec& across) {
   const double least = Gk_Def::FuzzReal * (su * su + sv * sv);
   return across * across > least * least;
 }
-
-bool spansTangentPlane(const Gk_Flat3& flat) { return spansTangentPlane(flat.uDeriv(), flat.vDeriv()); }
 
 /// The largest n of the table of binomial coefficients: that of a record of size 13.
 constexpr int kMostTabled = 12;
@@ -114,6 +113,7 @@ bool isOwnKind(const Gk_BaseSurface3& surface, Gk_SurfaceType3::Enum kind) {
     case Gk_SurfaceType3::Spun: return type == typeid(Gk_SpunSurface3);
     case Gk_SurfaceType3::Swept: return type == typeid(Gk_SweptSurface3);
     case Gk_SurfaceType3::BSpline: return type == typeid(Gk_BSSurface3);
+    case Gk_SurfaceType3::Other: return type == typeid(Gk_StreoGraphicSphere);
     default: return false;
   }
 }
@@ -133,13 +133,23 @@ struct GroundRecord {
 /// `order` is the size of the offset's record, or 1 for its point alone; `kind` is that of the ground.
 GroundRecord groundRecordFor(const Gk_Surface3& reference, Gk_SurfaceType3::Enum kind, int order) {
   const Gk_BaseSurface3& base = *reference.getBase();
-  if (!isOwnKind(base, kind)) {
-    // It may fill the entries of total order below the record's size, as a B-spline surface does: a record twice as
-    // large holds what is needed either way.
-    return {std::max(2 * order, order + 1), false, nullptr};
+  const bool ownKind = isOwnKind(base, kind);
+  if (ownKind && kind == Gk_SurfaceType3::BSpline && order > 1)
+    return {order + 1, true, static_cast<const Gk_BSSurface3*>(&base)};
+  switch (kind) {
+    // A record of these kinds holds every entry, whatever its size, be the surface the library's own or bounded.
+    case Gk_SurfaceType3::Plane:
+    case Gk_SurfaceType3::Cylinder:
+    case Gk_SurfaceType3::Cone:
+    case Gk_SurfaceType3::Sphere:
+    case Gk_SurfaceType3::Ellipsoid:
+    case Gk_SurfaceType3::Torus:
+    case Gk_SurfaceType3::Spun:
+    case Gk_SurfaceType3::Swept: return {order + 1, ownKind, nullptr};
+    // A B-spline surface fills the entries of total order below the record's size, and one that tells no kind may do
+    // the same: a record twice as large holds what is needed either way.
+    default: return {ownKind ? order + 1 : 2 * order, ownKind, nullptr};
   }
-  const auto* net = kind == Gk_SurfaceType3::BSpline && order > 1 ? static_cast<const Gk_BSSurface3*>(&base) : nullptr;
-  return {order + 1, true, net};
 }
 
 /// Fills `ground`, of size order + 1, with the Cartesian derivatives of `net` at `uv` of order up to `order` in each
@@ -184,6 +194,8 @@ struct GroundPlace {
   Vec point;
   /// 1 or -1 where the normal is known to be that times Ru x Rv / |Ru x Rv|; 0 where the record must be asked.
   double sense;
+  /// Ru x Rv, once evalGround() has found it.
+  Vec across = {0, 0, 0};
 };
 
 /// Makes `ground`, which a host's surface has handed back smaller than it was asked, of size `size`: what it left out
@@ -248,10 +260,17 @@ bool isIdentity(const Gk_BiLinMap& map) {
 [[gnu::always_inline]] inline GroundPlace evalGround(const Gk_Surface3& reference, const VELMPoint2D& uv,
                                                      const GroundRecord& record, const Outermost& from,
                                                      Gk_Flat3& ground) {
-  const GroundPlace place = evalGroundAt(reference, uv, record, ground);
-  if (spansTangentPlane(ground)) [[likely]]
+  GroundPlace place = evalGroundAt(reference, uv, record, ground);
+  const auto findAcross = [&] {
+    const Vec su = ground.uDeriv(), sv = ground.vDeriv();
+    place.across = su.cross(sv);
+    return spansTangentPlane(su, sv, place.across);
+  };
+  if (findAcross()) [[likely]]
     return place;
-  return {place.point, evalBesidePole(reference, record, from, ground)};
+  place.sense = evalBesidePole(reference, record, from, ground);
+  findAcross();
+  return place;
 }
 
 /// The unit normal of the ground, along Ru x Rv or against it, and which of the two.
@@ -259,6 +278,10 @@ struct GroundNormal {
   Vec unit;
   /// 1 if the normal is along Ru x Rv, -1 if it is against it.
   double side;
+  /// 1 / |Ru x Rv|, infinite where it is zero.
+  double inverse;
+  /// Ru x Rv.
+  Vec across;
 };
 
 /// normalOf() where the record must be asked.
@@ -269,33 +292,37 @@ struct GroundNormal {
   const double along = normal * across, side = along < 0 ? -1 : 1;
   // The normal that a record works out, or turns over, is a unit vector along Ru x Rv already; a host's surface may
   // have set another, and on a tiny surface the record leaves it as long as Ru x Rv.
-  if (std::abs(normal * normal - 1) <= kRounding && along * along >= (1 - kRounding) * square) return {normal, side};
-  return {square > 0 ? across * (side / std::sqrt(square)) : Vec(0, 0, 0), side};
+  const double inverse = 1 / std::sqrt(square);
+  if (std::abs(normal * normal - 1) <= kRounding && along * along >= (1 - kRounding) * square)
+    return {normal, side, inverse, across};
+  return {square > 0 ? across * (side * inverse) : Vec(0, 0, 0), side, inverse, across};
 }
 
 /// `across` is Ru x Rv, and `sense` as evalGroundAt() gives it. Zero where `across` is, unless a host's surface has
 /// set another normal.
 [[gnu::always_inline]] inline GroundNormal normalOf(Gk_Flat3& ground, const Vec& across, double sense) {
-  const double square = across * across;
-  if (sense != 0) [[likely]]
-    return {square > 0 ? across * (sense / std::sqrt(square)) : Vec(0, 0, 0), sense};
-  return normalOfRecord(ground, across);
+  if (sense == 0) [[unlikely]]
+    return normalOfRecord(ground, across);
+  const double square = across * across, inverse = 1 / std::sqrt(square);
+  return {square > 0 ? across * (sense * inverse) : Vec(0, 0, 0), sense, inverse, across};
 }
 
-/// Where R has no tangent plane even beside the pole: the point moves along the normal, and the rest is R's.
-void fillFlat(const Gk_Flat3& ground, const GroundNormal& normal, double distance, Gk_Flat3& out) {
+/// Where R has no tangent plane even beside the pole: the point moves from `foot` along the normal, and the rest is
+/// R's.
+void fillFlat(const Gk_Flat3& ground, const Vec& foot, const GroundNormal& normal, double distance, Gk_Flat3& out) {
   pinNormal(out, normal.unit);
   for (int k = 0; k < out.size(); ++k)
     for (int l = 0; l < out.size(); ++l) out.setDerivative(k, l, ground.derivative(k, l));
-  out.setDerivative(0, 0, ground.location() + out.normal() * distance);
+  out.setDerivative(0, 0, foot + Vec(out.normal()) * distance);
 }
 
 /// Fills `out`, for k and l below its size, with the derivatives of R + distance * N, where N = side * n / |n| and
 /// n = Ru x Rv, from those of R in `ground`, which holds them as groundRecordFor() asks, and whose normal is `normal`.
-/// The normal of `out` becomes N.
+/// The normal of `out` becomes N, and the point moves from `foot`, which is R's but at a pole, where `ground` holds
+/// the derivatives beside it.
 ///
 /// Leibniz's rule gives the derivatives of n, of n . n = |n|^2 and of n = |n| N in turn, each from the lower orders.
-void fillOffset(const Gk_Flat3& ground, const GroundNormal& normal, double distance, Gk_Flat3& out) {
+void fillOffset(const Gk_Flat3& ground, const Vec& foot, const GroundNormal& normal, double distance, Gk_Flat3& out) {
   const int size = out.size();
   const double side = normal.side;
   const auto at = [size](int k, int l) { return k * size + l; };
@@ -311,7 +338,7 @@ void fillOffset(const Gk_Flat3& ground, const GroundNormal& normal, double dista
       across[at(k, l)] = sum;
     }
   length[0] = std::sqrt(across[0] * across[0]);
-  if (!(length[0] > 0)) return fillFlat(ground, normal, distance, out);
+  if (!(length[0] > 0)) return fillFlat(ground, foot, normal, distance, out);
   for (int k = 0; k < size; ++k)
     for (int l = 0; l < size; ++l) {
       if (k + l == 0) continue;
@@ -335,42 +362,60 @@ void fillOffset(const Gk_Flat3& ground, const GroundNormal& normal, double dista
   pinNormal(out, unit[0]);
   for (int k = 0; k < size; ++k)
     for (int l = 0; l < size; ++l) out.setDerivative(k, l, ground.derivative(k, l) + unit[at(k, l)] * distance);
-  out.setDerivative(0, 0, Vec(ground.location()) + Vec(out.normal()) * distance);
+  out.setDerivative(0, 0, foot + Vec(out.normal()) * distance);
 }
 
 /// fillOffset() for a record of size 2, the common one, written out.
-void fillFirstOrderOffset(const Gk_Flat3& ground, const GroundNormal& normal, double distance, Gk_Flat3& out) {
+void fillFirstOrderOffset(const Gk_Flat3& ground, const Vec& foot, const GroundNormal& normal, double distance,
+                          Gk_Flat3& out) {
   const Vec ru = ground.derivative(1, 0), rv = ground.derivative(0, 1), ruv = ground.derivative(1, 1);
   const Vec ruu = ground.derivative(2, 0), rvv = ground.derivative(0, 2);
-  const Vec n = ru.cross(rv);
+  const Vec& n = normal.across;
   const Vec nu = ruu.cross(rv) + ru.cross(ruv), nv = ruv.cross(rv) + ru.cross(rvv);
-  const Vec nuv =
-      ruu.cross(rvv) + ruv.cross(ruv) + Vec(ground.derivative(2, 1)).cross(rv) + ru.cross(ground.derivative(1, 2));
-  const double length = std::sqrt(n * n);
-  if (!(length > 0)) return fillFlat(ground, normal, distance, out);
-  const double inverse = 1 / length, side = normal.side;
+  // Ruv x Ruv, the fourth term of the twist, is zero.
+  const Vec nuv = ruu.cross(rvv) + Vec(ground.derivative(2, 1)).cross(rv) + ru.cross(ground.derivative(1, 2));
+  const double inverse = normal.inverse, turned = normal.side * inverse;
+  if (!(inverse < std::numeric_limits<double>::infinity())) return fillFlat(ground, foot, normal, distance, out);
+  // The derivatives of |n|, and N = side * n / |n| with its own.
   const double lu = (n * nu) * inverse, lv = (n * nv) * inverse;
   const double luv = (n * nuv + nu * nv - lu * lv) * inverse;
   const Vec& unit = normal.unit;
-  const Vec unitU = (nu * side - unit * lu) * inverse, unitV = (nv * side - unit * lv) * inverse;
-  const Vec unitUV = (nuv * side - unitV * lu - unitU * lv - unit * luv) * inverse;
-  out = Gk_Flat3(Vec(ground.location()) + unit * distance, ru + unitU * distance, rv + unitV * distance, unit);
+  const Vec unitU = nu * turned - unit * (lu * inverse), unitV = nv * turned - unit * (lv * inverse);
+  const Vec unitUV = nuv * turned - (unitV * lu + unitU * lv + unit * luv) * inverse;
+  // Su x Sv of these two is the unit normal, which the record keeps.
+  out.forgetNormal();
+  out.setDerivative(1, 0, ru * turned);
+  out.setDerivative(0, 1, rv);
+  out.normal();
+  out.setDerivative(0, 0, foot + unit * distance);
+  out.setDerivative(1, 0, ru + unitU * distance);
+  out.setDerivative(0, 1, rv + unitV * distance);
   out.setDerivative(1, 1, ruv + unitUV * distance);
 }
 
+VELMPoint3D offsetPointOfInner(const Gk_Surface3& reference, const Gk_OffsetSurface3& inner, double distance,
+                               const VELMPoint2D& uv, const Outermost& from);
+
 /// The point of the offset at `distance` from `reference` at `uv`, which `from` was asked for.
-VELMPoint3D offsetPoint(const Gk_Surface3& reference, double distance, const VELMPoint2D& uv, const Outermost& from) {
+[[gnu::always_inline]] inline VELMPoint3D offsetPoint(const Gk_Surface3& reference, double distance,
+                                                      const VELMPoint2D& uv, const Outermost& from) {
   const Gk_SurfaceType3::Enum kind = reference.getBase()->GetGkSurfaceType3();
-  if (const Gk_OffsetSurface3* inner = innerOffset(reference, kind)) {
-    const double turn = reference.getMap().isForward() == reference.GetFaceSense() ? 1 : -1;
-    return offsetPoint(*inner->ReferenceSurface().get(), inner->offset() + turn * distance,
-                       reference.getMap().invert(uv), from);
-  }
+  if (const Gk_OffsetSurface3* inner = innerOffset(reference, kind)) [[unlikely]]
+    return offsetPointOfInner(reference, *inner, distance, uv, from);
   const GroundRecord record = groundRecordFor(reference, kind, 1);
   Gk_Flat3 ground(record.size);
   const GroundPlace place = evalGround(reference, uv, record, from, ground);
-  const Vec across = Vec(ground.uDeriv()).cross(ground.vDeriv());
-  return VELMPoint3D(place.point + normalOf(ground, across, place.sense).unit * distance);
+  return VELMPoint3D(place.point + normalOf(ground, place.across, place.sense).unit * distance);
+}
+
+/// offsetPoint() where the reference is itself an offset, `inner`: the distances add up along the same normal.
+[[gnu::noinline]] VELMPoint3D offsetPointOfInner(const Gk_Surface3& reference, const Gk_OffsetSurface3& inner,
+                                                 double distance, const VELMPoint2D& uv, const Outermost& from) {
+  const Gk_BiLinMap& map = reference.getMap();
+  const bool mapped = !isIdentity(map);
+  const double turn = (!mapped || map.isForward()) == reference.GetFaceSense() ? 1 : -1;
+  return offsetPoint(*inner.ReferenceSurface().get(), inner.offset() + turn * distance, mapped ? map.invert(uv) : uv,
+                     from);
 }
 
 }  // namespace
@@ -380,28 +425,27 @@ double velm::detail::evalOffset(const Gk_Surface3& reference, double distance, c
   const Gk_SurfaceType3::Enum kind = reference.getBase()->GetGkSurfaceType3();
   if (const Gk_OffsetSurface3* inner = innerOffset(reference, kind)) {
     const Gk_BiLinMap& map = reference.getMap();
-    const bool forward = reference.GetFaceSense();
-    const double turn = map.isForward() == forward ? 1 : -1;
-    const double along = evalOffset(*inner->ReferenceSurface().get(), inner->offset() + turn * distance, map.invert(uv),
-                                    flat, from, pointOnly);
-    flat.apply(map);
+    const bool forward = reference.GetFaceSense(), mapped = !isIdentity(map);
+    const double turn = (!mapped || map.isForward()) == forward ? 1 : -1;
+    const double along = evalOffset(*inner->ReferenceSurface().get(), inner->offset() + turn * distance,
+                                    mapped ? map.invert(uv) : uv, flat, from, pointOnly);
+    if (mapped) flat.apply(map);
     if (!forward) flat.flipNormal();
     return turn * along;
   }
   const GroundRecord record = groundRecordFor(reference, kind, pointOnly ? 1 : flat.size());
   Gk_Flat3 ground(record.size);
   const GroundPlace place = evalGround(reference, uv, record, from, ground);
-  const GroundNormal normal = normalOf(ground, Vec(ground.uDeriv()).cross(ground.vDeriv()), place.sense);
+  const GroundNormal normal = normalOf(ground, place.across, place.sense);
   if (pointOnly) {
     // A unit normal also on a tiny surface, where a record would leave Su x Sv as it is.
     pinNormal(flat, normal.unit);
+    flat.setDerivative(0, 0, place.point + Vec(flat.normal()) * distance);
   } else if (flat.size() == 2) {
-    fillFirstOrderOffset(ground, normal, distance, flat);
+    fillFirstOrderOffset(ground, place.point, normal, distance, flat);
   } else {
-    fillOffset(ground, normal, distance, flat);
+    fillOffset(ground, place.point, normal, distance, flat);
   }
-  // The point moves from the ground's own, which is that of the surface at a pole.
-  flat.setDerivative(0, 0, place.point + Vec(flat.normal()) * distance);
   return distance;
 }
 

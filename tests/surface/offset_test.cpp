@@ -165,8 +165,9 @@ TEST(OffsetSurface, HasTheDerivativesOfTheOffsetAtEveryOrder) {
 }
 
 // A record of any size holds the same derivatives, each that of the one of lower order by finite differences, also
-// those of total order beyond the record's size, such as Suv in a record of size 2. An offset over a host's surface
-// that hands its evaluations on, and so cannot be told apart by its kind, has the same derivatives.
+// those of total order beyond the record's size, such as Suv in a record of size 2, and up to size 5 it costs no
+// allocation. An offset over a host's surface that hands its evaluations on, and so cannot be told apart by its kind,
+// has the same derivatives.
 TEST(OffsetSurface, EveryRecordSizeGivesTheSameDerivativesWhichAreThoseOfFiniteDifferences) {
   constexpr int kLargest = 5, kDifferenced = 4;
   for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
@@ -183,6 +184,8 @@ TEST(OffsetSurface, EveryRecordSizeGivesTheSameDerivativesWhichAreThoseOfFiniteD
       };
       for (int size = 1; size <= kLargest; ++size) {
         const Gk_Flat3 flat = flatAt(*offset, uv, size), hidden = flatAt(*overHidden, uv, size);
+        Gk_Flat3 again(size);
+        ASSERT_EQ(allocationsOf([&] { offset->eval(uv, &again); }), 0u) << size;
         if (size > 1) {
           ASSERT_TRUE(near(flat.normal(), largest.normal())) << size;
         }

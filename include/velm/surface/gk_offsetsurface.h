@@ -65,8 +65,9 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// holds the same ones; they take the reference's up to one order higher in each direction. The normal is the
   /// reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset may point against
   /// it. At a pole, the derivatives are those just inside the surface. A record of size 6 or more costs allocations,
-  /// and so does one of size 4 or more over a host's own kind of surface or a B-spline surface inside another kind:
-  /// these may fill only the entries of total order below a record's size, and are asked for a record twice as large.
+  /// and so does one of size 4 or more over a B-spline surface inside another kind, such as a bounded one, or over a
+  /// surface that tells no kind: these may fill only the entries of total order below a record's size, and are asked
+  /// for a record twice as large.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// The nearest foot of `point` on this surface; a point of it inverts to itself, also where the offset passes a
   /// centre of curvature or comes nearer to another part of the reference than the distance. Newton's method on this
