@@ -5,6 +5,8 @@
 // element are. The base library's `Gk_Def` tolerances (`FuzzPos`, `FuzzReal`, ...) stay where a host may set them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "numerics/budget.h"
@@ -13,5 +15,29 @@ namespace velm::detail::limits {
 
 /// Relative rounding of one double.
 inline constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+}  // namespace velm::detail::limits
+
+// Refinement of sampled approximations (numerics/refinement.h): offset nets, fits of curves, non-rational forms.
+namespace velm::detail::limits {
+
+/// A refinement's checks, at the few places where the error of its interpolation peaks, ask for this share of the
+/// tolerance, so that the places between them keep within it; the denser confirmation asks for the whole of it.
+inline constexpr double kCheckShare = 0.5;
+/// How much longer than a neighbour a step between samples may be once cut.
+inline constexpr double kMostStepRatio = 4;
+/// The most parts that one round cuts a step into.
+inline constexpr int kMostParts = 16;
+/// A refinement counts as stalled once it has taken this many rounds, or grown to this many times as many samples,
+/// without halving its greatest error.
+inline constexpr int kMostStillRounds = 64;
+inline constexpr double kMostStillGrowth = 16;
+
+/// The offset's net: the most samples along a direction, and in all.
+inline constexpr std::size_t kMostOffsetSamplesAlong = 1025;
+inline constexpr std::size_t kMostOffsetSamples = std::size_t{1} << 16;
+/// The offset's net: evaluations of the offset's point over a bicubic reference, a sample with its derivatives counting
+/// as four; the samples are the elements.
+inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 0};
 
 }  // namespace velm::detail::limits
