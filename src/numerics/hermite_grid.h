@@ -5,7 +5,7 @@
 // a cut leaves alone keep their measures, and the net is only built once it is known to follow the surface.
 #pragma once
 
-#include <velm/spline/VELMBInterpNet.h>
+#include <velm/spline/VELMBSplineNetDef.h>
 
 #include <algorithm>
 #include <array>
@@ -171,28 +171,74 @@ Refinement refineHermiteGrid(SampleSteps& u, SampleSteps& v, HermiteGrid& grid, 
   return refineCells(u, v, goal, budget, measure);
 }
 
+/// The samples with each of `joints` that lies strictly inside them replaced by a pair `apart` to either side of it.
+/// Where the derivatives of what is sampled jump, as at a knot of high multiplicity, each side then takes its own,
+/// and the step between the two is a bridge that no cut divides.
+inline std::vector<double> bothSidesOf(const std::vector<double>& samples, const std::vector<double>& joints,
+                                       double apart) {
+  if (samples.size() < 2) return samples;
+  std::vector<double> sides;
+  for (const double at : samples) {
+    const bool isJoint = at > samples.front() && at < samples.back() && std::ranges::binary_search(joints, at);
+    const double before = at - apart, after = at + apart;
+    if (!isJoint || !(before > sides.back() && before < at && after > at)) {
+      sides.push_back(at);
+      continue;
+    }
+    sides.push_back(before);
+    sides.push_back(after);
+  }
+  // A pair may not come nearer to the next sample than to each other.
+  std::vector<double> kept{sides.front()};
+  for (std::size_t i = 1; i < sides.size(); ++i)
+    if (sides[i] - kept.back() >= 2 * apart || i + 1 == sides.size()) kept.push_back(sides[i]);
+  if (kept.size() > 2 && kept.back() - kept[kept.size() - 2] < 2 * apart) kept.erase(kept.end() - 2);
+  return kept;
+}
+
+/// The inner breaks of `knots` of at least multiplicity `least`, increasing.
+inline std::vector<double> jointsOf(const Gk_Partition& knots, int least) {
+  std::vector<double> joints;
+  for (int i = std::max(knots.begin(), 0) + 1; i < std::min(knots.end(), knots.n_brk() - 1); ++i)
+    if (knots.mltp(i) >= least) joints.push_back(knots.brk(i));
+  return joints;
+}
+
 /// Clamped cubic knots with one continuous derivative at each sample.
 inline Gk_Partition hermiteKnots(const std::vector<double>& samples) {
   return clampedKnots(kCubic, samples, kCubic - 1);
 }
 
 /// The bicubic net that interpolates the grid: at each sample its point, tangents and twist. Periodic in neither
-/// direction.
+/// direction. Its control points are those of the Hermite cubics in Bezier form, two for each step: beside sample k,
+/// its point moved a third of the step along its tangent, back before it and on after it. With a double knot at each
+/// inner sample, those are the whole net, and its cells are the Hermite patches that were measured, to rounding.
 inline VELMBSplineNetDef3D hermiteNet(const std::vector<double>& u, const std::vector<double>& v,
                                       const HermiteGrid& grid) {
-  // Where the derivative of order 0 or 1 at sample k goes: P0 D0, D1 P1, D2 P2 and so on.
-  const auto slot = [](int k, int order) { return k == 0 ? order : 2 * k + 1 - order; };
-  const int uCount = static_cast<int>(u.size()), vCount = static_cast<int>(v.size());
-  VELMPolygonNetWeight3D data(2 * uCount, 2 * vCount);
-  for (int i = 0; i < uCount; ++i)
-    for (int j = 0; j < vCount; ++j)
-      for (const int k : {0, 1})
-        for (const int l : {0, 1})
-          data[slot(i, k)][slot(j, l)] = {grid.at(static_cast<std::size_t>(i), static_cast<std::size_t>(j))[k + 2 * l],
-                                          k + l == 0 ? 1.0 : 0.0, false};
-  VELMBInterpNetWeightPoint3D interpolation(hermiteKnots(u), hermiteKnots(v), data, false, false);
-  for (const bool inU : {true, false}) interpolation.fixTangents(inU);
-  return interpolation.bsplineNet();
+  // Control point s along one direction is the sample's point plus `along` times its derivative.
+  struct Slot {
+    std::size_t sample;
+    double along;
+  };
+  const auto slots = [](const std::vector<double>& at) {
+    std::vector<Slot> slots{{0, 0}};
+    for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+      const double third = (at[k + 1] - at[k]) / 3;
+      slots.push_back({k, third});
+      slots.push_back({k + 1, -third});
+    }
+    slots.push_back({at.size() - 1, 0});
+    return slots;
+  };
+  const std::vector<Slot> inU = slots(u), inV = slots(v);
+  VELMPolygonNetWeight3D net(static_cast<int>(inU.size()), static_cast<int>(inV.size()));
+  for (std::size_t s = 0; s < inU.size(); ++s)
+    for (std::size_t t = 0; t < inV.size(); ++t) {
+      const HermiteSample& at = grid.at(inU[s].sample, inV[t].sample);
+      const double a = inU[s].along, b = inV[t].along;
+      net[static_cast<int>(s)][static_cast<int>(t)] = {at.at + at.du * a + at.dv * b + at.duv * (a * b), 1, true};
+    }
+  return openNet(hermiteKnots(u), hermiteKnots(v), net);
 }
 
 }  // namespace velm::detail

@@ -33,11 +33,17 @@ inline constexpr int kMostParts = 16;
 inline constexpr int kMostStillRounds = 64;
 inline constexpr double kMostStillGrowth = 16;
 
-/// The offset's net: the most samples along a direction, and in all.
+/// An offset's net: the most samples along a direction, and in all.
 inline constexpr std::size_t kMostOffsetSamplesAlong = 1025;
 inline constexpr std::size_t kMostOffsetSamples = std::size_t{1} << 16;
 /// The offset's net: evaluations of the offset's point over a bicubic reference, a sample with its derivatives counting
 /// as four; the samples are the elements.
 inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 0};
+/// A rational net's plain stand-in: the most samples along a direction, and in all.
+inline constexpr std::size_t kMostPlainNetSamplesAlong = 2049;
+inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 18;
+/// A rational net's plain stand-in: evaluations of the net's point, a sample counting as four, plus some for each
+/// control point.
+inline constexpr WorkLimit kPlainNetWork{std::int64_t{1} << 22, 4096};
 
 }  // namespace velm::detail::limits

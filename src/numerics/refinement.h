@@ -140,14 +140,17 @@ inline bool cuttable(const SampleSteps& steps, std::size_t i, int parts, double 
 
 /// Raises the parts of steps that would be more than `kMostStepRatio` times as long as a neighbour once cut: an
 /// interpolation through samples takes its tangents from its neighbours, and beside a far shorter step those lose the
-/// digits that the longer one needs. A pass each way settles it, for a ratio of two or more.
+/// digits that the longer one needs. A pass each way settles it, for a ratio of two or more, but for the most parts
+/// that a round may cut a step into, which later rounds go on from. A bridge is no step to grade against.
 inline void grade(const SampleSteps& steps, std::vector<int>& parts, double shortest) {
   const auto length = [&](std::size_t i) { return steps.length(i) / parts[i]; };
   const auto settle = [&](std::size_t longer, std::size_t shorter) {
+    if (isBridge(steps, shorter, shortest)) return;
     const double most = limits::kMostStepRatio * length(shorter);
     if (length(longer) <= most) return;
-    const int needed = static_cast<int>(std::ceil(steps.length(longer) / most));
-    if (cuttable(steps, longer, needed, shortest)) parts[longer] = needed;
+    const double needed = std::min(std::ceil(steps.length(longer) / most), static_cast<double>(limits::kMostParts));
+    const int count = std::max(parts[longer], static_cast<int>(needed));
+    if (cuttable(steps, longer, count, shortest)) parts[longer] = count;
   };
   for (std::size_t i = 1; i < parts.size(); ++i) settle(i, i - 1);
   for (std::size_t i = parts.size() - 1; i-- > 0;) settle(i, i + 1);
@@ -181,6 +184,18 @@ inline std::vector<double> keptOverSteps(const SampleSteps& steps, const std::ve
   for (std::size_t i = 0; i < kept.size(); ++i)
     if (const std::size_t was = steps.stepBefore()[i]; was != SampleSteps::kNone) kept[i] = old[was];
   return kept;
+}
+
+/// The count of samples once each step is cut into its parts.
+inline std::size_t countAfter(const std::vector<int>& parts) {
+  std::size_t count = 1;
+  for (const int part : parts) count += static_cast<std::size_t>(std::max(part, 1));
+  return count;
+}
+
+/// Asks for halves at most.
+inline void halveAtMost(std::vector<int>& parts) {
+  for (int& part : parts) part = std::min(part, 2);
 }
 
 inline double greatest(const std::vector<double>& errors) {
@@ -238,9 +253,11 @@ Refinement refineSteps(SampleSteps& steps, const RefinementGoal& goal, Budget& b
     if (std::ranges::all_of(parts, [](int count) { return count == 1; }) || progress.stalls(worst, steps.size()))
       return {RefinementOutcome::Stalled, worst};
     grade(steps, parts, goal.shortest);
-    std::size_t count = 1;
-    for (const int part : parts) count += static_cast<std::size_t>(part);
-    if (count > goal.mostAlong) return {RefinementOutcome::OutOfWork, worst};
+    if (countAfter(parts) > goal.mostAlong) {
+      halveAtMost(parts);
+      grade(steps, parts, goal.shortest);
+      if (countAfter(parts) > goal.mostAlong) return {RefinementOutcome::OutOfWork, worst};
+    }
     steps.cut(parts);
     errors = {keptOverSteps(steps, errors.check), keptOverSteps(steps, errors.confirm)};
   }
@@ -364,13 +381,14 @@ Refinement refineCells(SampleSteps& u, SampleSteps& v, const RefinementGoal& goa
     };
     if ((none(partsU) && none(partsV)) || progress.stalls(worst, u.size() * v.size()))
       return {RefinementOutcome::Stalled, worst};
-    grade(u, partsU, goal.shortest);
-    grade(v, partsV, goal.shortest);
-    std::size_t nu = 1, nv = 1;
-    for (const int part : partsU) nu += static_cast<std::size_t>(part);
-    for (const int part : partsV) nv += static_cast<std::size_t>(part);
-    if (nu > goal.mostAlong || nv > goal.mostAlong || nu * nv > goal.mostInAll)
-      return {RefinementOutcome::OutOfWork, worst};
+    // Where the cuts that the errors ask for would take more samples than allowed, halving may not.
+    const auto fits = [&] {
+      grade(u, partsU, goal.shortest);
+      grade(v, partsV, goal.shortest);
+      const std::size_t nu = countAfter(partsU), nv = countAfter(partsV);
+      return nu <= goal.mostAlong && nv <= goal.mostAlong && nu * nv <= goal.mostInAll;
+    };
+    if (!fits() && !(halveAtMost(partsU), halveAtMost(partsV), fits())) return {RefinementOutcome::OutOfWork, worst};
     u.cut(partsU);
     v.cut(partsV);
     check = CellErrors::keptOver(u, v, check);
