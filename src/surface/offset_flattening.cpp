@@ -82,6 +82,14 @@ Samples withMidpointsWhere(const Samples& samples, const std::vector<bool>& spli
 }
 Samples withMidpoints(const Samples& samples) { return withMidpointsWhere(samples, {}); }
 
+/// The inner knots where the offset's tangents may jump: where the reference's curvature may, as at a knot of
+/// multiplicity degree - 1 or more.
+Samples offsetJointsOf(const Gk_Partition& knots) { return jointsOf(knots, std::max(knots.degree() - 1, 1)); }
+
+/// How far to either side of a joint each side is sampled (a host may set the knot tolerance): less than the shortest
+/// step that is cut, so that the step across the joint is one that no cut divides.
+double sideApart() { return 0.9 * Gk_Def::FuzzKnot; }
+
 /// Leaves out the breaks that lie beyond the domain of unclamped knots.
 Samples knotsAndMidpoints(const Gk_Partition& knots) {
   Samples breaks;
@@ -147,8 +155,11 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
     m_result = Gk_Surface3::Create(surface, isForward(), Gk_BiLinMap(getMap()).compose(toGround, /*after=*/false));
   }
   /// The samples are in the parameters of the visited definition.
-  void replaceByNet(Samples u, Samples v);
-  Samples profileSamples(const VELMCurve3DHandle& profile) const;
+  /// `uJoints` and `vJoints` are those of the samples where the offset's tangents may jump: each side of them is
+  /// sampled apart.
+  void replaceByNet(Samples u, Samples v, Samples uJoints = {}, Samples vJoints = {});
+  /// The samples along a profile, and the joints among them.
+  std::pair<Samples, Samples> profileSamples(const VELMCurve3DHandle& profile) const;
   /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples of
   /// `grid`, if over 1.
   double toleranceAt(const HermiteGrid& grid) const;
@@ -221,16 +232,19 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
   m_netDegrees = {def.getData().uKnots().degree(), def.getData().vKnots().degree()};
-  replaceByNet(knotsAndMidpoints(def.getData().uKnots()), knotsAndMidpoints(def.getData().vKnots()));
+  const Gk_Partition &u = def.getData().uKnots(), &v = def.getData().vKnots();
+  replaceByNet(knotsAndMidpoints(u), knotsAndMidpoints(v), offsetJointsOf(u), offsetJointsOf(v));
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_SpunSurface3Def& def, bool) {
-  replaceByNet(profileSamples(def.RevolvedCurve()), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps));
+  auto [u, joints] = profileSamples(def.RevolvedCurve());
+  replaceByNet(std::move(u), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps), std::move(joints));
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_SweptSurface3Def& def, bool) {
   const Gk_Domain along = getSpanAtThisLevel().vDomain();
-  replaceByNet(profileSamples(def.SweptCurve()), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1));
+  auto [u, joints] = profileSamples(def.SweptCurve());
+  replaceByNet(std::move(u), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1), std::move(joints));
 }
 
 void Gk_OffsetFlattenCallback3::doDefaultCallback(const Gk_BaseSurface3*) {
@@ -239,17 +253,21 @@ void Gk_OffsetFlattenCallback3::doDefaultCallback(const Gk_BaseSurface3*) {
 }
 
 // Only a B-spline's knots are values of its own parameter.
-Samples Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profile) const {
+std::pair<Samples, Samples> Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profile) const {
   if (!profile.IsValid() || !profile->isDefined()) return {};
   const Gk_Domain range = getSpanAtThisLevel().uDomain();
-  if (profile->GetVELMCurveType() != VELMCurveType::BSpline) return evenSteps(range, kEvenSteps);
-  return knotsAndMidpoints(profile->bspline(range, tolerance(), nullptr).knots());
+  if (profile->GetVELMCurveType() != VELMCurveType::BSpline) return {evenSteps(range, kEvenSteps), {}};
+  const Gk_Partition knots = profile->bspline(range, tolerance(), nullptr).knots();
+  return {knotsAndMidpoints(knots), offsetJointsOf(knots)};
 }
 
-void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
-  u = mapped(u, getMap().getLinUMap());
-  v = mapped(v, getMap().getLinVMap());
+void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v, Samples uJoints, Samples vJoints) {
+  const Gk_LinMap &uMap = getMap().getLinUMap(), &vMap = getMap().getLinVMap();
+  u = mapped(u, uMap);
+  v = mapped(v, vMap);
   if (u.size() < 2 || v.size() < 2) return;
+  u = bothSidesOf(u, mapped(uJoints, uMap), sideApart());
+  v = bothSidesOf(v, mapped(vJoints, vMap), sideApart());
   if (getMap().isCross()) std::swap(u, v);
   m_cost = costOverNet(m_netDegrees[0], m_netDegrees[1], m_costlyLevels);
   const VELMBSplineNetDef3D net = netWithinTolerance(std::move(u), std::move(v));
