@@ -38,7 +38,7 @@ inline constexpr std::size_t kMostOffsetSamplesAlong = 1025;
 inline constexpr std::size_t kMostOffsetSamples = std::size_t{1} << 16;
 /// The offset's net: evaluations of the offset's point over a bicubic reference, a sample with its derivatives counting
 /// as four; the samples are the elements.
-inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 0};
+inline constexpr WorkLimit kOffsetNetWork{std::int64_t{1} << 19, 0};
 /// A rational net's plain stand-in: the most samples along a direction, and in all.
 inline constexpr std::size_t kMostPlainNetSamplesAlong = 2049;
 inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 18;
