@@ -176,24 +176,20 @@ Refinement refineHermiteGrid(SampleSteps& u, SampleSteps& v, HermiteGrid& grid, 
 /// and the step between the two is a bridge that no cut divides.
 inline std::vector<double> bothSidesOf(const std::vector<double>& samples, const std::vector<double>& joints,
                                        double apart) {
-  if (samples.size() < 2) return samples;
   std::vector<double> sides;
-  for (const double at : samples) {
-    const bool isJoint = at > samples.front() && at < samples.back() && std::ranges::binary_search(joints, at);
-    const double before = at - apart, after = at + apart;
-    if (!isJoint || !(before > sides.back() && before < at && after > at)) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double at = samples[i], before = at - apart, after = at + apart;
+    // A pair may not come nearer to the samples beside it than its sides are to each other.
+    const bool inside = i > 0 && i + 1 < samples.size() && before - samples[i - 1] >= 2 * apart &&
+                        samples[i + 1] - after >= 2 * apart && before < at && at < after;
+    if (inside && std::ranges::binary_search(joints, at)) {
+      sides.push_back(before);
+      sides.push_back(after);
+    } else {
       sides.push_back(at);
-      continue;
     }
-    sides.push_back(before);
-    sides.push_back(after);
   }
-  // A pair may not come nearer to the next sample than to each other.
-  std::vector<double> kept{sides.front()};
-  for (std::size_t i = 1; i < sides.size(); ++i)
-    if (sides[i] - kept.back() >= 2 * apart || i + 1 == sides.size()) kept.push_back(sides[i]);
-  if (kept.size() > 2 && kept.back() - kept[kept.size() - 2] < 2 * apart) kept.erase(kept.end() - 2);
-  return kept;
+  return sides;
 }
 
 /// The inner breaks of `knots` of at least multiplicity `least`, increasing.

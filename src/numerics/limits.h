@@ -47,3 +47,19 @@ inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 18;
 inline constexpr WorkLimit kPlainNetWork{std::int64_t{1} << 22, 4096};
 
 }  // namespace velm::detail::limits
+
+// Fits of curves through samples of a trace (poly/cubic_fit.h): a curve on a surface, the plain stand-in of a
+// rational curve. The elements are the samples that a fit starts from.
+namespace velm::detail::limits {
+
+/// The most samples that a fit may take, for each that it starts from: on a surface, on two nets (where each sample
+/// walks to the nearest point of the other side), and for a rational curve.
+inline constexpr std::size_t kMostFitSamplesPerFirst = 1024;
+inline constexpr std::size_t kMostMeanFitSamplesPerFirst = 64;
+/// The work of a fit: looks at distinct points of the trace, a look at eight points of the fit counting as one. On two
+/// nets, every point that either net evaluates counts, the walks to the nearest point included.
+inline constexpr WorkLimit kCurveOnSurfaceFitWork{0, 5000};
+inline constexpr WorkLimit kCurveOnTwoNetsFitWork{0, 4000};
+inline constexpr WorkLimit kRationalCurveFitWork{0, 50 * 1024};
+
+}  // namespace velm::detail::limits

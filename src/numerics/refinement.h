@@ -48,10 +48,16 @@ struct RefinementGoal {
   double tolerance = 0;
   /// How fast the error of the interpolation falls with the length of a step: as its power `order`.
   int order = 4;
-  /// No step is cut into parts shorter than this. A step too short to be cut in two is a bridge: where the exact thing
-  /// jumps, as an offset does across a corner of its reference, no approximation follows it, and the one that crosses
-  /// it over such a step is not held to the tolerance there.
+  /// No step is cut into parts shorter than this. A step too short to be cut in two is a bridge.
   double shortest = 0;
+  /// Whether a bridge is held to the tolerance. Where the exact thing jumps, as an offset does across a corner of its
+  /// reference, no approximation follows it, and one that crosses the jump over a bridge may be let off there, if
+  /// its user says so; otherwise a bridge that misses stalls the refinement.
+  bool excusesBridges = false;
+  /// Once some step misses, every step whose error exceeds this share of the target is cut too, each into parts that
+  /// bring it within that share. An interpolation whose steps share their tangents (a spline through samples) moves
+  /// the error of a step when its neighbour is cut, and cutting only where it misses would chase that step by step.
+  double alongShare = 1;
   /// The most samples along one parameter, and for a surface in all.
   std::size_t mostAlong = std::numeric_limits<std::size_t>::max();
   std::size_t mostInAll = std::numeric_limits<std::size_t>::max();
@@ -223,17 +229,17 @@ Refinement refineSteps(SampleSteps& steps, const RefinementGoal& goal, Budget& b
   StepErrors errors{std::vector<double>(steps.steps(), kUnknown), std::vector<double>(steps.steps(), kUnknown)};
   Progress progress;
   for (;;) {
-    for (std::size_t i = 0; i < steps.steps(); ++i)
+    for (std::size_t i = 0; goal.excusesBridges && i < steps.steps(); ++i)
       if (isBridge(steps, i, goal.shortest)) errors.check[i] = errors.confirm[i] = 0;
     if (!measure(steps, Density::Check, errors.check)) return {};
     double worst = greatest(errors.check);
     if (budget.spent()) return {RefinementOutcome::OutOfWork, worst};
     std::vector<int> parts(steps.steps(), 1);
-    bool misses = false;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-      if (!(errors.check[i] <= goal.target())) {
-        misses = true;
-        const int wanted = partsFor(errors.check[i], goal.target(), goal.order);
+    const bool misses = !std::ranges::all_of(errors.check, [&](double error) { return error <= goal.target(); });
+    const double along = goal.alongShare * goal.target();
+    for (std::size_t i = 0; misses && i < parts.size(); ++i)
+      if (!(errors.check[i] <= along)) {
+        const int wanted = partsFor(errors.check[i], along, goal.order);
         if (cuttable(steps, i, wanted, goal.shortest))
           parts[i] = wanted;
         else if (cuttable(steps, i, 2, goal.shortest))
@@ -243,12 +249,13 @@ Refinement refineSteps(SampleSteps& steps, const RefinementGoal& goal, Budget& b
       if (!measure(steps, Density::Confirm, errors.confirm)) return {};
       worst = std::max(worst, greatest(errors.confirm));
       if (budget.spent()) return {RefinementOutcome::OutOfWork, worst};
+      bool confirmed = true;
       for (std::size_t i = 0; i < parts.size(); ++i)
         if (!(errors.confirm[i] <= goal.tolerance)) {
-          misses = true;
+          confirmed = false;
           if (cuttable(steps, i, 2, goal.shortest)) parts[i] = partsFor(errors.confirm[i], goal.target(), goal.order);
         }
-      if (!misses) return {RefinementOutcome::Met, worst};
+      if (confirmed) return {RefinementOutcome::Met, worst};
     }
     if (std::ranges::all_of(parts, [](int count) { return count == 1; }) || progress.stalls(worst, steps.size()))
       return {RefinementOutcome::Stalled, worst};
@@ -310,18 +317,18 @@ struct CellErrors {
 
 /// Refines the samples `u` by `v` of a surface, as refineSteps() does a curve's. A step along u is cut where a line
 /// of samples shows it missing, and so is a step along v; a cell that misses inside while the lines around it do not
-/// is cut in the direction whose lines stray the more, or in both where neither does by far. Cuts go through the
-/// whole net, as its knots do.
+/// is cut in the direction whose lines stray the more, or in both where it strays far more than they do. Cuts go
+/// through the whole net, as its knots do.
 template <class Measure>
 Refinement refineCells(SampleSteps& u, SampleSteps& v, const RefinementGoal& goal, Budget& budget, Measure&& measure) {
   using namespace refinement;
   CellErrors check(u.size(), v.size()), confirm(u.size(), v.size());
   Progress progress;
-  // How many times as far off as the lines across it the lines along one direction of a cell must be for a miss
-  // inside it to be cut in that direction alone.
-  constexpr double kDominance = 4;
+  // How many times as far off as the lines around it a cell must be inside for a miss to count as its own.
+  constexpr double kMixed = 2;
   for (;;) {
     for (CellErrors* errors : {&check, &confirm}) {
+      if (!goal.excusesBridges) break;
       for (std::size_t i = 0; i < u.steps(); ++i)
         if (isBridge(u, i, goal.shortest)) {
           for (std::size_t j = 0; j < v.size(); ++j) errors->u(i, j) = 0;
@@ -362,10 +369,13 @@ Refinement refineCells(SampleSteps& u, SampleSteps& v, const RefinementGoal& goa
             misses = true;
             continue;
           }
+          // A miss that the lines around the cell account for is cut along the lines that stray the more; one that
+          // stands out amid the cell, the mixed part of the error, in both directions.
           const double inU = std::max(check.u(i, j), check.u(i, j + 1));
           const double inV = std::max(check.v(i, j), check.v(i + 1, j));
-          if (!(inV > kDominance * inU)) ask(u, partsU, i, error);
-          if (!(inU > kDominance * inV)) ask(v, partsV, j, error);
+          const bool mixed = !(error <= kMixed * std::max(inU, inV));
+          if (mixed || !(inU < inV)) ask(u, partsU, i, error);
+          if (mixed || !(inV < inU)) ask(v, partsV, j, error);
         }
     };
     cutMisses(check, goal.target());

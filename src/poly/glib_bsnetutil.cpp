@@ -51,14 +51,22 @@ VELMBSplineNetDef3D plainStandIn(const VELMBSplineNetDef3D& def) {
   const Gk_BSSurface3 surface{Gk_BSSurface3Def(def)};
   RefinementGoal goal;
   goal.tolerance = GLIB_Shared::GetTol();
-  goal.shortest = Gk_Def::FuzzKnot * std::max({1.0, def.span().uDomain().length(), def.span().vDomain().length()});
+  // The shortest step along a direction: the knot tolerance, or where the numbers of its parameter are coarser, a few
+  // dozen times their rounding.
+  const auto shortestOf = [](const Gk_Domain& range) {
+    constexpr double kRoundings = 64;
+    const double largest = std::max(std::abs(range.low()), std::abs(range.high()));
+    return std::max(Gk_Def::FuzzKnot, kRoundings * limits::kEpsilon * largest);
+  };
+  const double uShortest = shortestOf(def.span().uDomain()), vShortest = shortestOf(def.span().vDomain());
+  goal.shortest = std::min(uShortest, vShortest);
   goal.mostAlong = limits::kMostPlainNetSamplesAlong;
   goal.mostInAll = limits::kMostPlainNetSamples;
   // Where a direction may turn a corner, its tangents jump, and each side takes its own.
-  const auto samplesOf = [&](const Gk_Partition& knots) {
-    return bothSidesOf(breaksAndMiddles(knots), jointsOf(knots, knots.degree()), goal.shortest);
+  const auto samplesOf = [&](const Gk_Partition& knots, double shortest) {
+    return bothSidesOf(breaksAndMiddles(knots), jointsOf(knots, knots.degree()), shortest);
   };
-  SampleSteps u(samplesOf(def.uKnots())), v(samplesOf(def.vKnots()));
+  SampleSteps u(samplesOf(def.uKnots(), uShortest)), v(samplesOf(def.vKnots(), vShortest));
   if (u.size() < 2 || v.size() < 2) return {};
   const auto sample = [&](double s, double t) {
     Gk_Flat3 flat(3);  // a record of size 2 holds no twist

@@ -311,6 +311,7 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
   // Where the offset jumps, as across a corner of the reference, no net follows it, and the steps beside the corner
   // are cut no finer than the knots of a net can be told apart.
   goal.shortest = Gk_Def::FuzzKnot;
+  goal.excusesBridges = true;
   goal.mostAlong = limits::kMostOffsetSamplesAlong;
   goal.mostInAll = limits::kMostOffsetSamples;
   const auto exact = [&](double s, double t) { return m_offset.eval({s, t}); };

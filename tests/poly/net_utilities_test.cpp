@@ -274,7 +274,7 @@ TEST(NetUtil, GivesNoPlainNetForOneThatIsNoNumber) {
 }
 
 // The stand-in is plain to the last bit, so that converting it again changes nothing, also where uneven knots far from
-// 0 have the interpolation round its unit weights.
+// 0 would have an interpolation round its unit weights.
 TEST(NetUtil, GivesAPlainNetThatStaysPlain) {
   std::vector<SampleNet> nets;
   for (const SampleNet& net : sampleNets())
@@ -293,8 +293,15 @@ TEST(NetUtil, GivesAPlainNetThatStaysPlain) {
   for (const auto& [name, def] : nets) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(def.isWellFormed());
-    const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
-    ASSERT_GT(fit.uSize(), 0);
+    VELMBSplineNetDef3D fit;
+    const std::vector<Report> reports = reportsOf([&, &def = def] { fit = GLIB_BSNetUtil3(def).makeNonRat(); });
+    // A span of ten at 1.5e15 holds some forty numbers, too few to show the tolerance: that is reported and refused.
+    if (fit.uSize() == 0) {
+      EXPECT_TRUE(name.starts_with("far"));
+      EXPECT_EQ(reports.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(fit.isURational() || fit.isVRational());
     const VELMBSplineNetDef3D again = GLIB_BSNetUtil3(fit).makeNonRat();
     EXPECT_EQ(std::pair(again.uSize(), again.vSize()), std::pair(fit.uSize(), fit.vSize()));
