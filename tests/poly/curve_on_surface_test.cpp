@@ -303,19 +303,24 @@ struct CountedTrace {
   std::function<VELMPoint3D(double)> at;
   std::size_t calls = 0;
   std::set<double> seen;
+  velm::detail::Budget budget{0};
+  /// What a look at the trace costs, beyond the unit the fit charges for it.
+  std::int64_t extraCost = 0;
 
   velm::detail::FitRequest<3> request(double tol, std::size_t samples, std::size_t work) {
     velm::detail::FitRequest<3> request;
     request.trace = [this](double t) {
       ++calls;
       seen.insert(t);
+      budget.charge(extraCost);
       return at(t);
     };
     for (std::size_t i = 0; i < samples; ++i) request.params.push_back(static_cast<double>(i) / (samples - 1));
     request.range = {0, 1};
     request.tol = tol;
     request.maxSamples = 1000 * samples;
-    request.maxEvaluations = work;
+    budget = velm::detail::Budget(static_cast<std::int64_t>(work));
+    request.budget = &budget;
     return request;
   }
 };
@@ -357,8 +362,8 @@ TEST(CubicFit, StopsWithinItsWorkAndAnswersAMiss) {
     SCOPED_TRACE(testing::Message() << "cost " << cost);
     CountedTrace step;
     step.at = [](double t) { return VELMPoint3D(t, t < 1 / 3.0 ? 0 : 1, 0); };
+    step.extraCost = static_cast<std::int64_t>(cost) - 1;
     velm::detail::FitRequest<3> request = step.request(1e-6, 7, 5000);
-    if (cost > 1) request.work = [&] { return cost * step.calls; };
     const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(request);
     EXPECT_FALSE(fit.met);
     EXPECT_GT(fit.error, 1e-6);
