@@ -288,7 +288,7 @@ double Gk_OffsetFlattenCallback3::toleranceAt(const HermiteGrid& grid) const {
 }
 
 HermiteSample Gk_OffsetFlattenCallback3::sampleAt(double u, double v) const {
-  Gk_Flat3 flat(3);  // the twist, which a smaller record may not hold
+  Gk_Flat3 flat(2);
   m_offset.eval({u, v}, &flat);
   return {flat.derivative(0, 0), flat.derivative(1, 0), flat.derivative(0, 1), flat.derivative(1, 1)};
 }
