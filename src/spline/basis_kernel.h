@@ -143,8 +143,8 @@ class BasisOf {
     return static_cast<std::size_t>(3 * degree) +
            static_cast<std::size_t>(order + 1) * static_cast<std::size_t>(degree + 1);
   }
-  // Room for four rows up to degree 31.
-  static constexpr std::size_t kInlineSize = workSize(31, 3);
+  // Room for the five rows of a record of size 5 up to degree 31, on the stack.
+  static constexpr std::size_t kInlineSize = workSize(31, 4);
   // Room for every derivative up to the degree.
   static constexpr std::size_t kFixedSize = workSize(kDegree, kDegree);
 
@@ -364,7 +364,8 @@ class BasisRows {
   int m_degree = 0;
   int m_order = 0;
   int m_span = 0;
-  SmallBuffer<double, std::size_t{4} * 32> m_rows;
+  // As many rows as BasisOf keeps on the stack.
+  SmallBuffer<double, std::size_t{5} * 32> m_rows;
 };
 
 /// `knots`, once they are known to carry `entryCount` control entries. Throws when they do not.
