@@ -53,8 +53,7 @@ namespace velm::detail {
 /// The degree of a kernel that takes it from its partition.
 inline constexpr int kAnyDegree = 0;
 /// The highest degree with a kernel of its own, whose loops the compiler unrolls and whose numbers stay in registers.
-/// Models from other systems bring curves of degree 6 to 11 as often as cubics; each copy costs some tens of kilobytes
-/// of code.
+/// Models from other systems bring many curves of degree 6 to 11; each copy costs some tens of kilobytes of code.
 inline constexpr int kHighestUnrolledDegree = 12;
 
 /// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
