@@ -81,15 +81,15 @@ VELMHandle<BaseCurveOf<Dim>> BSCurve<Dim>::clone() const {
 
 // The point at t of a curve of that degree (see BasisOf), as one function whose work the compiler sees whole.
 template <int kDegree, class Point>
-[[gnu::flatten]] auto curvePoint(const Gk_Partition& knots, const Point* points, double t) {
+[[gnu::flatten, gnu::noinline]] auto curvePoint(const Gk_Partition& knots, const Point* points, double t) {
   const BasisOf<kDegree> basis(knots, t);
   return basis.combine(0, points + basis.firstEntry()).GetCoords();
 }
 
 // The record of the usual size, the point and two derivatives, likewise.
 template <int kDegree, int Dim>
-[[gnu::flatten]] void fillRecordOfThree(CurveDerivatives<Dim>& record, const Gk_Partition& knots,
-                                        const WeightPointOf<Dim>* points, double t) {
+[[gnu::flatten, gnu::noinline]] void fillRecordOfThree(CurveDerivatives<Dim>& record, const Gk_Partition& knots,
+                                                       const WeightPointOf<Dim>* points, double t) {
   const BasisOf<kDegree> basis(knots, t, 2);
   if (basis.order() == 2)
     fillPointAndTwoDerivatives(record, basis, points + basis.firstEntry());

@@ -53,8 +53,7 @@ namespace velm::detail {
 /// The degree of a kernel that takes it from its partition.
 inline constexpr int kAnyDegree = 0;
 /// The highest degree with a kernel of its own, whose loops the compiler unrolls and whose numbers stay in registers.
-/// Models from other systems bring curves of degree 6 to 11 as often as cubics; each copy costs some tens of kilobytes
-/// of code.
+/// Models from other systems bring many curves of degree 6 to 11; each copy costs some tens of kilobytes of code.
 inline constexpr int kHighestUnrolledDegree = 12;
 
 /// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
@@ -143,8 +142,8 @@ class BasisOf {
     return static_cast<std::size_t>(3 * degree) +
            static_cast<std::size_t>(order + 1) * static_cast<std::size_t>(degree + 1);
   }
-  // Room for four rows up to degree 31.
-  static constexpr std::size_t kInlineSize = workSize(31, 3);
+  // Room for the five rows of a record of size 5 up to degree 31, on the stack.
+  static constexpr std::size_t kInlineSize = workSize(31, 4);
   // Room for every derivative up to the degree.
   static constexpr std::size_t kFixedSize = workSize(kDegree, kDegree);
 
@@ -364,7 +363,8 @@ class BasisRows {
   int m_degree = 0;
   int m_order = 0;
   int m_span = 0;
-  SmallBuffer<double, std::size_t{4} * 32> m_rows;
+  // As many rows as BasisOf keeps on the stack.
+  SmallBuffer<double, std::size_t{5} * 32> m_rows;
 };
 
 /// `knots`, once they are known to carry `entryCount` control entries. Throws when they do not.

@@ -57,10 +57,10 @@ template <class Work>
   });
 }
 
-/// The homogeneous point of a net of those degrees (see NetPatch). Each pair of degrees is a function of its own, whose
-/// work the compiler sees whole.
-template <int kUDegree, int kVDegree>
-[[gnu::flatten, gnu::noinline]] VELMWeightPoint3D patchPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+/// The homogeneous point of a net of those degrees (see NetPatch), or with `kCartesian` its Cartesian one, divided as
+/// GetCoords() divides. Each pair of degrees is a function of its own, whose work the compiler sees whole.
+template <bool kCartesian, int kUDegree, int kVDegree>
+[[gnu::flatten, gnu::noinline]] auto patchPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
   // Half of a homogeneous point: x and y, or z and the weight.
   using Pair = double __attribute__((vector_size(2 * sizeof(double))));
   const NetPatch<kUDegree, kVDegree> patch(def, uv);
@@ -73,12 +73,26 @@ template <int kUDegree, int kVDegree>
       for (int h = 0; h < 2; ++h) alongV[h] += Pair{points[c][2 * h], points[c][2 * h + 1]} * vFactors[c];
     for (int h = 0; h < 2; ++h) sum[h] += alongV[h] * uFactors[r];
   }
-  return {{sum[0][0], sum[0][1], sum[1][0]}, sum[1][1], false};
+  if constexpr (kCartesian) {
+    const double weight = sum[1][1] == 0 ? 1 : sum[1][1];
+    const Pair xy = sum[0] / weight;
+    return VELMPoint3D(xy[0], xy[1], sum[1][0] / weight);
+  } else {
+    return VELMWeightPoint3D({sum[0][0], sum[0][1], sum[1][0]}, sum[1][1], false);
+  }
 }
 
+/// The homogeneous point at uv.
 inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
   return withNetDegrees(def, [&](auto uDegree, auto vDegree) {
-    return patchPoint<decltype(uDegree)::value, decltype(vDegree)::value>(def, uv);
+    return patchPoint<false, decltype(uDegree)::value, decltype(vDegree)::value>(def, uv);
+  });
+}
+
+/// The Cartesian point at uv: netPoint(def, uv).GetCoords().
+inline VELMPoint3D netCartesianPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  return withNetDegrees(def, [&](auto uDegree, auto vDegree) {
+    return patchPoint<true, decltype(uDegree)::value, decltype(vDegree)::value>(def, uv);
   });
 }
 

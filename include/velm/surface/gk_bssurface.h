@@ -36,8 +36,9 @@ VELM_BEGIN_HIDING_OVERLOADS
 /// A B-spline surface, rational or not. It owns a copy of the net that it is made from.
 ///
 /// A periodic direction wraps; any other extrapolates outside the knots. A derivative record of size n receives the
-/// derivatives of total order below n, and zeros beyond. A net that cannot be evaluated throws Gk_Exception "Bad data"
-/// from eval(), invert() and snapToPoint().
+/// derivatives of total order below n, and zeros beyond; where the weight is 0 there are none, which is reported, and
+/// the record stays as it was, as Gk_Flat3::extractDeriv() leaves it. A net that cannot be evaluated throws
+/// Gk_Exception "Bad data" from eval(), invert() and snapToPoint().
 class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def {
  public:
   Gk_BSSurface3() : Gk_BSSurface3(Gk_BSSurface3Def()) {}
