@@ -5,6 +5,7 @@
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBSCurve.h>
 #include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_cone.h>
 #include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_sweptsurface.h>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "surface/descent.h"
@@ -74,8 +76,20 @@ class Ground final : public OffsetVisitor {
     m_kind = Gk_SurfaceType3::Torus;
     m_middle = {0, def.type() == Gk_Torus3Def::Lemon ? Gk_Def::VELMPI : 0};
   }
-  void doCallback(const Gk_Cone3Def&, bool) override { m_kind = Gk_SurfaceType3::Cone; }
-  void doCallback(const Gk_Ellipsoid3Def&, bool) override { m_kind = Gk_SurfaceType3::Ellipsoid; }
+  void doCallback(const Gk_Cone3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::Cone;
+    m_fromGround = getMap();
+    // The normal turns over at the apex, where the sections shrink to nothing.
+    if (const double widening = def.inclineScale() * def.halfSine() / def.majorRadius();
+        def.halfSine() != 0 && std::isfinite(1 / widening))
+      m_apex = -1 / widening;
+  }
+  void doCallback(const Gk_Ellipsoid3Def&, bool) override {
+    m_kind = Gk_SurfaceType3::Ellipsoid;
+    // From pole to pole; beyond them, v only comes back over the other half.
+    m_extent = {Gk_Domain(), Gk_Domain(-Gk_Def::VELMPI / 2, Gk_Def::VELMPI / 2, Gk_Def::FuzzKnot)};
+    m_extent.apply(getMap());
+  }
   void doCallback(const Gk_BSSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::BSpline;
     m_net = &def.getData();
@@ -122,7 +136,8 @@ class Ground final : public OffsetVisitor {
   }
 
   /// The values at which the ground's spans meet, in the parameters of the outermost offset, by their direction there:
-  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one; none for other grounds.
+  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one, and the apex of a cone; none
+  /// for other grounds.
   std::array<std::vector<double>, 2> knotLines() const {
     std::array<std::vector<double>, 2> lines;
     const auto add = [&](int direction, double value) {
@@ -141,6 +156,8 @@ class Ground final : public OffsetVisitor {
         const Gk_Partition knots = curve->partition({});
         for (const Gk_BreakPt& knot : knots.breaks()) add(0, toCurve.invert(knot.value()));
       }
+    } else if (m_apex) {
+      add(0, *m_apex);
     }
     return lines;
   }
@@ -181,6 +198,8 @@ class Ground final : public OffsetVisitor {
   Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
+  /// The apex of a cone, in its u.
+  std::optional<double> m_apex;
   Gk_Span m_extent;
   bool m_endsInU = false, m_endsInV = false;
   /// The net of a B-spline ground, which the surface holds, and the map from the ground's parameters to the outermost
