@@ -24,6 +24,6 @@ namespace velm::detail::limits {
 inline constexpr double kOffsetFootShare = 1e-9;
 /// The search of an offset's cells for the nearest foot. A unit is one evaluation of the offset's point; an element is
 /// one of the cells that the search starts from, between the reference's knots, seams and apex.
-inline constexpr WorkLimit kOffsetInversionWork{1 << 17, 1 << 9};
+inline constexpr WorkLimit kOffsetInversionWork{1 << 17, 1 << 6};
 
 }  // namespace velm::detail::limits

@@ -356,3 +356,26 @@ TEST(OffsetInversion, FindsAFootOnTheCreaseAlongAKnotLineOfANet) {
           }
   }
 }
+
+// Both halves of a cone, on either side of its apex, have an offset, and the one just across the apex may be the
+// nearer to a point about a size away.
+TEST(OffsetInversion, FindsTheFootAcrossTheApexOfACone) {
+  const VELMEllipseDef3D circle(VELMPoint3D(1, -2, 0.5), kX * 3, kY * 3);
+  const Gk_BaseSurface3Handle cone = new Gk_Cone3(circle, 0.8, 0.6, 2, false);
+  const Gk_Span span({-6, 1}, kTurn);
+  const double size = sizeOver(*cone, span);
+  const VELMPoint3D apex = cone->eval({-2.5, 0});
+  for (const double share : {0.03, -0.03, 0.1, -0.1}) {
+    const Gk_OffsetSurface3 offset(cone, share * size);
+    for (const double polar : {0.3, 1.3, 1.5, 1.7, 1.9, 2.8})
+      for (const double azimuth : {0.0, 2.0, 4.0})
+        for (const double far : {0.5, 1.0}) {
+          SCOPED_TRACE(testing::Message() << share << ", " << polar << ", " << azimuth << ", " << far);
+          const VELMPoint3D direction(std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth),
+                                      std::cos(polar));
+          const VELMPoint3D point = apex + direction * (far * size);
+          EXPECT_LE(offset.eval(offset.invert(point)).DistanceTo(point),
+                    bruteDistance(offset, span, point) + tolerance(size, point));
+        }
+  }
+}
