@@ -162,6 +162,11 @@ class Ground final : public OffsetVisitor {
     return lines;
   }
 
+  /// The net of a B-spline ground, which the surface holds; else null.
+  const VELMBSplineNetDef3D* net() const { return m_net; }
+  /// A pair of the outermost offset's parameters in those of the ground's net.
+  VELMPoint2D onNet(const VELMPoint2D& uv) const { return m_fromGround.invert(uv); }
+
   /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
   const Gk_Span& extent() const { return m_extent; }
   /// The part of the parameters that holds the surface: the extent where the ground ends there, else all of them.

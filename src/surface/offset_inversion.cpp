@@ -69,11 +69,12 @@ double hullDistance(const std::array<VELMPoint3D, N>& points) {
 
 /// The foot of `point` on `offset` downhill from `start`, without leaving `span`: a descent, then Newton's method for
 /// the last digits while it comes nearer. Where the offset runs fast around a sharp bend, the last digits need steps
-/// far shorter than any tolerance on the parameters, so only the distance says when to stop.
+/// far shorter than any tolerance on the parameters, so only the distance says when to stop. Each evaluation is
+/// charged to `budget`, unless that is null; the steps of both are bounded in number anyway.
 SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& point, const VELMPoint2D& start,
-                        const Gk_Span& span, Budget& budget) {
+                        const Gk_Span& span, Budget* budget) {
   const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) {
-    budget.charge(kRecordCost);
+    if (budget) budget->charge(kRecordCost);
     offset.eval(uv, &flat);
   };
   SurfacePlace place = descendToFoot(point, start, span, Gk_Def::FuzzReal, eval);
@@ -95,17 +96,18 @@ SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& poin
   return place;
 }
 
-/// The search over cells of the offset's parameters for the foot of one point: branch and bound.
+/// The search over cells of the offset's parameters for the foot of one point: branch and bound, nearest bound first.
 ///
 /// The offset is smooth over each cell, which lies between the reference's knots, seams and apex. Three by three
 /// samples of a cell are the control points of a Bernstein polynomial whose hull holds it, and which strays from the
-/// offset by a second-order share of the cell, estimated from the samples' second differences: the hull's distance less
-/// that stray bounds the distance from below. A cell is dropped where that bound is no nearer than the best foot so
-/// far, less the tolerance; else searched downhill where a sample is nearer than the best, and halved across its longer
-/// side.
+/// offset by a second-order share of the cell, estimated from the samples' second differences and checked between
+/// them: the hull's distance less that stray bounds the distance from below, and the bound closes in on the distance
+/// as the square of the cell's size. A cell is dropped where that bound is no nearer than the best foot so far, less
+/// the tolerance; else searched downhill where its nearest sample is within its length of the best, and halved
+/// across the direction in which it bends more.
 class CellSearch {
  public:
-  /// `whole` is the span that the cells cover.
+  /// `whole` is the span that the cells cover, and `startingCells` their number.
   CellSearch(const Gk_OffsetSurface3& offset, const VELMPoint3D& point, const SurfacePlace& best, double tolerance,
              const Gk_Span& whole, std::int64_t startingCells)
       : m_offset(offset),
@@ -131,19 +133,9 @@ class CellSearch {
 
   const SurfacePlace& best() const { return m_best; }
 
-  SurfacePlace footIn(const Gk_Span& span, const VELMPoint2D& start) {
-    return footWithin(m_offset, m_point, start, span, m_budget);
-  }
-
+ private:
   void offer(const SurfacePlace& place) {
     if (place.distance < m_best.distance) m_best = place;
-  }
-
- private:
-  double distanceAt(const VELMPoint2D& uv) {
-    m_budget.charge();
-    const double distance = m_offset.eval(uv).DistanceTo(m_point);
-    return std::isnan(distance) ? kInfinity : distance;
   }
 
   bool isDropped(double bound) const { return std::max(bound, 0.0) >= m_best.distance - m_tolerance; }
@@ -202,7 +194,7 @@ class CellSearch {
     offer({uvs[nearest], nearer});
     if (isDropped(bound)) return;
     if (nearer < m_best.distance + std::max(runU, runV)) {
-      offer(footIn(span, uvs[nearest]));
+      offer(footWithin(m_offset, m_point, uvs[nearest], span, &m_budget));
       if (isDropped(bound)) return;
     }
     // The bound falls short of the distance by the bend of the cell, so the direction that bends more is halved; of
@@ -243,6 +235,33 @@ std::vector<double> cutsOf(const Gk_Domain& range, const std::vector<double>& li
   return cuts;
 }
 
+/// Whether no point of the offset over `cell` can come nearer to `point` than `reach`, for the ground's control
+/// points over the knot span that holds the cell, whose box holds the ground there, all lie farther than `reach` plus
+/// the distance. Only a B-spline ground with positive weights tells; `cell` must lie within one knot span.
+bool isOutOfReach(const Ground& ground, const Gk_Span& cell, const VELMPoint3D& point, double reach) {
+  const VELMBSplineNetDef3D* net = ground.net();
+  if (!net || !net->isWellFormed()) return false;
+  const VELMPoint2D middle = ground.onNet((cell.low() + cell.high()) / 2);
+  std::array<int, 2> first{}, last{};
+  for (int d = 0; d < 2; ++d) {
+    const Gk_Partition& knots = d == 0 ? net->uKnots() : net->vKnots();
+    int from = knots.begin();
+    while (from + 1 < knots.end() && knots.brk(from + 1) <= middle[d]) ++from;
+    first[d] = knots.knotIndex(from) - knots.degree() + 1;
+    last[d] = knots.knotIndex(from) + 1;
+  }
+  VELMBox3D box;
+  for (int i = first[0]; i <= last[0]; ++i)
+    for (int j = first[1]; j <= last[1]; ++j) {
+      const VELMWeightPoint3D& control = net->controlPoint(i, j);
+      if (!(control.GetWeight() > 0) || !control.IsFinite()) return false;
+      box.ExtendTo(control.GetCoords());
+    }
+  VELMPoint3D gap;
+  for (int c = 0; c < 3; ++c) gap[c] = std::max({box.low()[c] - point[c], point[c] - box.high()[c], 0.0});
+  return gap.Length() >= reach + std::abs(ground.distance());
+}
+
 }  // namespace
 
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
@@ -257,13 +276,14 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const Gk_Span held = whole.intersection(bounds);
   const auto rangeOf = [&](int d) -> const Gk_Domain& { return d == 0 ? whole.uDomain() : whole.vDomain(); };
 
-  // A pair of the surface, or of a periodic range brought into it; none for a pair beyond an end.
+  // A pair of the surface, or one beyond a periodic range brought into it; none for a pair beyond an end.
   const auto proper = [&](const VELMPoint2D& uv) -> std::optional<VELMPoint2D> {
     if (!uv.IsFinite()) return std::nullopt;
     VELMPoint2D inside = uv;
     for (int d = 0; d < 2; ++d) inside[d] = rangeOf(d).principalParam(uv[d]);
     if (inside[0] == uv[0] && inside[1] == uv[1]) return uv;
-    if (!(eval(inside).DistanceTo(eval(uv)) <= kRoundingShare * (1 + point.Length()))) return std::nullopt;
+    const VELMPoint3D there = eval(uv);
+    if (!(eval(inside).DistanceTo(there) <= kRoundingShare * (point.Length() + there.Length()))) return std::nullopt;
     return inside;
   };
   const auto distanceTo = [&](const VELMPoint2D& uv) {
@@ -281,12 +301,11 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
   SurfacePlace best{{}, kInfinity};
   const auto settled = [&] { return best.distance <= std::max(nearestPossible, 0.0) + rounding; };
-  Budget polishing(limits::kOffsetInversionWork, 0);
   const auto polish = [&](const VELMPoint2D& start) {
     const std::optional<VELMPoint2D> from = proper(start);
     if (!from) return;
     if (const double distance = distanceTo(*from); distance < best.distance) best = {*from, distance};
-    if (const SurfacePlace foot = footWithin(*this, point, *from, held, polishing); foot.distance < best.distance)
+    if (const SurfacePlace foot = footWithin(*this, point, *from, held, nullptr); foot.distance < best.distance)
       best = foot;
   };
   polish(groundFoot);
@@ -313,8 +332,11 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       slowest = std::min(slowest, (d == 0 ? tangents.uDeriv() : tangents.vDeriv()).Length());
     }
     const double spread = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
+    // Along each line, the foot lies within the reach of where the line crosses the section through the centre, and
+    // that crossing within the section's spread of the centre's; the other half of a cone, past its apex, lies twice
+    // the distance further.
     const double width = (2 * reach + spread + 2 * std::abs(ground.distance())) / slowest;
-    const double half = std::isfinite(width) ? width : 1 / Gk_Def::FuzzReal;
+    const double half = std::isfinite(width) ? width : 1 + std::abs(centre[d]);
     ranges[d] = Gk_Domain(centre[d] - half, centre[d] + half, 0);
   }
   const std::array<std::vector<double>, 2> lines = ground.knotLines();
@@ -334,11 +356,13 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   CellSearch search(*this, point, best, tolerance, searched, count(cuts[0]) * count(cuts[1]));
   for (std::size_t i = 0; i + 1 < cuts[0].size(); ++i)
     for (std::size_t j = 0; j + 1 < cuts[1].size(); ++j)
-      search.add({{cuts[0][i], cuts[0][i + 1], 0}, {cuts[1][j], cuts[1][j + 1], 0}});
+      if (const Gk_Span cell({cuts[0][i], cuts[0][i + 1], 0}, {cuts[1][j], cuts[1][j + 1], 0});
+          !isOutOfReach(ground, cell, point, best.distance))
+        search.add(cell);
   VELM_CHECK(search.run(), "the inversion of an offset surface ran out of work");
   // The search's foot may have stopped on the side of a cell.
   SurfacePlace found = search.best();
-  if (const SurfacePlace foot = footWithin(*this, point, found.uv, held, polishing); foot.distance < found.distance)
+  if (const SurfacePlace foot = footWithin(*this, point, found.uv, held, nullptr); foot.distance < found.distance)
     found = foot;
   return finishInversion(*this, found.uv, flat);
 }
