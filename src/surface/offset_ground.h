@@ -64,10 +64,12 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_SweptSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Swept;
     keepProfile(def.SweptCurve());
+    m_motion = {VELMPoint3D(), def.direction()};
   }
   void doCallback(const Gk_SpunSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Spun;
     keepProfile(def.RevolvedCurve());
+    m_motion = {def.axis().rootPoint(), def.axis().direction().Normalize()};
     Gk_Domain inUse = def.getSpinCurveDomain();
     if (!inUse.isFinite() && def.spinCurve().IsValid()) inUse = def.RevolvedCurve()->principalRange();
     m_middle = {inUse.locate(0.5), 0};
@@ -162,10 +164,15 @@ class Ground final : public OffsetVisitor {
     return lines;
   }
 
+  Gk_SurfaceType3::Enum kind() const { return m_kind; }
   /// The net of a B-spline ground, which the surface holds; else null.
   const VELMBSplineNetDef3D* net() const { return m_net; }
-  /// A pair of the outermost offset's parameters in those of the ground's net.
-  VELMPoint2D onNet(const VELMPoint2D& uv) const { return m_fromGround.invert(uv); }
+  /// The profile of a spun or swept ground, whose parameter is the ground's u; else empty.
+  const VELMCurve3DHandle& profile() const { return m_profile; }
+  /// The motion of that profile: the root and unit direction of a spin's axis, or the direction of a sweep.
+  const std::array<VELMPoint3D, 2>& motion() const { return m_motion; }
+  /// A pair of the outermost offset's parameters in those of a B-spline, spun or swept ground, or of a cone.
+  VELMPoint2D onGround(const VELMPoint2D& uv) const { return m_fromGround.invert(uv); }
 
   /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
   const Gk_Span& extent() const { return m_extent; }
@@ -200,6 +207,7 @@ class Ground final : public OffsetVisitor {
   Gk_SurfaceType3::Enum m_kind = Gk_SurfaceType3::Other;
   /// The profile of a spun or swept ground, and the map to the ground's parameters.
   VELMCurve3DHandle m_profile;
+  std::array<VELMPoint3D, 2> m_motion;
   Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;

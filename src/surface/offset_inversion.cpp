@@ -37,6 +37,8 @@ constexpr double kNarrowShare = 1e-11;
 /// How many times the rounding of the point's coordinates the foot on the ground's normal line may fall short of the
 /// bound from the ground's foot, and still be taken.
 constexpr double kFastRounding = 4;
+/// The steps in each bounded direction over which the offset's size is measured.
+constexpr int kSizeSteps = 16;
 /// The samples along a bounded direction that measure how far an unbounded one must be searched.
 constexpr int kBandSamples = 17;
 
@@ -235,32 +237,114 @@ std::vector<double> cutsOf(const Gk_Domain& range, const std::vector<double>& li
   return cuts;
 }
 
-/// Whether no point of the offset over `cell` can come nearer to `point` than `reach`, for the ground's control
-/// points over the knot span that holds the cell, whose box holds the ground there, all lie farther than `reach` plus
-/// the distance. Only a B-spline ground with positive weights tells; `cell` must lie within one knot span.
-bool isOutOfReach(const Ground& ground, const Gk_Span& cell, const VELMPoint3D& point, double reach) {
-  const VELMBSplineNetDef3D* net = ground.net();
-  if (!net || !net->isWellFormed()) return false;
-  const VELMPoint2D middle = ground.onNet((cell.low() + cell.high()) / 2);
+/// The box of the control points of the knot span of a B-spline that holds `at`, in each of the directions that it
+/// has, which holds the spline over that span; none beyond the knots, or where a weight is not positive.
+template <class ControlPoint>
+std::optional<VELMBox3D> spanBox(const std::array<double, 2>& at, const std::array<const Gk_Partition*, 2>& directions,
+                                 ControlPoint controlPoint) {
   std::array<int, 2> first{}, last{};
   for (int d = 0; d < 2; ++d) {
-    const Gk_Partition& knots = d == 0 ? net->uKnots() : net->vKnots();
-    int from = knots.begin();
-    while (from + 1 < knots.end() && knots.brk(from + 1) <= middle[d]) ++from;
-    first[d] = knots.knotIndex(from) - knots.degree() + 1;
-    last[d] = knots.knotIndex(from) + 1;
+    if (!directions[d]) continue;
+    const Gk_Partition& along = *directions[d];
+    if (!(along.brk(along.begin()) <= at[d] && at[d] <= along.brk(along.end()))) return std::nullopt;
+    int from = along.begin();
+    while (from + 1 < along.end() && along.brk(from + 1) <= at[d]) ++from;
+    first[d] = along.knotIndex(from) - along.degree() + 1;
+    last[d] = along.knotIndex(from) + 1;
   }
   VELMBox3D box;
   for (int i = first[0]; i <= last[0]; ++i)
     for (int j = first[1]; j <= last[1]; ++j) {
-      const VELMWeightPoint3D& control = net->controlPoint(i, j);
-      if (!(control.GetWeight() > 0) || !control.IsFinite()) return false;
+      const VELMWeightPoint3D& control = controlPoint(i, j);
+      if (!(control.GetWeight() > 0) || !control.IsFinite()) return std::nullopt;
       box.ExtendTo(control.GetCoords());
     }
+  return box;
+}
+
+double distanceToBox(const VELMBox3D& box, const VELMPoint3D& point) {
   VELMPoint3D gap;
   for (int c = 0; c < 3; ++c) gap[c] = std::max({box.low()[c] - point[c], point[c] - box.high()[c], 0.0});
-  return gap.Length() >= reach + std::abs(ground.distance());
+  return gap.Length();
 }
+
+/// Hands over the definition of a B-spline profile, which shares the curve's storage.
+class SplineVisitor final : public VELMCurveCallback3D {
+ public:
+  void doCallback(const VELMBSCurveDef3D& def) override { m_def = def; }
+  void doCallback(const VELMSPCurveDef3D&) override {}
+  void doCallback(const VELMIntersectionCurveDef3D&) override {}
+  void doCallback(const VELMEllipseDef3D&) override {}
+  void doCallback(const VELMLineDef3D&) override {}
+  void doDefaultCallback(const VELMBaseCurve3D*) override {}
+
+  const VELMBSCurveDef3D& def() const { return m_def; }
+
+ private:
+  VELMBSCurveDef3D m_def;
+};
+
+/// Bounds below which the ground over a cell comes no nearer to a point, from the box of the control points of the knot
+/// span that holds the cell. Only a B-spline ground, or the spin or sweep of a B-spline profile, with positive weights,
+/// tells; elsewhere the bound is 0.
+class GroundReach {
+ public:
+  explicit GroundReach(const Ground& ground) : m_ground(ground) {
+    if (!ground.net() && ground.profile().IsValid() && ground.profile()->getBase().IsValid()) {
+      SplineVisitor visitor;
+      ground.profile()->getBase()->traverse(&visitor);
+      m_profile = visitor.def();
+    }
+  }
+
+  /// `cell` lies within one of the ground's knot spans.
+  double distanceFrom(const Gk_Span& cell, const VELMPoint3D& point) const {
+    const VELMPoint2D low = m_ground.onGround(cell.low()), high = m_ground.onGround(cell.high());
+    const VELMPoint2D middle = (low + high) / 2;
+    if (const VELMBSplineNetDef3D* net = m_ground.net()) {
+      if (!net->isWellFormed()) return 0;
+      const std::optional<VELMBox3D> box =
+          spanBox({middle[0], middle[1]}, {&net->uKnots(), &net->vKnots()},
+                  [&](int i, int j) -> const VELMWeightPoint3D& { return net->controlPoint(i, j); });
+      return box ? distanceToBox(*box, point) : 0;
+    }
+    if (m_profile.isPeriodic() || m_profile.controlPoints().size() == 0 || !m_profile.isWellFormed()) return 0;
+    const double t = m_ground.profile()->getMap().apply(middle[0]);
+    const std::optional<VELMBox3D> box =
+        spanBox({t, 0}, {&m_profile.knots(), nullptr},
+                [&](int i, int) -> const VELMWeightPoint3D& { return m_profile.controlPoint(i); });
+    if (!box) return 0;
+    const auto& [root, direction] = m_ground.motion();
+    if (m_ground.kind() == Gk_SurfaceType3::Swept) {
+      // The box, moved along the sweep over the cell.
+      VELMBox3D swept;
+      for (const double v : {low[1], high[1]}) {
+        swept.ExtendTo(box->low() + direction * v);
+        swept.ExtendTo(box->high() + direction * v);
+      }
+      return distanceToBox(swept, point);
+    }
+    // A point of the spin lies at a height along the axis and a distance from it that some point of the box has
+    // too; the distance between two points is at least that between their heights and their distances from the axis.
+    const auto heightAndRadius = [&](const VELMPoint3D& at) {
+      const double height = (at - root) * direction;
+      return std::array{height, (at - root - direction * height).Length()};
+    };
+    double lowest = kInfinity, highest = -kInfinity, widest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const VELMPoint3D at((corner & 1 ? box->high() : box->low())[0], (corner & 2 ? box->high() : box->low())[1],
+                           (corner & 4 ? box->high() : box->low())[2]);
+      const auto [height, radius] = heightAndRadius(at);
+      lowest = std::min(lowest, height), highest = std::max(highest, height), widest = std::max(widest, radius);
+    }
+    const auto [height, radius] = heightAndRadius(point);
+    return std::hypot(std::max({lowest - height, height - highest, 0.0}), std::max(radius - widest, 0.0));
+  }
+
+ private:
+  const Ground& m_ground;
+  VELMBSCurveDef3D m_profile;
+};
 
 }  // namespace
 
@@ -345,8 +429,12 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   // The tolerance is a share of the offset's size, and never finer than the point's rounding. Across an unbounded
   // direction, the size is that of the section through the centre of the band.
   VELMBox3D box;
-  for (const double u : whole.uDomain().isFinite() ? cuts[0] : std::vector<double>{centre[0]})
-    for (const double v : whole.vDomain().isFinite() ? cuts[1] : std::vector<double>{centre[1]})
+  const auto sizeSteps = [&](int d) {
+    if (!rangeOf(d).isFinite()) return std::vector<double>{centre[d]};
+    return evenSteps(rangeOf(d), kSizeSteps);
+  };
+  for (const double u : sizeSteps(0))
+    for (const double v : sizeSteps(1))
       if (const VELMPoint3D place = eval({u, v}); place.IsFinite()) box.ExtendTo(place);
   const double size = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
   const double tolerance = limits::kOffsetFootShare * size + kRoundingShare * point.Length();
@@ -354,10 +442,12 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };
   const Gk_Span searched({cuts[0].front(), cuts[0].back(), 0}, {cuts[1].front(), cuts[1].back(), 0});
   CellSearch search(*this, point, best, tolerance, searched, count(cuts[0]) * count(cuts[1]));
+  // No place of the offset is nearer than the ground less the distance.
+  const GroundReach nearness(ground);
   for (std::size_t i = 0; i + 1 < cuts[0].size(); ++i)
     for (std::size_t j = 0; j + 1 < cuts[1].size(); ++j)
       if (const Gk_Span cell({cuts[0][i], cuts[0][i + 1], 0}, {cuts[1][j], cuts[1][j + 1], 0});
-          !isOutOfReach(ground, cell, point, best.distance))
+          nearness.distanceFrom(cell, point) - std::abs(ground.distance()) < best.distance)
         search.add(cell);
   VELM_CHECK(search.run(), "the inversion of an offset surface ran out of work");
   // The search's foot may have stopped on the side of a cell.
