@@ -77,6 +77,10 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_Torus3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Torus;
     m_middle = {0, def.type() == Gk_Torus3Def::Lemon ? Gk_Def::VELMPI : 0};
+    m_fromGround = getMap();
+    // A tube thicker than its spine crosses the axis where cos v = -R / r, and its normal turns over there.
+    if (const double share = def.base().majorRadius() / def.minorRadius(); share < 1)
+      m_axisCrossing = std::acos(-share);
   }
   void doCallback(const Gk_Cone3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Cone;
@@ -138,8 +142,8 @@ class Ground final : public OffsetVisitor {
   }
 
   /// The values at which the ground's spans meet, in the parameters of the outermost offset, by their direction there:
-  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one, and the apex of a cone; none
-  /// for other grounds.
+  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one, the apex of a cone and the
+  /// places where a torus crosses its axis; none for other grounds.
   std::array<std::vector<double>, 2> knotLines() const {
     std::array<std::vector<double>, 2> lines;
     const auto add = [&](int direction, double value) {
@@ -160,6 +164,8 @@ class Ground final : public OffsetVisitor {
       }
     } else if (m_apex) {
       add(0, *m_apex);
+    } else if (m_axisCrossing) {
+      for (const double v : {*m_axisCrossing, Gk_Def::VELM2PI - *m_axisCrossing}) add(1, v);
     }
     return lines;
   }
@@ -211,8 +217,8 @@ class Ground final : public OffsetVisitor {
   Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
-  /// The apex of a cone, in its u.
-  std::optional<double> m_apex;
+  /// The apex of a cone, in its u, and the first v at which a torus crosses its axis.
+  std::optional<double> m_apex, m_axisCrossing;
   Gk_Span m_extent;
   bool m_endsInU = false, m_endsInV = false;
   /// The net of a B-spline ground, which the surface holds, and the map from the ground's parameters to the outermost

@@ -200,7 +200,8 @@ std::vector<Case> netCases() {
   return cases;
 }
 
-/// Analytic surfaces of size about 10, over spans that hold their poles and the cone's apex.
+/// Analytic surfaces of size about 10, over spans that hold their poles, the cone's apex and the places where a torus
+/// crosses its axis.
 std::vector<Case> analyticCases() {
   const VELMPoint3D centre(1, -2, 0.5);
   const VELMEllipseDef3D circle(centre, kX * 3, kY * 3);
@@ -213,6 +214,8 @@ std::vector<Case> analyticCases() {
        new Gk_Ellipsoid3(centre, VELMPoint3D(4, 1, 0), VELMPoint3D(-0.5, 2, 0), kZ * 3),
        {kTurn, {-kPi / 2, kPi / 2}}},
       {"torus", new Gk_Torus3(circle, 1.2, false), {kTurn, kTurn}},
+      {"apple, which crosses its axis", new Gk_Torus3(circle, 4, true), {kTurn, kTurn}},
+      {"lemon, which crosses its axis", new Gk_Torus3(circle, 4, false), {kTurn, kTurn}},
   };
 }
 
