@@ -4,8 +4,10 @@
 
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBSCurve.h>
+#include <velm/surface/gk_boundedsurface.h>
 #include <velm/surface/gk_bssurface.h>
 #include <velm/surface/gk_cone.h>
+#include <velm/surface/gk_ellipsoid.h>
 #include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_sweptsurface.h>
@@ -59,6 +61,8 @@ class Ground final : public OffsetVisitor {
     addLevel(def);
     // A surface without a definition has nothing to tell, and may report a visit.
     if (m_wrapper->GetGkSurfaceType3() != Gk_SurfaceType3::Other) m_wrapper->traverse(this);
+    // The foot on a bounded surface is the one on the whole surface, held to the bounds: not the nearest of them.
+    if (dynamic_cast<const Gk_BoundedSurface3*>(m_wrapper->getBase().get())) m_roughFeet = true;
   }
   void doCallback(const VELMConstRadiusRBBlendDef&, bool) override { m_kind = Gk_SurfaceType3::RollingBallBlend; }
   void doCallback(const Gk_SweptSurface3Def& def, bool) override {
@@ -77,6 +81,7 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_Torus3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Torus;
     m_middle = {0, def.type() == Gk_Torus3Def::Lemon ? Gk_Def::VELMPI : 0};
+    m_roughFeet = !def.base().isCircle();
     m_fromGround = getMap();
     // A tube thicker than its spine crosses the axis where cos v = -R / r, and its normal turns over there.
     if (const double share = def.base().majorRadius() / def.minorRadius(); share < 1)
@@ -90,8 +95,12 @@ class Ground final : public OffsetVisitor {
         def.halfSine() != 0 && std::isfinite(1 / widening))
       m_apex = -1 / widening;
   }
-  void doCallback(const Gk_Ellipsoid3Def&, bool) override {
+  void doCallback(const Gk_Ellipsoid3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Ellipsoid;
+    const double radius = def.X().Length(), tolerance = Gk_Def::FuzzReal * radius;
+    m_roughFeet = std::abs(def.Y().Length() - radius) > tolerance || std::abs(def.Z().Length() - radius) > tolerance ||
+                  std::abs(def.X() * def.Y()) > tolerance * radius ||
+                  std::abs(def.Y() * def.Z()) > tolerance * radius || std::abs(def.Z() * def.X()) > tolerance * radius;
     // From pole to pole; beyond them, v only comes back over the other half.
     m_extent = {Gk_Domain(), Gk_Domain(-Gk_Def::VELMPI / 2, Gk_Def::VELMPI / 2, Gk_Def::FuzzKnot)};
     m_extent.apply(getMap());
@@ -109,6 +118,11 @@ class Ground final : public OffsetVisitor {
   }
   void doCallback(const Gk_Plane3Def&, bool) override { m_kind = Gk_SurfaceType3::Plane; }
   void doDefaultCallback(const Gk_BaseSurface3*) override {}
+
+  /// Whether footOf() gives the nearest foot of a point off the ground, and not only a foot nearby.
+  bool findsNearestFeet() const {
+    return !m_roughFeet && m_kind != Gk_SurfaceType3::Other && m_kind != Gk_SurfaceType3::RollingBallBlend;
+  }
 
   /// Whether the normal of the mirrored surface is the mirrored normal, because a mirror also reverses v.
   bool keepsSideInMirror() const {
@@ -219,6 +233,9 @@ class Ground final : public OffsetVisitor {
   VELMPoint2D m_middle;
   /// The apex of a cone, in its u, and the first v at which a torus crosses its axis.
   std::optional<double> m_apex, m_axisCrossing;
+  /// Whether the ground's own inversion of a point off it gives a foot nearby, not the nearest: that of an ellipsoid,
+  /// of a torus around an ellipse, and of a bounded surface.
+  bool m_roughFeet = false;
   Gk_Span m_extent;
   bool m_endsInU = false, m_endsInV = false;
   /// The net of a B-spline ground, which the surface holds, and the map from the ground's parameters to the outermost

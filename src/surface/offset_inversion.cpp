@@ -384,7 +384,9 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const double rounding = kFastRounding * kRoundingShare * (point.Length() + std::abs(along));
   const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
   SurfacePlace best{{}, kInfinity};
-  const auto settled = [&] { return best.distance <= std::max(nearestPossible, 0.0) + rounding; };
+  // Where the ground gives only a foot nearby, only a foot on the point settles it.
+  const double bound = ground.findsNearestFeet() ? std::max(nearestPossible, 0.0) : 0;
+  const auto settled = [&] { return best.distance <= bound + rounding; };
   const auto polish = [&](const VELMPoint2D& start) {
     const std::optional<VELMPoint2D> from = proper(start);
     if (!from) return;
@@ -427,7 +429,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const std::array<std::vector<double>, 2> cuts{cutsOf(ranges[0], lines[0]), cutsOf(ranges[1], lines[1])};
 
   // The tolerance is a share of the offset's size, and never finer than the point's rounding. Across an unbounded
-  // direction, the size is that of the section through the centre of the band.
+  // direction, the size is that of the section through the centre of the band, and never less than the distance.
   VELMBox3D box;
   const auto sizeSteps = [&](int d) {
     if (!rangeOf(d).isFinite()) return std::vector<double>{centre[d]};
@@ -436,7 +438,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   for (const double u : sizeSteps(0))
     for (const double v : sizeSteps(1))
       if (const VELMPoint3D place = eval({u, v}); place.IsFinite()) box.ExtendTo(place);
-  const double size = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
+  // Where both directions are unbounded, that is a point, and the distance stands for the size.
+  const double size = std::max(box.isEmpty() ? 0 : (box.high() - box.low()).Length(), reach);
   const double tolerance = limits::kOffsetFootShare * size + kRoundingShare * point.Length();
 
   const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };

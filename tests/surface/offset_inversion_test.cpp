@@ -382,3 +382,31 @@ TEST(OffsetInversion, FindsTheFootAcrossTheApexOfACone) {
         }
   }
 }
+
+// A bounded reference inverts a point beyond its bounds to its side, which is not the nearest place of its offset; an
+// ellipsoid to a place nearby. Neither gives a bound below which the offset cannot come, so the search takes over.
+TEST(OffsetInversion, FindsTheNearestFootOverReferencesWhoseOwnFootIsOnlyNearby) {
+  const Gk_Span bounds({0, 2}, {-1, 3}), globe(kTurn, {-kPi / 2, kPi / 2});
+  const struct {
+    const char* name;
+    Gk_BaseSurface3Handle surface;
+    Gk_Span span;
+  } cases[] = {
+      {"bounded plane", new Gk_BoundedSurface3(new Gk_Plane3({1, 2, 3}, {2, 0, 1}, {1, 3, -1}), bounds), bounds},
+      {"long ellipsoid", new Gk_Ellipsoid3({}, kX * 8, kY, kZ * 2), globe},
+  };
+  std::mt19937 random(8);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const auto& [name, surface, span] : cases)
+    for (const double distance : {0.5, -0.5, -1.5}) {
+      const Gk_OffsetSurface3 offset(surface, distance);
+      const double size = sizeOver(offset, span);
+      for (int k = 0; k < 40; ++k) {
+        const VELMPoint3D point = VELMPoint3D(9 * unit(random), 3 * unit(random), 4 * unit(random));
+        SCOPED_TRACE(testing::Message() << name << ", " << distance << ", " << point[0] << " " << point[1] << " "
+                                        << point[2]);
+        EXPECT_LE(offset.eval(offset.invert(point)).DistanceTo(point),
+                  bruteDistance(offset, span, point) + tolerance(size, point));
+      }
+    }
+}
