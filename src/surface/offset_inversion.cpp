@@ -314,7 +314,7 @@ class GroundReach {
         spanBox({t, 0}, {&m_profile.knots(), nullptr},
                 [&](int i, int) -> const VELMWeightPoint3D& { return m_profile.controlPoint(i); });
     if (!box) return 0;
-    const auto& [root, direction] = m_ground.motion();
+    const VELMPoint3D &root = m_ground.motion()[0], &direction = m_ground.motion()[1];
     if (m_ground.kind() == Gk_SurfaceType3::Swept) {
       // The box, moved along the sweep over the cell.
       VELMBox3D swept;
