@@ -43,9 +43,16 @@ constexpr int kSizeSteps = 16;
 constexpr int kBandSamples = 17;
 
 /// A rectangle of the offset's parameters, and a bound below which no place of the offset over it comes to the point.
+/// Its samples, relative to the point, row by row in u, hold those that it shares with the cell that it is half of;
+/// the others are not known yet.
 struct Cell {
+  using Samples = std::array<VELMPoint3D, kSamples * kSamples>;
+
   Gk_Span span;
   double bound;
+  Samples gaps;
+  std::array<bool, kSamples * kSamples> known{};
+
   bool operator<(const Cell& other) const { return bound > other.bound; }
 };
 
@@ -119,7 +126,7 @@ class CellSearch {
         m_narrow{kNarrowShare * whole.uDomain().length(), kNarrowShare * whole.vDomain().length()},
         m_budget(limits::kOffsetInversionWork, startingCells) {}
 
-  void add(const Gk_Span& span) { m_cells.push({span, -kInfinity}); }
+  void add(const Gk_Span& span) { m_cells.push({span, -kInfinity, {}, {}}); }
 
   /// Whether no cell is left; false where the work ran out first.
   bool run() {
@@ -128,7 +135,7 @@ class CellSearch {
       const Cell cell = m_cells.top();
       m_cells.pop();
       if (isDropped(cell.bound)) continue;
-      search(cell.span);
+      search(cell);
     }
     return true;
   }
@@ -142,25 +149,28 @@ class CellSearch {
 
   bool isDropped(double bound) const { return std::max(bound, 0.0) >= m_best.distance - m_tolerance; }
 
-  void search(const Gk_Span& span) {
+  void search(const Cell& cell) {
+    const Gk_Span& span = cell.span;
     for (int d = 0; d < 2; ++d) {
       const Gk_Domain& range = d == 0 ? span.uDomain() : span.vDomain();
       if (!(range.length() > 0 && range.length() < m_narrow[d])) continue;
       for (const double side : {range.low(), range.high()}) {
         const Gk_Domain line(side, side, 0);
-        m_cells.push({d == 0 ? Gk_Span(line, span.vDomain()) : Gk_Span(span.uDomain(), line), -kInfinity});
+        m_cells.push({d == 0 ? Gk_Span(line, span.vDomain()) : Gk_Span(span.uDomain(), line), -kInfinity, {}, {}});
       }
       return;
     }
     std::array<VELMPoint2D, kSamples * kSamples> uvs;
-    std::array<VELMPoint3D, kSamples * kSamples> gaps;
+    Cell::Samples gaps = cell.gaps;
     int nearest = 0;
     for (int i = 0; i < kSamples; ++i)
       for (int j = 0; j < kSamples; ++j) {
         const int k = i * kSamples + j;
         uvs[k] = {span.uDomain().locate(0.5 * i), span.vDomain().locate(0.5 * j)};
-        m_budget.charge();
-        gaps[k] = m_offset.eval(uvs[k]) - m_point;
+        if (!cell.known[k]) {
+          m_budget.charge();
+          gaps[k] = m_offset.eval(uvs[k]) - m_point;
+        }
         if (!gaps[k].IsFinite()) return;
         if (gaps[k].LengthSquared() < gaps[nearest].LengthSquared()) nearest = k;
       }
@@ -193,9 +203,10 @@ class CellSearch {
     const double bound = hullDistance(gaps) - kStrayMargin * stray;
     // A foot of the cell may lie within its size of the nearest sample.
     const double nearer = gaps[nearest].Length();
+    const bool improves = nearer < m_best.distance;
     offer({uvs[nearest], nearer});
     if (isDropped(bound)) return;
-    if (nearer < m_best.distance + std::max(runU, runV)) {
+    if (improves) {
       offer(footWithin(m_offset, m_point, uvs[nearest], span, &m_budget));
       if (isDropped(bound)) return;
     }
@@ -208,7 +219,16 @@ class CellSearch {
       if (!(range.low() < middle && middle < range.high())) continue;
       for (const bool upper : {false, true}) {
         const Gk_Domain half = upper ? Gk_Domain(middle, range.high(), 0) : Gk_Domain(range.low(), middle, 0);
-        m_cells.push({direction == 0 ? Gk_Span(half, span.vDomain()) : Gk_Span(span.uDomain(), half), bound});
+        Cell part{direction == 0 ? Gk_Span(half, span.vDomain()) : Gk_Span(span.uDomain(), half), bound, {}, {}};
+        // The half's first and last lines across the direction are lines of this cell's samples.
+        for (const int line : {0, 2})
+          for (int k = 0; k < kSamples; ++k) {
+            const int from = (upper ? 1 : 0) + line / 2;
+            const int to = direction == 0 ? line * kSamples + k : k * kSamples + line;
+            part.gaps[to] = direction == 0 ? at(from, k) : at(k, from);
+            part.known[to] = true;
+          }
+        m_cells.push(part);
       }
       return;
     }

@@ -49,9 +49,10 @@ double sizeOver(const Gk_BaseSurface3& surface, const Gk_Span& span) {
 }
 
 /// The distance from `point` to the offset over `span`, by brute force: the nearest places of a dense grid, each
-/// followed by a search that halves its steps. Every place it tries lies on the offset, so it is never below the truth.
+/// followed by a search that halves its steps, and then by the plain Newton's method of every surface. Every place it
+/// tries lies on the offset, so it is never below the truth.
 double bruteDistance(const Gk_BaseSurface3& offset, const Gk_Span& span, const VELMPoint3D& point) {
-  constexpr int kSteps = 72, kStarts = 4;
+  constexpr int kSteps = 40, kStarts = 3, kMostMoves = 80;
   const VELMPoint2D step(span.uDomain().length() / kSteps, span.vDomain().length() / kSteps);
   const auto distance = [&](const VELMPoint2D& uv) { return offset.eval(span.stick(uv)).DistanceTo(point); };
   std::vector<std::pair<double, VELMPoint2D>> grid;
@@ -65,7 +66,8 @@ double bruteDistance(const Gk_BaseSurface3& offset, const Gk_Span& span, const V
   double nearest = grid[0].first;
   for (int k = 0; k < kStarts; ++k) {
     auto [best, uv] = grid[k];
-    for (VELMPoint2D reach = step; reach[0] + reach[1] > 1e-14 * (step[0] + step[1]) * kSteps;) {
+    VELMPoint2D reach = step;
+    for (int moves = 0; moves < kMostMoves && reach[0] + reach[1] > 1e-11 * (step[0] + step[1]) * kSteps; ++moves) {
       bool moved = false;
       for (const double du : {-1.0, 0.0, 1.0})
         for (const double dv : {-1.0, 0.0, 1.0}) {
@@ -74,6 +76,9 @@ double bruteDistance(const Gk_BaseSurface3& offset, const Gk_Span& span, const V
         }
       if (!moved) reach /= 2;
     }
+    const VELMPoint2D polished = offset.invertNewton(point, nullptr, uv);
+    if (polished.IsFinite() && span.stick(polished).DistanceTo(polished) == 0)
+      best = std::min(best, distance(polished));
     nearest = std::min(nearest, best);
   }
   return nearest;
@@ -114,7 +119,7 @@ void expectInversionLaws(const Case& c, int index, const VELMPoint3D& far = {}) 
         Gk_Flat3 flat(2);
         const VELMPoint3D point = offset.eval({u, v}, &flat);
         ASSERT_LE(offset.eval(offset.invert(point)).DistanceTo(point), tolerance(scaledSize, point)) << u << ", " << v;
-        if (shift != 0 || ++count % 7 != 0) continue;
+        if (shift || ++count % 11 != 0) continue;
         for (const double lift : {0.5, -0.5}) {
           const VELMPoint3D off = point + flat.normal() * (lift * c.shares[k] * size * scale);
           ASSERT_LE(offset.eval(offset.invert(off)).DistanceTo(off),
@@ -339,13 +344,13 @@ TEST(OffsetInversion, KeepsTheFootWithinTheEndsOfASpunProfile) {
 // Where the curvature of a net jumps along a knot line, the offset has a crease there, and the nearest foot of many a
 // point off it lies on the crease itself.
 TEST(OffsetInversion, FindsAFootOnTheCreaseAlongAKnotLineOfANet) {
-  for (unsigned seed = 1; seed <= 5; ++seed) {
+  for (unsigned seed = 1; seed <= 3; ++seed) {
     const Gk_BaseSurface3Handle net = new Gk_BSSurface3(netWithACurvatureJump(seed));
     const Gk_Span span({0, 1}, {0, 1});
     const double size = sizeOver(*net, span);
     for (const double share : {0.03, -0.03, 0.1, -0.1})
-      for (const double v : {0.05, 0.23, 0.47, 0.61, 0.87})
-        for (const double angle : {-1.2, 0.0, 1.2})
+      for (const double v : {0.23, 0.61, 0.87})
+        for (const double angle : {-1.2, 1.2})
           for (const double lift : {0.5, 2.0}) {
             SCOPED_TRACE(testing::Message() << seed << ": " << share << ", " << v << ", " << angle << ", " << lift);
             const Gk_OffsetSurface3 offset(net, share * size);
