@@ -415,3 +415,23 @@ TEST(OffsetInversion, FindsTheNearestFootOverReferencesWhoseOwnFootIsOnlyNearby)
       }
     }
 }
+
+// From the centre of a sphere, or the axis of a cylinder, the whole of an offset away from it is equally near, and no
+// search can rule out any part of it: the work runs out, and the answer is a foot found so far, which is as near as
+// any.
+TEST(OffsetInversion, ReportsWhereItsWorkRunsOutAndGivesTheNearestFootFound) {
+  const VELMPoint3D centre(1, -2, 0.5);
+  const struct {
+    Gk_BaseSurface3Handle surface;
+    VELMPoint3D point;
+    double distance;
+  } cases[] = {
+      {new Gk_Ellipsoid3(centre, kX * 4, kY * 4, kZ * 4), centre, 4.3},
+      {new Gk_Cone3(VELMEllipseDef3D(centre, kX * 3, kY * 3), 1, 0, 1, true), centre + kZ * 2, 3.3},
+  };
+  for (const auto& [surface, point, distance] : cases) {
+    const Gk_OffsetSurface3 offset(surface, 0.3);
+    EXPECT_TRUE(Reports("the inversion of an offset surface ran out of work",
+                        [&] { EXPECT_NEAR(offset.eval(offset.invert(point)).DistanceTo(point), distance, 1e-12); }));
+  }
+}

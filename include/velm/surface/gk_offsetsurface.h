@@ -74,8 +74,9 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// range. Where the reference's own foot already settles it, that costs little more than the reference's inversion;
   /// elsewhere a search over the surface proves the answer, whose work grows with the number of knot spans, profile
   /// pieces and seams of the reference, never with the values. Where that work runs out before the search is done,
-  /// which sound surfaces of real models do not reach, the answer is the nearest foot found so far, and the shortfall
-  /// is reported. `flat` becomes of size 3.
+  /// the answer is the nearest foot found so far, and the shortfall is reported: so it is for a point from which a
+  /// whole curve or patch of the offset is equally near, such as one on the axis of a cylinder, or at the centre of a
+  /// sphere, that is offset away from it. `flat` becomes of size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
