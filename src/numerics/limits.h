@@ -137,3 +137,15 @@ inline constexpr WorkLimit kCurveOnTwoNetsFitWork{0, 4000};
 inline constexpr WorkLimit kRationalCurveFitWork{0, 50 * 1024};
 
 }  // namespace velm::detail::limits
+
+// The inversion of an offset surface.
+namespace velm::detail::limits {
+
+/// How near to the nearest foot the answer of an offset's inversion comes, as a share of the offset's size; the
+/// rounding of the point's coordinates comes on top.
+inline constexpr double kOffsetFootShare = 1e-9;
+/// The search of an offset's cells for the nearest foot. A unit is one evaluation of the offset's point; an element is
+/// one of the cells that the search starts from, between the reference's knots, seams and apex.
+inline constexpr WorkLimit kOffsetInversionWork{1 << 17, 1 << 6};
+
+}  // namespace velm::detail::limits
