@@ -89,7 +89,7 @@ SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& poin
   SurfacePlace place = descendToFoot(point, start, span, Gk_Def::FuzzReal, eval);
   Gk_Flat3 flat(kNewtonFlatSize);
   VELMPoint2D uv = place.uv;
-  for (int i = 0; i < kMaxNewtonSteps && place.distance > 0; ++i) {
+  for (int i = 0; i < limits::kNewtonSteps && place.distance > 0; ++i) {
     eval(uv, flat);
     const double distance = flat.location().DistanceTo(point);
     if (distance < place.distance)
@@ -387,7 +387,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
     for (int d = 0; d < 2; ++d) inside[d] = rangeOf(d).principalParam(uv[d]);
     if (inside[0] == uv[0] && inside[1] == uv[1]) return uv;
     const VELMPoint3D there = eval(uv);
-    if (!(eval(inside).DistanceTo(there) <= kRoundingShare * (point.Length() + there.Length()))) return std::nullopt;
+    if (!(eval(inside).DistanceTo(there) <= limits::kEvaluationRounding * (point.Length() + there.Length())))
+      return std::nullopt;
     return inside;
   };
   const auto distanceTo = [&](const VELMPoint2D& uv) {
@@ -401,7 +402,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   Gk_Flat3 at(2);
   const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
   // What rounding leaves of that bound, which is the distance of two points that the point's coordinates give.
-  const double rounding = kFastRounding * kRoundingShare * (point.Length() + std::abs(along));
+  const double rounding = kFastRounding * limits::kEvaluationRounding * (point.Length() + std::abs(along));
   const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
   SurfacePlace best{{}, kInfinity};
   // Where the ground gives only a foot nearby, only a foot on the point settles it.
@@ -460,7 +461,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       if (const VELMPoint3D place = eval({u, v}); place.IsFinite()) box.ExtendTo(place);
   // Where both directions are unbounded, that is a point, and the distance stands for the size.
   const double size = std::max(box.isEmpty() ? 0 : (box.high() - box.low()).Length(), reach);
-  const double tolerance = limits::kOffsetFootShare * size + kRoundingShare * point.Length();
+  const double tolerance = limits::kOffsetFootShare * size + limits::kEvaluationRounding * point.Length();
 
   const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };
   const Gk_Span searched({cuts[0].front(), cuts[0].back(), 0}, {cuts[1].front(), cuts[1].back(), 0});
