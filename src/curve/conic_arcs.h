@@ -49,7 +49,8 @@ class ConicArcs {
   /// A range beyond the turns that are converted as they are is reported, and its first turn taken.
   ConicArcs(const Gk_NurbsConic& conic, const Gk_Domain& range)
       : m_knots(conic.paramPrtn(range)), m_angles(conic.angles(range)), m_weights(conic.weights(range)) {
-    VELM_CHECK(!isBeyondTheTurns(range.length()), "gk_nurbsconic");
+    VELM_CHECK(!isBeyondTheTurns(range.length()), "gk_nurbsconic",
+               "an angle span of more turns than a B-spline form converts whole stands for its first turn");
   }
 
   /// Whether the range has no arcs, or none whose knots can be told apart.

@@ -80,7 +80,9 @@ VELMBSplineNetDef3D plainStandIn(const VELMBSplineNetDef3D& def) {
   if (grid.values().size() != u.size() * v.size() ||
       !std::ranges::all_of(grid.values(), [](const HermiteSample& at) { return at.isFinite(); }))
     return {};
-  if (!VELM_CHECK(refined.met(), "glib_util_module")) return {};
+  if (!VELM_CHECK(refined.met(), "glib_util_module",
+                  "the rational net has no plain stand-in within the tolerance and the work limit"))
+    return {};
   const VELMBSplineNetDef3D open = hermiteNet(u.values(), v.values(), grid);
   if (!open.isWellFormed()) return {};
   const VELMPolygonNetWeight3D& net = open.controlNet();

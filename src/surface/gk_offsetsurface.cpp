@@ -14,6 +14,7 @@
 
 #include "spline/net_kernel.h"
 #include "spline/small_buffer.h"
+#include "surface/net_flat.h"
 #include "surface/flat_filling.h"
 #include "surface/offset_ground.h"
 
@@ -172,6 +173,8 @@ void fillFromNet(const VELMBSplineNetDef3D& net, const VELMPoint2D& uv, int orde
       }
     }
   }
+  // As the net's own record reports a weight of 0, and then holds no number.
+  hasCartesianDerivatives(sums[0][3]);
   ground.forgetNormal();
   divideByWeight(ground, side, side, most, [&](int k, int l) {
     const Sum& sum = sums[k * side + l];

@@ -264,7 +264,9 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
   // A reversed wrapper has counted the conic's parameter from the other end, and of a span that is folded into its
   // first turn would take another turn.
   const bool reversedEllipse = curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1;
-  if (reversedEllipse) VELM_CHECK(!isBeyondTheTurns(span.uDomain().length()), "gk_nurbsconic");
+  if (reversedEllipse)
+    VELM_CHECK(!isBeyondTheTurns(span.uDomain().length()), "gk_nurbsconic",
+               "an angle span of more turns than a B-spline form converts whole stands for its first turn");
   const Gk_Domain uRange = reversedEllipse ? foldedTurns(span.uDomain()) : span.uDomain();
   VELMBSplineDef3D spline = splineOverRange(*curve, uRange, approx, "gk_spunsurface");
   const ConicArcs arcs(kQuarterArcs, span.vDomain());

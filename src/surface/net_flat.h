@@ -9,7 +9,10 @@ namespace velm::detail {
 
 /// Whether a net's homogeneous point can be divided out: a weight of 0 is a point at infinity, with no Cartesian
 /// derivatives. Reported as a record's own division of homogeneous derivatives reports it.
-inline bool hasCartesianDerivatives(double weight) { return VELM_CHECK(weight != 0, "gk_surfdir", 150); }
+inline bool hasCartesianDerivatives(double weight) {
+  return VELM_CHECK(weight != 0, "gk_surfdir", 150,
+                    "a rational net has a weight of 0 here, where its point and derivatives have no value");
+}
 
 // The derivatives of total order below `size` for nets of those degrees (see NetPatch). `size` is the record's, as an
 // int or as a constant that unrolls the loops. Each pair of degrees is a function of its own, so that the inner loop

@@ -371,6 +371,9 @@ class GroundReach {
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const Gk_Surface3* surface = reference();
   if (!surface) return finishInversion(*this, {}, flat);
+  // A point that is not a number has no foot: the reference's answer for it, in the same parameters, says so.
+  if (std::isnan(point[0]) || std::isnan(point[1]) || std::isnan(point[2]))
+    return finishInversion(*this, surface->invert(point), flat);
   const Ground ground(*this);
   const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
   // Where the surface lies: the principal ranges, else the ground's extent, else an unbounded direction.
@@ -473,7 +476,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       if (const Gk_Span cell({cuts[0][i], cuts[0][i + 1], 0}, {cuts[1][j], cuts[1][j + 1], 0});
           nearness.distanceFrom(cell, point) - std::abs(ground.distance()) < best.distance)
         search.add(cell);
-  VELM_CHECK(search.run(), "the inversion of an offset surface ran out of work");
+  VELM_CHECK(search.run(), "gk_offsetsurface",
+             "the inversion of an offset surface ran out of work; the nearest foot found so far is given");
   // The search's foot may have stopped on the side of a cell.
   SurfacePlace found = search.best();
   if (const SurfacePlace foot = footWithin(*this, point, found.uv, held, nullptr); foot.distance < found.distance)
