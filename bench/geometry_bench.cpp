@@ -151,15 +151,22 @@ void NurbsCurveQuery(benchmark::State& state) {
 }
 
 // The inversion of points on an offset of a wavy net: at 0.1, where the net's own foot settles it; and at -3, past
-// the centres of curvature of the waves, where the offset folds and the search goes on over a grid of starts.
-void offsetInversion(benchmark::State& state, double distance) {
+// the centres of curvature of the waves, where the offset folds. Points `lift` times the distance off the offset
+// along its normal; those between it and the net, at a negative lift, are for the search over the surface to prove.
+void offsetInversion(benchmark::State& state, double distance, double lift = 0) {
   const Gk_OffsetSurface3 offset(new Gk_BSSurface3(wavySurface(sizeOf(state))), distance);
   const Gk_Span span(offset.uPrincipalRange(), offset.vPrincipalRange());
   Scatter u(span.uDomain()), v(span.vDomain(), 0.7548776662);
-  measure(state, [&] { return offset.invert(offset.eval({u.next(), v.next()})); });
+  if (lift == 0) return measure(state, [&] { return offset.invert(offset.eval({u.next(), v.next()})); });
+  measure(state, [&] {
+    Gk_Flat3 flat(2);
+    const VELMPoint3D point = offset.eval({u.next(), v.next()}, &flat);
+    return offset.invert(point + flat.normal() * (lift * distance));
+  });
 }
 void OffsetInversionNear(benchmark::State& state) { offsetInversion(state, 0.1); }
 void OffsetInversionPastFolds(benchmark::State& state) { offsetInversion(state, -3); }
+void OffsetInversionBetween(benchmark::State& state) { offsetInversion(state, 0.3, -0.5); }
 
 // The net of an offset within 1e-6 of the surface's size; its samples grow with the patches until they reach the
 // limit on a net's size.
@@ -205,6 +212,7 @@ BENCHMARK(SurfaceFromPolynomials)->Apply(sizes);
 BENCHMARK(NurbsCurveQuery)->Apply(sizes);
 BENCHMARK(OffsetInversionNear)->RangeMultiplier(10)->Range(10, 1'000);
 BENCHMARK(OffsetInversionPastFolds)->RangeMultiplier(10)->Range(10, 1'000);
+BENCHMARK(OffsetInversionBetween)->RangeMultiplier(10)->Range(10, 1'000);
 BENCHMARK(CurveOnCylinder)->RangeMultiplier(10)->Range(1, 100)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffsetToNet)->RangeMultiplier(10)->Range(10, 1'000)->Unit(benchmark::kMillisecond);
 

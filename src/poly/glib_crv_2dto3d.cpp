@@ -136,7 +136,7 @@ VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, 
   request.budget = &budget;
   CubicFit<3> fit = fitCubic(request);
   if (!fit.def.isWellFormed()) return {};
-  VELM_CHECK(fit.met, kSource);
+  VELM_CHECK(fit.met, kSource, "the curve did not meet the tolerance within its limits, and the last fit is given");
   return sharedCurve(new VELMBSCurve3D(fit.def), fit.def.domain(), domain);
 }
 
@@ -146,7 +146,9 @@ template <class Surface>
 VELMCurve3DHandle sampledCurve(const VELMBSplineDef2D& pcurve, const Surface& surface, VELMSnapper3D& snapper,
                                Controller controller, double tolerance, Gk_Domain* domain, int reportLine) {
   clearRange(domain);
-  if (!VELM_CHECK(pcurve.isWellFormed(), kSource, reportLine)) return {};
+  if (!VELM_CHECK(pcurve.isWellFormed(), kSource, reportLine,
+                  "a curve on a surface needs a well-formed parameter curve"))
+    return {};
   const Trace trace(pcurve, surface);
   if (trace.isCollapsed()) return {};
   std::optional<DefaultSnapping> snapping;
@@ -206,7 +208,9 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve, const Gk_Plane3
                                  double /*unusedTolerance*/, Gk_Domain* domain) {
   clearRange(domain);
   const int count = pcurve.controlPoints().size();
-  if (!VELM_CHECK(count == 2 || pcurve.isWellFormed(), kSource)) return {};
+  if (!VELM_CHECK(count == 2 || pcurve.isWellFormed(), kSource,
+                  "a curve on a plane needs a well-formed parameter curve"))
+    return {};
   const Gk_Plane3 surface(plane);
   const DefaultSnapping snapping(snapper);
   const auto image = [&](int i) { return snapped(surface.eval(pcurve.controlPoint(i).GetCoords()), snapper); };
@@ -248,7 +252,9 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve1, const VELMBSpl
                                  const VELMBSplineDef2D& pcurve2, const VELMBSplineNetDef3D& net2,
                                  VELMSnapper3D& snapper, double tolerance, Gk_Domain* domain) {
   clearRange(domain);
-  if (!VELM_CHECK(pcurve1.isWellFormed() && pcurve2.isWellFormed(), kSource, 1060)) return {};
+  if (!VELM_CHECK(pcurve1.isWellFormed() && pcurve2.isWellFormed(), kSource, 1060,
+                  "a curve on two surfaces needs two well-formed parameter curves"))
+    return {};
   const Gk_BSSurface3 surface1{Gk_BSSurface3Def(net1)}, surface2{Gk_BSSurface3Def(net2)};
   const Trace first(pcurve1, surface1), second(pcurve2, surface2);
   if (first.isCollapsed()) return {};

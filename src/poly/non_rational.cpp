@@ -46,7 +46,9 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
   if (!curve.isRational()) return curve.Copy();
   if (hasOneWeight(curve)) return withUnitWeights(curve);
   if (curve.degree() < 1 || curve.controlPoints().size() == 0) return {};
-  for (const int line : reportLines) VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line);
+  for (const int line : reportLines)
+    VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line,
+               "a rational curve needs knots to be made non-rational");
   if (!curve.isWellFormed()) return {};
 
   const std::vector<double> params = sampleParameters(curve.knots());
@@ -70,7 +72,8 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
     if (!std::ranges::all_of(params, isFinite)) return {};
     return restingCubic<Dim>(curve.eval(params.front()).GetCoords(), curve.domain(), static_cast<int>(params.size()));
   }
-  VELM_CHECK(fit.met, "glib_util_module");
+  VELM_CHECK(fit.met, "glib_util_module",
+             "the non-rational form did not meet the tolerance within its limits, and the last fit is given");
   return std::move(fit.def);
 }
 

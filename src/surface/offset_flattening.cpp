@@ -68,7 +68,9 @@ bool holdsZero(const Gk_Domain& range, double zero, double period = 0) {
 /// Where the reference's normal turns over inside the span, as across a pole or an apex, the offset jumps by twice
 /// the distance there, and no one surface stands for it.
 bool turnsOver(bool normalTurns, double distance) {
-  return !VELM_CHECK(!normalTurns || distance == 0, "gk_offsetsurface", 395);
+  return !VELM_CHECK(
+      !normalTurns || distance == 0, "gk_offsetsurface", 395,
+      "the reference's normal turns over in the span, at a pole or an apex, so no one surface is its offset");
 }
 
 /// Adds the midpoint of each step between the samples for which `split` holds; of every step when it is empty.
@@ -185,7 +187,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
   const double radius = def.X().Length();
   VELM_CHECK(Gk_Func::equal(radius, def.Y().Length(), Gk_Def::FuzzReal) &&
                  Gk_Func::equal(def.Y().Length(), def.Z().Length(), Gk_Def::FuzzReal),
-             "gk_offsetsurface", 286);
+             "gk_offsetsurface", 286, "only a sphere is offset exactly, and this ellipsoid's axes differ in length");
   if (radius == 0) return;
   if (turnsOver(holdsZero(getSpanAtThisLevel().vDomain(), Gk_Def::VELMPI / 2, Gk_Def::VELMPI), distance())) return;
   const double handedness = def.X().VectorProduct(def.Y()) * def.Z();
@@ -196,7 +198,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
-  VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301);
+  VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301,
+             "only a circular cone is offset exactly, and this one is elliptic");
   const double radius = def.majorRadius(), sine = def.halfSine(), cosine = def.halfCosine(), scale = def.inclineScale();
   if (radius == 0 || def.minorRadius() == 0) return;
   const bool pointed = !def.isCylinder() && sine != 0;
@@ -216,7 +219,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
-  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface", 316);
+  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface", 316,
+             "only a torus about a circle is offset exactly, and this one is elliptic");
   const bool lemon = def.type() == Gk_Torus3Def::Lemon;
   const double tube = def.minorRadius();
   // The tube meets the axis where the cosine of v is -R / r.
@@ -284,7 +288,7 @@ double Gk_OffsetFlattenCallback3::toleranceAt(const HermiteGrid& grid) const {
 }
 
 HermiteSample Gk_OffsetFlattenCallback3::sampleAt(double u, double v) const {
-  Gk_Flat3 flat(3);  // the twist, which a smaller record may not hold
+  Gk_Flat3 flat(2);
   m_offset.eval({u, v}, &flat);
   return {flat.derivative(0, 0), flat.derivative(1, 0), flat.derivative(0, 1), flat.derivative(1, 1)};
 }
@@ -292,7 +296,8 @@ HermiteSample Gk_OffsetFlattenCallback3::sampleAt(double u, double v) const {
 VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
   SampleSteps u(std::move(uSamples)), v(std::move(vSamples));
   const auto refused = [] {
-    VELM_CHECK(false, "gk_offsetsurface", 390);
+    VELM_CHECK(false, "gk_offsetsurface", 390,
+               "the offset's net did not meet the tolerance within its limits of samples and work");
     return VELMBSplineNetDef3D();
   };
   if (u.size() > limits::kMostOffsetSamplesAlong || v.size() > limits::kMostOffsetSamplesAlong ||
@@ -332,7 +337,9 @@ Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(const Gk_Span& span, const Gk_A
     flattener.countLevel(*this);
     flattener.descend(*this);
   }
-  if (flattener.levels() > 1) VELM_CHECK(flattener.result().IsValid(), "gk_offsetsurface", 375);
+  if (flattener.levels() > 1)
+    VELM_CHECK(flattener.result().IsValid(), "gk_offsetsurface", 375,
+               "this offset of an offset could not be made into one surface");
   if (info) *info = {};
   return flattener.result();
 }

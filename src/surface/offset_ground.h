@@ -4,7 +4,10 @@
 
 #include <velm/base/gk_error.h>
 #include <velm/curve/VELMBSCurve.h>
+#include <velm/surface/gk_boundedsurface.h>
 #include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_cone.h>
+#include <velm/surface/gk_ellipsoid.h>
 #include <velm/surface/gk_offsetsurface.h>
 #include <velm/surface/gk_spunsurface.h>
 #include <velm/surface/gk_sweptsurface.h>
@@ -12,6 +15,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "surface/descent.h"
@@ -57,15 +61,19 @@ class Ground final : public OffsetVisitor {
     addLevel(def);
     // A surface without a definition has nothing to tell, and may report a visit.
     if (m_wrapper->GetGkSurfaceType3() != Gk_SurfaceType3::Other) m_wrapper->traverse(this);
+    // The foot on a bounded surface is the one on the whole surface, held to the bounds: not the nearest of them.
+    if (dynamic_cast<const Gk_BoundedSurface3*>(m_wrapper->getBase().get())) m_roughFeet = true;
   }
   void doCallback(const VELMConstRadiusRBBlendDef&, bool) override { m_kind = Gk_SurfaceType3::RollingBallBlend; }
   void doCallback(const Gk_SweptSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Swept;
     keepProfile(def.SweptCurve());
+    m_motion = {VELMPoint3D(), def.direction()};
   }
   void doCallback(const Gk_SpunSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Spun;
     keepProfile(def.RevolvedCurve());
+    m_motion = {def.axis().rootPoint(), def.axis().direction().Normalize()};
     Gk_Domain inUse = def.getSpinCurveDomain();
     if (!inUse.isFinite() && def.spinCurve().IsValid()) inUse = def.RevolvedCurve()->principalRange();
     m_middle = {inUse.locate(0.5), 0};
@@ -73,9 +81,30 @@ class Ground final : public OffsetVisitor {
   void doCallback(const Gk_Torus3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::Torus;
     m_middle = {0, def.type() == Gk_Torus3Def::Lemon ? Gk_Def::VELMPI : 0};
+    m_roughFeet = !def.base().isCircle();
+    m_fromGround = getMap();
+    // A tube thicker than its spine crosses the axis where cos v = -R / r, and its normal turns over there.
+    if (const double share = def.base().majorRadius() / def.minorRadius(); share < 1)
+      m_axisCrossing = std::acos(-share);
   }
-  void doCallback(const Gk_Cone3Def&, bool) override { m_kind = Gk_SurfaceType3::Cone; }
-  void doCallback(const Gk_Ellipsoid3Def&, bool) override { m_kind = Gk_SurfaceType3::Ellipsoid; }
+  void doCallback(const Gk_Cone3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::Cone;
+    m_fromGround = getMap();
+    // The normal turns over at the apex, where the sections shrink to nothing.
+    if (const double widening = def.inclineScale() * def.halfSine() / def.majorRadius();
+        def.halfSine() != 0 && std::isfinite(1 / widening))
+      m_apex = -1 / widening;
+  }
+  void doCallback(const Gk_Ellipsoid3Def& def, bool) override {
+    m_kind = Gk_SurfaceType3::Ellipsoid;
+    const double radius = def.X().Length(), tolerance = Gk_Def::FuzzReal * radius;
+    m_roughFeet = std::abs(def.Y().Length() - radius) > tolerance || std::abs(def.Z().Length() - radius) > tolerance ||
+                  std::abs(def.X() * def.Y()) > tolerance * radius ||
+                  std::abs(def.Y() * def.Z()) > tolerance * radius || std::abs(def.Z() * def.X()) > tolerance * radius;
+    // From pole to pole; beyond them, v only comes back over the other half.
+    m_extent = {Gk_Domain(), Gk_Domain(-Gk_Def::VELMPI / 2, Gk_Def::VELMPI / 2, Gk_Def::FuzzKnot)};
+    m_extent.apply(getMap());
+  }
   void doCallback(const Gk_BSSurface3Def& def, bool) override {
     m_kind = Gk_SurfaceType3::BSpline;
     m_net = &def.getData();
@@ -89,6 +118,11 @@ class Ground final : public OffsetVisitor {
   }
   void doCallback(const Gk_Plane3Def&, bool) override { m_kind = Gk_SurfaceType3::Plane; }
   void doDefaultCallback(const Gk_BaseSurface3*) override {}
+
+  /// Whether footOf() gives the nearest foot of a point off the ground, and not only a foot nearby.
+  bool findsNearestFeet() const {
+    return !m_roughFeet && m_kind != Gk_SurfaceType3::Other && m_kind != Gk_SurfaceType3::RollingBallBlend;
+  }
 
   /// Whether the normal of the mirrored surface is the mirrored normal, because a mirror also reverses v.
   bool keepsSideInMirror() const {
@@ -122,7 +156,8 @@ class Ground final : public OffsetVisitor {
   }
 
   /// The values at which the ground's spans meet, in the parameters of the outermost offset, by their direction there:
-  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one; none for other grounds.
+  /// the knots of a B-spline ground, or of the B-spline profile of a spun or swept one, the apex of a cone and the
+  /// places where a torus crosses its axis; none for other grounds.
   std::array<std::vector<double>, 2> knotLines() const {
     std::array<std::vector<double>, 2> lines;
     const auto add = [&](int direction, double value) {
@@ -141,9 +176,23 @@ class Ground final : public OffsetVisitor {
         const Gk_Partition knots = curve->partition({});
         for (const Gk_BreakPt& knot : knots.breaks()) add(0, toCurve.invert(knot.value()));
       }
+    } else if (m_apex) {
+      add(0, *m_apex);
+    } else if (m_axisCrossing) {
+      for (const double v : {*m_axisCrossing, Gk_Def::VELM2PI - *m_axisCrossing}) add(1, v);
     }
     return lines;
   }
+
+  Gk_SurfaceType3::Enum kind() const { return m_kind; }
+  /// The net of a B-spline ground, which the surface holds; else null.
+  const VELMBSplineNetDef3D* net() const { return m_net; }
+  /// The profile of a spun or swept ground, whose parameter is the ground's u; else empty.
+  const VELMCurve3DHandle& profile() const { return m_profile; }
+  /// The motion of that profile: the root and unit direction of a spin's axis, or the direction of a sweep.
+  const std::array<VELMPoint3D, 2>& motion() const { return m_motion; }
+  /// A pair of the outermost offset's parameters in those of a B-spline, spun or swept ground, or of a cone.
+  VELMPoint2D onGround(const VELMPoint2D& uv) const { return m_fromGround.invert(uv); }
 
   /// Where the ground's parameters mean something, in those of the outermost offset; unbounded if it does not say.
   const Gk_Span& extent() const { return m_extent; }
@@ -178,9 +227,15 @@ class Ground final : public OffsetVisitor {
   Gk_SurfaceType3::Enum m_kind = Gk_SurfaceType3::Other;
   /// The profile of a spun or swept ground, and the map to the ground's parameters.
   VELMCurve3DHandle m_profile;
+  std::array<VELMPoint3D, 2> m_motion;
   Gk_BiLinMap m_toGround;
   /// A place between the poles, in the ground's own parameters.
   VELMPoint2D m_middle;
+  /// The apex of a cone, in its u, and the first v at which a torus crosses its axis.
+  std::optional<double> m_apex, m_axisCrossing;
+  /// Whether the ground's own inversion of a point off it gives a foot nearby, not the nearest: that of an ellipsoid,
+  /// of a torus around an ellipse, and of a bounded surface.
+  bool m_roughFeet = false;
   Gk_Span m_extent;
   bool m_endsInU = false, m_endsInV = false;
   /// The net of a B-spline ground, which the surface holds, and the map from the ground's parameters to the outermost

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <queue>
 #include <vector>
 
+#include "numerics/limits.h"
 #include "surface/flat_filling.h"
 #include "surface/offset_ground.h"
 
@@ -13,116 +15,356 @@ using namespace velm::detail;
 
 namespace {
 
-/// The grid of starts for the inversion of a point that the ground's feet do not reach, and how many are tried.
-constexpr int kSeedSteps = 33;
-constexpr int kSeedsTried = 6;
-/// At most this many of the ground's knots in each direction add a line to that grid. Where the ground's spans meet,
-/// its curvature may jump, and a short piece of the offset turn over, narrower than the grid's steps.
-constexpr std::size_t kKnotLines = 64;
-/// Between two steps of that grid over which the offset runs this many times as far as the ground, the step is halved,
-/// at most this many times over, and for at most this many places in all.
-constexpr double kFastRun = 2;
-constexpr double kSharpTurn = 0.3;
-constexpr int kHalvingDepth = 8;
-constexpr std::size_t kHalvings = 2048;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+/// Each direction of the parameters is cut at least into this many pieces before the search, so that the three
+/// samples of a piece see its shape.
+constexpr int kLeastPieces = 4;
+/// The samples of a cell, in each direction.
+constexpr int kSamples = 3;
+/// How much larger than its estimate from the samples' second differences the stray of a cell's samples from the
+/// offset over it is taken to be.
+constexpr double kStrayMargin = 2;
+/// The weight of a cell's length against its bend, in the choice of the direction to halve.
+constexpr double kRunWeight = 1e-3;
+/// An evaluation with second derivatives, in units of the work limit.
+constexpr std::int64_t kRecordCost = 4;
+/// Steps of the hull's walk towards the point, each of which may raise the bound.
+constexpr int kHullSteps = 8;
+/// The share of the searched range below which a cell is too narrow to split. Where the reference's normal turns over
+/// within such a strip, as at a cusp of a profile, the offset jumps across it; elsewhere it hardly changes over it.
+/// Either way the strip comes down to its two sides.
+constexpr double kNarrowShare = 1e-11;
+/// How many times the rounding of the point's coordinates the foot on the ground's normal line may fall short of the
+/// bound from the ground's foot, and still be taken.
+constexpr double kFastRounding = 4;
+/// The steps in each bounded direction over which the offset's size is measured.
+constexpr int kSizeSteps = 16;
+/// The samples along a bounded direction that measure how far an unbounded one must be searched.
+constexpr int kBandSamples = 17;
 
-/// point in the offset's parameters.
-std::vector<VELMPoint2D> gridStarts(const Gk_OffsetSurface3& offset, const Gk_Surface3& reference, const Ground& ground,
-                                    const VELMPoint3D& point, const Gk_Span& spread, const VELMPoint2D& groundFoot) {
-  // Three sets of starts, each of which gives its nearest few: a grid of even steps over the bounded directions,
-  // through the ground's foot across an unbounded one; the middles of those of its steps that are halved, below; and
-  // the grid's lines crossed with the ground's knots, where a piece of the offset may be narrower than a step.
-  const std::array<std::vector<double>, 2> knots = ground.knotLines();
-  std::array<std::vector<double>, 2> steps, knotsIn;
-  for (int d = 0; d < 2; ++d) {
-    const Gk_Domain& range = d == 0 ? spread.uDomain() : spread.vDomain();
-    if (!range.isFinite()) {
-      steps[d] = {groundFoot[d]};
-      continue;
-    }
-    for (int i = 0; i < kSeedSteps; ++i) steps[d].push_back(range.locate(static_cast<double>(i) / (kSeedSteps - 1)));
-    std::vector<double> inside;
-    for (const double knot : knots[d])
-      if (range.isContained(knot, 0)) inside.push_back(knot);
-    const std::size_t every = (inside.size() + kKnotLines - 1) / kKnotLines;
-    for (std::size_t k = 0; k < inside.size(); k += every) knotsIn[d].push_back(inside[k]);
+/// A rectangle of the offset's parameters, and a bound below which no place of the offset over it comes to the point.
+/// Its samples, relative to the point, row by row in u, hold those that it shares with the cell that it is half of;
+/// the others are not known yet.
+struct Cell {
+  using Samples = std::array<VELMPoint3D, kSamples * kSamples>;
+
+  Gk_Span span;
+  double bound;
+  Samples gaps;
+  std::array<bool, kSamples * kSamples> known{};
+
+  bool operator<(const Cell& other) const { return bound > other.bound; }
+};
+
+/// The least distance from the origin to the convex hull of `points`, from below: a plane between them, found by
+/// walking over the hull towards the origin (Gilbert).
+template <std::size_t N>
+double hullDistance(const std::array<VELMPoint3D, N>& points) {
+  VELMPoint3D inHull = *std::ranges::min_element(points, {}, &VELMPoint3D::LengthSquared);
+  double below = 0;
+  for (int step = 0; step < kHullSteps; ++step) {
+    const double distance = inHull.Length();
+    if (!(distance > below)) break;
+    const VELMPoint3D& foremost =
+        *std::ranges::min_element(points, {}, [&](const VELMPoint3D& point) { return point * inHull; });
+    below = std::max(below, foremost * inHull / distance);
+    const VELMPoint3D edge = foremost - inHull;
+    const double square = edge * edge;
+    if (!(square > 0)) break;
+    inHull += edge * std::clamp(-(inHull * edge) / square, 0.0, 1.0);
   }
-  // Across an unbounded direction, a start moves to where the tangent of that direction there passes nearest to
-  // the point: the ground's foot may lie far along it from the point's own place.
-  const std::array<bool, 2> endless{!spread.uDomain().isFinite(), !spread.vDomain().isFinite()};
-  std::vector<SurfacePlace> seeds;
-  const auto seed = [&](double u, double v) {
-    VELMPoint2D uv(u, v);
-    if (endless[0] != endless[1]) {
-      Gk_Flat3 tangents(2);
-      const VELMPoint3D gap = point - offset.eval(uv, &tangents);
-      const int along = endless[0] ? 0 : 1;
-      const VELMPoint3D tangent = along == 0 ? tangents.uDeriv() : tangents.vDeriv();
-      if (const double square = tangent * tangent; square > 0) uv[along] += gap * tangent / square;
-    }
-    Gk_Flat3 there(2);
-    const double along = evalOffset(reference, offset.offset(), uv, there, {offset, uv}, /*pointOnly=*/true);
-    const double distance = there.location().DistanceTo(point);
-    seeds.push_back({uv, std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance});
-    return std::array{there.location(), there.location() - there.normal() * along, there.normal()};
-  };
-  const auto cross = [&](const std::vector<double>& us, const std::vector<double>& vs) {
-    for (const double u : us)
-      for (const double v : vs) seed(u, v);
-  };
-  // The even grid, with the places of the offset and of the ground at each step.
-  const auto rows = static_cast<int>(steps[0].size()), columns = static_cast<int>(steps[1].size());
-  std::vector<std::array<VELMPoint3D, 3>> places;
-  for (const double u : steps[0])
-    for (const double v : steps[1]) places.push_back(seed(u, v));
-  const auto evenCount = static_cast<std::ptrdiff_t>(seeds.size());
-  // Where the ground turns sharply, the offset runs around it much faster than the ground, and the dip of its
-  // distance from the point may lie between two steps; past a centre of curvature, it runs back against the ground
-  // over a stretch that may be shorter than a step. A step over which the normal turns that much, or the offset runs
-  // that much further than the ground or against it, is halved, breadth first, up to a bounded number of places.
-  struct Piece {
-    std::size_t low, high;
-    int depth;
-  };
-  std::vector<Piece> pieces;
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < columns; ++j) {
-      const auto at = static_cast<std::size_t>(i) * columns + j;
-      if (i + 1 < rows) pieces.push_back({at, at + columns, 0});
-      if (j + 1 < columns) pieces.push_back({at, at + 1, 0});
-    }
-  const auto runsFast = [&](std::size_t a, std::size_t b) {
-    const auto& [offsetA, groundA, normalA] = places[a];
-    const auto& [offsetB, groundB, normalB] = places[b];
-    return offsetA.DistanceTo(offsetB) > kFastRun * groundA.DistanceTo(groundB) ||
-           normalA.DistanceTo(normalB) > kSharpTurn || (offsetB - offsetA) * (groundB - groundA) < 0;
-  };
-  for (std::size_t k = 0; k < pieces.size() && seeds.size() < evenCount + kHalvings; ++k) {
-    const Piece piece = pieces[k];
-    if (piece.depth >= kHalvingDepth || !runsFast(piece.low, piece.high)) continue;
-    const VELMPoint2D middle = (seeds[piece.low].uv + seeds[piece.high].uv) / 2;
-    places.push_back(seed(middle[0], middle[1]));
-    pieces.push_back({piece.low, seeds.size() - 1, piece.depth + 1});
-    pieces.push_back({seeds.size() - 1, piece.high, piece.depth + 1});
-  }
-  const auto halvedEnd = static_cast<std::ptrdiff_t>(seeds.size());
-  // The knots' lines also pass through the ground's foot, which lies across from the point on a spun surface.
-  for (int d = 0; d < 2; ++d)
-    if (steps[d].size() > 1) steps[d].push_back(groundFoot[d]);
-  cross(knotsIn[0], steps[1]);
-  cross(steps[0], knotsIn[1]);
-  std::vector<VELMPoint2D> starts;
-  const auto takeNearest = [&](auto begin, auto end) {
-    const auto tried = std::min<std::ptrdiff_t>(end - begin, kSeedsTried);
-    std::partial_sort(begin, begin + tried, end,
-                      [](const SurfacePlace& a, const SurfacePlace& b) { return a.distance < b.distance; });
-    for (auto place = begin; place != begin + tried; ++place) starts.push_back(place->uv);
-  };
-  takeNearest(seeds.begin(), seeds.begin() + evenCount);
-  takeNearest(seeds.begin() + evenCount, seeds.begin() + halvedEnd);
-  takeNearest(seeds.begin() + halvedEnd, seeds.end());
-  return starts;
+  return below;
 }
+
+/// The foot of `point` on `offset` downhill from `start`, without leaving `span`: a descent, then Newton's method for
+/// the last digits while it comes nearer. Where the offset runs fast around a sharp bend, the last digits need steps
+/// far shorter than any tolerance on the parameters, so only the distance says when to stop. Each evaluation is
+/// charged to `budget`, unless that is null; the steps of both are bounded in number anyway.
+SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& point, const VELMPoint2D& start,
+                        const Gk_Span& span, Budget* budget) {
+  const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) {
+    if (budget) budget->charge(kRecordCost);
+    offset.eval(uv, &flat);
+  };
+  SurfacePlace place = descendToFoot(point, start, span, Gk_Def::FuzzReal, eval);
+  Gk_Flat3 flat(kNewtonFlatSize);
+  VELMPoint2D uv = place.uv;
+  for (int i = 0; i < limits::kNewtonSteps && place.distance > 0; ++i) {
+    eval(uv, flat);
+    const double distance = flat.location().DistanceTo(point);
+    if (distance < place.distance)
+      place = {uv, distance};
+    else if (i > 0)
+      break;
+    const std::optional<VELMPoint2D> step = newtonStep(flat, point);
+    if (!step) break;
+    const VELMPoint2D next = span.stick(uv + *step);
+    if (!next.IsFinite() || (next[0] == uv[0] && next[1] == uv[1])) break;
+    uv = next;
+  }
+  return place;
+}
+
+/// The search over cells of the offset's parameters for the foot of one point: branch and bound, nearest bound first.
+///
+/// The offset is smooth over each cell, which lies between the reference's knots, seams and apex. Three by three
+/// samples of a cell are the control points of a Bernstein polynomial whose hull holds it, and which strays from the
+/// offset by a second-order share of the cell, estimated from the samples' second differences and checked between
+/// them: the hull's distance less that stray bounds the distance from below, and the bound closes in on the distance
+/// as the square of the cell's size. A cell is dropped where that bound is no nearer than the best foot so far, less
+/// the tolerance; else searched downhill where its nearest sample is within its length of the best, and halved
+/// across the direction in which it bends more.
+class CellSearch {
+ public:
+  /// `whole` is the span that the cells cover, and `startingCells` their number.
+  CellSearch(const Gk_OffsetSurface3& offset, const VELMPoint3D& point, const SurfacePlace& best, double tolerance,
+             const Gk_Span& whole, std::int64_t startingCells)
+      : m_offset(offset),
+        m_point(point),
+        m_best(best),
+        m_tolerance(tolerance),
+        m_narrow{kNarrowShare * whole.uDomain().length(), kNarrowShare * whole.vDomain().length()},
+        m_budget(limits::kOffsetInversionWork, startingCells) {}
+
+  void add(const Gk_Span& span) { m_cells.push({span, -kInfinity, {}, {}}); }
+
+  /// Whether no cell is left; false where the work ran out first.
+  bool run() {
+    while (!m_cells.empty()) {
+      if (m_budget.spent()) return false;
+      const Cell cell = m_cells.top();
+      m_cells.pop();
+      if (isDropped(cell.bound)) continue;
+      search(cell);
+    }
+    return true;
+  }
+
+  const SurfacePlace& best() const { return m_best; }
+
+ private:
+  void offer(const SurfacePlace& place) {
+    if (place.distance < m_best.distance) m_best = place;
+  }
+
+  bool isDropped(double bound) const { return std::max(bound, 0.0) >= m_best.distance - m_tolerance; }
+
+  void search(const Cell& cell) {
+    const Gk_Span& span = cell.span;
+    for (int d = 0; d < 2; ++d) {
+      const Gk_Domain& range = d == 0 ? span.uDomain() : span.vDomain();
+      if (!(range.length() > 0 && range.length() < m_narrow[d])) continue;
+      for (const double side : {range.low(), range.high()}) {
+        const Gk_Domain line(side, side, 0);
+        m_cells.push({d == 0 ? Gk_Span(line, span.vDomain()) : Gk_Span(span.uDomain(), line), -kInfinity, {}, {}});
+      }
+      return;
+    }
+    std::array<VELMPoint2D, kSamples * kSamples> uvs;
+    Cell::Samples gaps = cell.gaps;
+    int nearest = 0;
+    for (int i = 0; i < kSamples; ++i)
+      for (int j = 0; j < kSamples; ++j) {
+        const int k = i * kSamples + j;
+        uvs[k] = {span.uDomain().locate(0.5 * i), span.vDomain().locate(0.5 * j)};
+        if (!cell.known[k]) {
+          m_budget.charge();
+          gaps[k] = m_offset.eval(uvs[k]) - m_point;
+        }
+        if (!gaps[k].IsFinite()) return;
+        if (gaps[k].LengthSquared() < gaps[nearest].LengthSquared()) nearest = k;
+      }
+    const auto at = [&](int i, int j) -> const VELMPoint3D& { return gaps[i * kSamples + j]; };
+    double bentU = 0, bentV = 0, runU = 0, runV = 0;
+    for (int k = 0; k < kSamples; ++k) {
+      bentU = std::max(bentU, (at(0, k) - at(1, k) * 2 + at(2, k)).Length());
+      bentV = std::max(bentV, (at(k, 0) - at(k, 1) * 2 + at(k, 2)).Length());
+      runU = std::max(runU, at(0, k).DistanceTo(at(1, k)) + at(1, k).DistanceTo(at(2, k)));
+      runV = std::max(runV, at(k, 0).DistanceTo(at(k, 1)) + at(k, 1).DistanceTo(at(k, 2)));
+    }
+    // Four checks between the samples catch a bend that they miss: where the polynomial strays further from the
+    // offset there than the estimate allows, the stray is taken from them. There the polynomial's stray is 3/4 of what
+    // it is in the middle.
+    double stray = (bentU + bentV) / 4;
+    for (const double x : {0.25, 0.75})
+      for (const double y : {0.25, 0.75}) {
+        const std::array<double, kSamples> bu{(1 - x) * (1 - x), 2 * x * (1 - x), x * x};
+        const std::array<double, kSamples> bv{(1 - y) * (1 - y), 2 * y * (1 - y), y * y};
+        VELMPoint3D polynomial;
+        for (int i = 0; i < kSamples; ++i)
+          for (int j = 0; j < kSamples; ++j) polynomial += at(i, j) * (bu[i] * bv[j]);
+        const VELMPoint2D uv(span.uDomain().locate(x), span.vDomain().locate(y));
+        m_budget.charge();
+        const VELMPoint3D gap = m_offset.eval(uv) - m_point;
+        if (!gap.IsFinite()) return;
+        if (gap.LengthSquared() < gaps[nearest].LengthSquared()) offer({uv, gap.Length()});
+        stray = std::max(stray, gap.DistanceTo(polynomial) * 4 / 3);
+      }
+    const double bound = hullDistance(gaps) - kStrayMargin * stray;
+    // A foot of the cell may lie within its size of the nearest sample.
+    const double nearer = gaps[nearest].Length();
+    const bool improves = nearer < m_best.distance;
+    offer({uvs[nearest], nearer});
+    if (isDropped(bound)) return;
+    if (improves) {
+      offer(footWithin(m_offset, m_point, uvs[nearest], span, &m_budget));
+      if (isDropped(bound)) return;
+    }
+    // The bound falls short of the distance by the bend of the cell, so the direction that bends more is halved; of
+    // two straight ones, the longer.
+    const int first = bentV + kRunWeight * runV > bentU + kRunWeight * runU ? 1 : 0;
+    for (const int direction : {first, 1 - first}) {
+      const Gk_Domain& range = direction == 0 ? span.uDomain() : span.vDomain();
+      const double middle = range.locate(0.5);
+      if (!(range.low() < middle && middle < range.high())) continue;
+      for (const bool upper : {false, true}) {
+        const Gk_Domain half = upper ? Gk_Domain(middle, range.high(), 0) : Gk_Domain(range.low(), middle, 0);
+        Cell part{direction == 0 ? Gk_Span(half, span.vDomain()) : Gk_Span(span.uDomain(), half), bound, {}, {}};
+        // The half's first and last lines across the direction are lines of this cell's samples.
+        for (const int line : {0, 2})
+          for (int k = 0; k < kSamples; ++k) {
+            const int from = (upper ? 1 : 0) + line / 2;
+            const int to = direction == 0 ? line * kSamples + k : k * kSamples + line;
+            part.gaps[to] = direction == 0 ? at(from, k) : at(k, from);
+            part.known[to] = true;
+          }
+        m_cells.push(part);
+      }
+      return;
+    }
+  }
+
+  const Gk_OffsetSurface3& m_offset;
+  VELMPoint3D m_point;
+  SurfacePlace m_best;
+  double m_tolerance;
+  std::array<double, 2> m_narrow;
+  Budget m_budget;
+  std::priority_queue<Cell> m_cells;
+};
+
+/// The places at which the search cuts `range` first: its ends, even steps, and the lines inside it.
+std::vector<double> cutsOf(const Gk_Domain& range, const std::vector<double>& lines) {
+  std::vector<double> cuts;
+  for (int i = 0; i <= kLeastPieces; ++i) cuts.push_back(range.locate(static_cast<double>(i) / kLeastPieces));
+  for (const double line : lines)
+    if (range.low() < line && line < range.high()) cuts.push_back(line);
+  std::ranges::sort(cuts);
+  const double apart = Gk_Def::FuzzKnot * (1 + std::max(std::abs(range.low()), std::abs(range.high())));
+  const auto close = [apart](double a, double b) { return b - a <= apart; };
+  cuts.erase(std::unique(cuts.begin(), cuts.end(), close), cuts.end());
+  if (cuts.back() < range.high()) cuts.back() = range.high();
+  return cuts;
+}
+
+/// The box of the control points of the knot span of a B-spline that holds `at`, in each of the directions that it
+/// has, which holds the spline over that span; none beyond the knots, or where a weight is not positive.
+template <class ControlPoint>
+std::optional<VELMBox3D> spanBox(const std::array<double, 2>& at, const std::array<const Gk_Partition*, 2>& directions,
+                                 ControlPoint controlPoint) {
+  std::array<int, 2> first{}, last{};
+  for (int d = 0; d < 2; ++d) {
+    if (!directions[d]) continue;
+    const Gk_Partition& along = *directions[d];
+    if (!(along.brk(along.begin()) <= at[d] && at[d] <= along.brk(along.end()))) return std::nullopt;
+    int from = along.begin();
+    while (from + 1 < along.end() && along.brk(from + 1) <= at[d]) ++from;
+    first[d] = along.knotIndex(from) - along.degree() + 1;
+    last[d] = along.knotIndex(from) + 1;
+  }
+  VELMBox3D box;
+  for (int i = first[0]; i <= last[0]; ++i)
+    for (int j = first[1]; j <= last[1]; ++j) {
+      const VELMWeightPoint3D& control = controlPoint(i, j);
+      if (!(control.GetWeight() > 0) || !control.IsFinite()) return std::nullopt;
+      box.ExtendTo(control.GetCoords());
+    }
+  return box;
+}
+
+double distanceToBox(const VELMBox3D& box, const VELMPoint3D& point) {
+  VELMPoint3D gap;
+  for (int c = 0; c < 3; ++c) gap[c] = std::max({box.low()[c] - point[c], point[c] - box.high()[c], 0.0});
+  return gap.Length();
+}
+
+/// Hands over the definition of a B-spline profile, which shares the curve's storage.
+class SplineVisitor final : public VELMCurveCallback3D {
+ public:
+  void doCallback(const VELMBSCurveDef3D& def) override { m_def = def; }
+  void doCallback(const VELMSPCurveDef3D&) override {}
+  void doCallback(const VELMIntersectionCurveDef3D&) override {}
+  void doCallback(const VELMEllipseDef3D&) override {}
+  void doCallback(const VELMLineDef3D&) override {}
+  void doDefaultCallback(const VELMBaseCurve3D*) override {}
+
+  const VELMBSCurveDef3D& def() const { return m_def; }
+
+ private:
+  VELMBSCurveDef3D m_def;
+};
+
+/// Bounds below which the ground over a cell comes no nearer to a point, from the box of the control points of the knot
+/// span that holds the cell. Only a B-spline ground, or the spin or sweep of a B-spline profile, with positive weights,
+/// tells; elsewhere the bound is 0.
+class GroundReach {
+ public:
+  explicit GroundReach(const Ground& ground) : m_ground(ground) {
+    if (!ground.net() && ground.profile().IsValid() && ground.profile()->getBase().IsValid()) {
+      SplineVisitor visitor;
+      ground.profile()->getBase()->traverse(&visitor);
+      m_profile = visitor.def();
+    }
+  }
+
+  /// `cell` lies within one of the ground's knot spans.
+  double distanceFrom(const Gk_Span& cell, const VELMPoint3D& point) const {
+    const VELMPoint2D low = m_ground.onGround(cell.low()), high = m_ground.onGround(cell.high());
+    const VELMPoint2D middle = (low + high) / 2;
+    if (const VELMBSplineNetDef3D* net = m_ground.net()) {
+      if (!net->isWellFormed()) return 0;
+      const std::optional<VELMBox3D> box =
+          spanBox({middle[0], middle[1]}, {&net->uKnots(), &net->vKnots()},
+                  [&](int i, int j) -> const VELMWeightPoint3D& { return net->controlPoint(i, j); });
+      return box ? distanceToBox(*box, point) : 0;
+    }
+    if (m_profile.isPeriodic() || m_profile.controlPoints().size() == 0 || !m_profile.isWellFormed()) return 0;
+    const double t = m_ground.profile()->getMap().apply(middle[0]);
+    const std::optional<VELMBox3D> box =
+        spanBox({t, 0}, {&m_profile.knots(), nullptr},
+                [&](int i, int) -> const VELMWeightPoint3D& { return m_profile.controlPoint(i); });
+    if (!box) return 0;
+    const VELMPoint3D &root = m_ground.motion()[0], &direction = m_ground.motion()[1];
+    if (m_ground.kind() == Gk_SurfaceType3::Swept) {
+      // The box, moved along the sweep over the cell.
+      VELMBox3D swept;
+      for (const double v : {low[1], high[1]}) {
+        swept.ExtendTo(box->low() + direction * v);
+        swept.ExtendTo(box->high() + direction * v);
+      }
+      return distanceToBox(swept, point);
+    }
+    // A point of the spin lies at a height along the axis and a distance from it that some point of the box has
+    // too; the distance between two points is at least that between their heights and their distances from the axis.
+    const auto heightAndRadius = [&](const VELMPoint3D& at) {
+      const double height = (at - root) * direction;
+      return std::array{height, (at - root - direction * height).Length()};
+    };
+    double lowest = kInfinity, highest = -kInfinity, widest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      const VELMPoint3D at((corner & 1 ? box->high() : box->low())[0], (corner & 2 ? box->high() : box->low())[1],
+                           (corner & 4 ? box->high() : box->low())[2]);
+      const auto [height, radius] = heightAndRadius(at);
+      lowest = std::min(lowest, height), highest = std::max(highest, height), widest = std::max(widest, radius);
+    }
+    const auto [height, radius] = heightAndRadius(point);
+    return std::hypot(std::max({lowest - height, height - highest, 0.0}), std::max(radius - widest, 0.0));
+  }
+
+ private:
+  const Ground& m_ground;
+  VELMBSCurveDef3D m_profile;
+};
 
 }  // namespace
 
@@ -131,55 +373,110 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   if (!surface) return finishInversion(*this, {}, flat);
   const Ground ground(*this);
   const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
+  // Where the surface lies: the principal ranges, else the ground's extent, else an unbounded direction.
   const Gk_Span bounds = ground.bounds();
-  const Gk_Span spread(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
-                       principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
+  Gk_Span whole(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
+                principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
+  const Gk_Span held = whole.intersection(bounds);
+  const auto rangeOf = [&](int d) -> const Gk_Domain& { return d == 0 ? whole.uDomain() : whole.vDomain(); };
 
-  // The foot on this surface, downhill from `start`; none where it leaves the principal ranges for a place that has
-  // no pair within them.
-  const auto footFromStart = [&](const VELMPoint2D& start) -> std::optional<SurfacePlace> {
-    VELMPoint2D uv = footFrom(*this, point, start, bounds);
+  // A pair of the surface, or one beyond a periodic range brought into it; none for a pair beyond an end.
+  const auto proper = [&](const VELMPoint2D& uv) -> std::optional<VELMPoint2D> {
     if (!uv.IsFinite()) return std::nullopt;
-    Gk_Flat3 at(2);
-    const double along = evalOffset(*surface, offset(), uv, at, {*this, uv}, /*pointOnly=*/true);
-    SurfacePlace place{uv, at.location().DistanceTo(point)};
-    if (principal.uDomain().isContained(uv[0]) && principal.vDomain().isContained(uv[1])) return place;
-    const VELMPoint2D proper = ground.footOf(at.location() - at.normal() * along);
-    const double distance = eval(proper).DistanceTo(point);
-    if (!(distance <= place.distance + Gk_Def::FuzzReal * (1 + place.distance))) return std::nullopt;
-    return SurfacePlace{proper, distance};
+    VELMPoint2D inside = uv;
+    for (int d = 0; d < 2; ++d) inside[d] = rangeOf(d).principalParam(uv[d]);
+    if (inside[0] == uv[0] && inside[1] == uv[1]) return uv;
+    const VELMPoint3D there = eval(uv);
+    if (!(eval(inside).DistanceTo(there) <= limits::kEvaluationRounding * (point.Length() + there.Length())))
+      return std::nullopt;
+    return inside;
+  };
+  const auto distanceTo = [&](const VELMPoint2D& uv) {
+    const double distance = eval(uv).DistanceTo(point);
+    return std::isnan(distance) ? kInfinity : distance;
   };
 
+  // The common case: the ground's foot, polished on this surface. No place of the offset is nearer than the ground's
+  // nearest, less the distance; a foot that near is the nearest.
   const VELMPoint2D groundFoot = ground.footOf(point);
-  SurfacePlace best{groundFoot, eval(groundFoot).DistanceTo(point)};
-  const auto consider = [&](const VELMPoint2D& start) {
-    if (const std::optional<SurfacePlace> place = footFromStart(start); place && place->distance < best.distance)
-      best = *place;
-  };
-  consider(groundFoot);
   Gk_Flat3 at(2);
   const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
-  // No place of the offset is nearer than the ground's nearest, less the distance; a foot that near is the nearest.
-  const double rounding = Gk_Def::FuzzReal * (1 + point.Length());
+  // What rounding leaves of that bound, which is the distance of two points that the point's coordinates give.
+  const double rounding = kFastRounding * limits::kEvaluationRounding * (point.Length() + std::abs(along));
   const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
-  const auto settled = [&](double within) { return best.distance <= std::max(nearestPossible, 0.0) + within; };
-  // The ground's nearest foot may lie beyond a centre of curvature of the offset, or on another part of the ground.
+  SurfacePlace best{{}, kInfinity};
+  // Where the ground gives only a foot nearby, only a foot on the point settles it.
+  const double bound = ground.findsNearestFeet() ? std::max(nearestPossible, 0.0) : 0;
+  const auto settled = [&] { return best.distance <= bound + rounding; };
+  const auto polish = [&](const VELMPoint2D& start) {
+    const std::optional<VELMPoint2D> from = proper(start);
+    if (!from) return;
+    if (const double distance = distanceTo(*from); distance < best.distance) best = {*from, distance};
+    if (const SurfacePlace foot = footWithin(*this, point, *from, held, nullptr); foot.distance < best.distance)
+      best = foot;
+  };
+  polish(groundFoot);
   // The normal line through the point meets the ground, on either side, where the offset's foot lies.
-  if (!settled(rounding))
-    for (const double side : {1.0, -1.0}) consider(ground.footOf(point - at.normal() * (side * along)));
-  // Where the offset folds over, neither need lead there: the nearest places of a grid over the surface do. Near a
-  // fold, another part of the offset may pass within the positional tolerance of a point that lies on it.
-  if (!settled(rounding)) {
-    const std::vector<VELMPoint2D> starts = gridStarts(*this, *surface, ground, point, spread, groundFoot);
-    // Newton's full steps may also pass a fold, towards a stationary distance that is no minimum of the ground's.
-    for (std::size_t k = 0; k < starts.size() && !settled(rounding); ++k) {
-      consider(starts[k]);
-      Gk_Flat3 work(kNewtonFlatSize);
-      const VELMPoint2D reached = iterateNewton(
-          point, starts[k], work, [&](const VELMPoint2D& uv, Gk_Flat3& into) { eval(uv, &into); },
-          [&](const VELMPoint2D& uv) { return bounds.stick(uv); });
-      if (const double distance = eval(reached).DistanceTo(point); distance < best.distance) best = {reached, distance};
+  if (!settled())
+    for (const double side : {1.0, -1.0}) polish(ground.footOf(point - at.normal() * (side * along)));
+  if (settled() || !point.IsFinite()) return finishInversion(*this, best.uv, flat);
+
+  // Else the search over cells. Across an unbounded direction, the offset runs straight, for each value of the other:
+  // only a band around the best foot so far can come nearer than that.
+  const VELMPoint2D centre = best.distance < kInfinity ? best.uv : groundFoot.IsFinite() ? groundFoot : VELMPoint2D();
+  const double reach = best.distance < kInfinity ? best.distance : (at.location() - point).Length();
+  std::array<Gk_Domain, 2> ranges{whole.uDomain(), whole.vDomain()};
+  for (int d = 0; d < 2; ++d) {
+    if (ranges[d].isFinite()) continue;
+    const Gk_Domain& across = ranges[1 - d];
+    VELMBox3D box;
+    double slowest = kInfinity;
+    for (int k = 0; k < kBandSamples; ++k) {
+      VELMPoint2D uv = centre;
+      if (across.isFinite()) uv[1 - d] = across.locate(static_cast<double>(k) / (kBandSamples - 1));
+      Gk_Flat3 tangents(2);
+      box.ExtendTo(eval(uv, &tangents));
+      slowest = std::min(slowest, (d == 0 ? tangents.uDeriv() : tangents.vDeriv()).Length());
     }
+    const double spread = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
+    // Along each line, the foot lies within the reach of where the line crosses the section through the centre, and
+    // that crossing within the section's spread of the centre's; the other half of a cone, past its apex, lies twice
+    // the distance further.
+    const double width = (2 * reach + spread + 2 * std::abs(ground.distance())) / slowest;
+    const double half = std::isfinite(width) ? width : 1 + std::abs(centre[d]);
+    ranges[d] = Gk_Domain(centre[d] - half, centre[d] + half, 0);
   }
-  return finishInversion(*this, best.uv, flat);
+  const std::array<std::vector<double>, 2> lines = ground.knotLines();
+  const std::array<std::vector<double>, 2> cuts{cutsOf(ranges[0], lines[0]), cutsOf(ranges[1], lines[1])};
+
+  // The tolerance is a share of the offset's size, and never finer than the point's rounding. Across an unbounded
+  // direction, the size is that of the section through the centre of the band, and never less than the distance.
+  VELMBox3D box;
+  const auto sizeSteps = [&](int d) {
+    if (!rangeOf(d).isFinite()) return std::vector<double>{centre[d]};
+    return evenSteps(rangeOf(d), kSizeSteps);
+  };
+  for (const double u : sizeSteps(0))
+    for (const double v : sizeSteps(1))
+      if (const VELMPoint3D place = eval({u, v}); place.IsFinite()) box.ExtendTo(place);
+  // Where both directions are unbounded, that is a point, and the distance stands for the size.
+  const double size = std::max(box.isEmpty() ? 0 : (box.high() - box.low()).Length(), reach);
+  const double tolerance = limits::kOffsetFootShare * size + limits::kEvaluationRounding * point.Length();
+
+  const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };
+  const Gk_Span searched({cuts[0].front(), cuts[0].back(), 0}, {cuts[1].front(), cuts[1].back(), 0});
+  CellSearch search(*this, point, best, tolerance, searched, count(cuts[0]) * count(cuts[1]));
+  // No place of the offset is nearer than the ground less the distance.
+  const GroundReach nearness(ground);
+  for (std::size_t i = 0; i + 1 < cuts[0].size(); ++i)
+    for (std::size_t j = 0; j + 1 < cuts[1].size(); ++j)
+      if (const Gk_Span cell({cuts[0][i], cuts[0][i + 1], 0}, {cuts[1][j], cuts[1][j + 1], 0});
+          nearness.distanceFrom(cell, point) - std::abs(ground.distance()) < best.distance)
+        search.add(cell);
+  VELM_CHECK(search.run(), "the inversion of an offset surface ran out of work");
+  // The search's foot may have stopped on the side of a cell.
+  SurfacePlace found = search.best();
+  if (const SurfacePlace foot = footWithin(*this, point, found.uv, held, nullptr); foot.distance < found.distance)
+    found = foot;
+  return finishInversion(*this, found.uv, flat);
 }

@@ -61,25 +61,25 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
 
-  /// The derivatives in `flat` are this surface's own, to the record's order, from the reference's one order higher;
-  /// the normal is the reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset
-  /// may point against it. At a pole, the derivatives are those just inside the surface. A record of size 4 or more
-  /// costs allocations, for the reference's derivatives do not fit a small record.
+  /// The derivatives in `flat` are this surface's own, in every entry of the record, so that a record of any size
+  /// holds the same ones; they take the reference's up to one order higher in each direction. The normal is the
+  /// reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset may point against
+  /// it. At a pole, the derivatives are those just inside the surface. A record of size 6 or more costs allocations,
+  /// and so does one of size 4 or more over a B-spline surface inside another kind, such as a bounded one, or over a
+  /// surface that tells no kind: these may fill only the entries of total order below a record's size, and are asked
+  /// for a record twice as large.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
-  /// The nearest foot of `point` on this surface; a point of it inverts to itself, also where the offset passes a
-  /// centre of curvature or comes nearer to another part of the reference than the distance. Newton's method on this
-  /// surface finishes each of a few starts: the reference's foot of the point, its feet on the normal line moved back
-  /// by the distance either way, and the nearest few places of each of three sets over the principal ranges, or the
-  /// net's span where a range is unbounded: a 33 by 33 grid; the lines of up to 64 knots in each direction of a
-  /// B-spline reference or profile, crossed with the grid's; and the middles of the grid's steps, halved up to 8
-  /// times and for 2048 places at most, where the reference's normal turns by more than 0.3 over a step or the
-  /// offset runs more than twice as far as the reference or against it. Across an unbounded range, each place moves
-  /// first to where the tangent of that range passes nearest to the point. The later starts are tried only while the
-  /// foot found so far may not be the nearest: it is farther than the reference's nearest place less the distance, by
-  /// more than `Gk_Def::FuzzReal` times 1 + |point|. A point between the offset and its reference thus costs the most.
-  /// Near a fold of the offset, where its tangent plane turns over, another part of it may pass so near that the answer
-  /// stops short of the point. Over a B-spline, the answer lies within the knots of each direction that is not
-  /// periodic. `flat` becomes of size 3.
+  /// The nearest foot of `point` on this surface, within 1e-9 of its size and the rounding of the point's
+  /// coordinates: a point of it inverts to itself, also where the offset folds past a centre of curvature, turns over
+  /// at an apex or comes nearer to another part of the reference than the distance. The foot lies within the
+  /// principal ranges where they are bounded, and within the knots of each direction of a B-spline reference that is
+  /// not periodic, so never beyond the end of a profile; across an unbounded range it is the nearest over the whole
+  /// range. Where the reference's own foot already settles it, that costs little more than the reference's inversion;
+  /// elsewhere a search over the surface proves the answer, whose work grows with the number of knot spans, profile
+  /// pieces and seams of the reference, never with the values. Where that work runs out before the search is done,
+  /// the answer is the nearest foot found so far, and the shortfall is reported: so it is for a point from which a
+  /// whole curve or patch of the offset is equally near, such as one on the axis of a cylinder, or at the centre of a
+  /// sphere, that is offset away from it. `flat` becomes of size 3.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;
