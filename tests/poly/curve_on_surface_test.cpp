@@ -147,6 +147,23 @@ TEST(CurveOnSurface, FollowsEveryFormOfSplineOnceOverItsDomain) {
   }
 }
 
+// A span far shorter than its neighbours, on a surface far larger than it: its samples crowd into it while the
+// neighbours' stay long, and the fit follows the trace there too.
+TEST(CurveOnSurface, FollowsATinyInnerSpanOnALargeSurface) {
+  constexpr double kRadius = 3e4;
+  const Gk_Cone3Def cylinder(VELMEllipseDef3D({1, 2, 3}, kY * kRadius, kZ * kRadius), 1, 0, 1, true);
+  const Gk_Ellipsoid3Def sphere({-1, 0, 2}, kX * kRadius, kY * kRadius, kZ * kRadius);
+  for (const double tiny : {7.5e-6, 1e-8}) {
+    SCOPED_TRACE(testing::Message() << "inner span " << tiny);
+    const VELMBSplineDef2D onCylinder = pcurveOf(3, {{0, 3}, {0.4, 1}, {0.4 + tiny, 1}, {1, 3}},
+                                                 {{0, 0}, {300, 0.2}, {-200, 0.5}, {100, 0.6}, {400, 0.9}, {0, 1.2}});
+    expectFollows(onCylinder, cylinder, Gk_Cone3(cylinder));
+    const VELMBSplineDef2D onSphere = pcurveOf(3, {{0, 3}, {0.4, 1}, {0.4 + tiny, 1}, {1, 3}},
+                                               {{0, 0}, {0.3, 0.2}, {0.6, -0.3}, {0.9, 0.1}, {1.2, 0.4}, {1.5, 0}});
+    expectFollows(onSphere, sphere, Gk_Ellipsoid3(sphere));
+  }
+}
+
 // Where few samples of a span cannot follow the trace, more are taken: whole turns in one span, at every size.
 TEST(CurveOnSurface, RefinesItsSamplesUntilItFollowsTheTrace) {
   const double turn = 2 * Gk_Def::VELMPI;
