@@ -1,4 +1,5 @@
-// The inversion of an offset surface.
+// The inversion of an offset surface: the foot that the ground's own foot settles, else a branch and bound over cells
+// of the offset's parameters that proves the nearest foot, within a stated limit on its work.
 #include <velm/surface/gk_offsetsurface.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// Each direction of the parameters is cut at least into this many pieces before the search, so that the three
 /// samples of a piece see its shape.
 constexpr int kLeastPieces = 4;
-/// The samples of a cell, in each direction.
+/// The samples of a cell in each direction: its sides and its middle.
 constexpr int kSamples = 3;
 /// How much larger than its estimate from the samples' second differences the stray of a cell's samples from the
 /// offset over it is taken to be.
@@ -112,8 +113,9 @@ SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& poin
 /// offset by a second-order share of the cell, estimated from the samples' second differences and checked between
 /// them: the hull's distance less that stray bounds the distance from below, and the bound closes in on the distance
 /// as the square of the cell's size. A cell is dropped where that bound is no nearer than the best foot so far, less
-/// the tolerance; else searched downhill where its nearest sample is within its length of the best, and halved
-/// across the direction in which it bends more.
+/// the tolerance; else searched downhill where a sample of it comes nearer than the best, and halved across the
+/// direction in which it bends more. The bound rests on an estimate, not on a bound of the offset's derivatives: a
+/// feature of the offset that passes between all the samples and checks of a cell may be missed.
 class CellSearch {
  public:
   /// `whole` is the span that the cells cover, and `startingCells` their number.
@@ -366,6 +368,48 @@ class GroundReach {
   VELMBSCurveDef3D m_profile;
 };
 
+/// The ranges that the search covers: `whole` where it is bounded, and across an unbounded direction, along which the
+/// offset runs straight for each value of the other, the band around `centre` that can hold a place nearer than
+/// `reach`. `distance` is that of the offset from its ground.
+std::array<Gk_Domain, 2> searchedRanges(const Gk_OffsetSurface3& offset, const Gk_Span& whole,
+                                        const VELMPoint2D& centre, double reach, double distance) {
+  std::array<Gk_Domain, 2> ranges{whole.uDomain(), whole.vDomain()};
+  for (int d = 0; d < 2; ++d) {
+    if (ranges[d].isFinite()) continue;
+    const Gk_Domain& across = ranges[1 - d];
+    VELMBox3D box;
+    double slowest = kInfinity;
+    for (int k = 0; k < kBandSamples; ++k) {
+      VELMPoint2D uv = centre;
+      if (across.isFinite()) uv[1 - d] = across.locate(static_cast<double>(k) / (kBandSamples - 1));
+      Gk_Flat3 tangents(2);
+      box.ExtendTo(offset.eval(uv, &tangents));
+      slowest = std::min(slowest, (d == 0 ? tangents.uDeriv() : tangents.vDeriv()).Length());
+    }
+    const double spread = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
+    // Along each line, the foot lies within the reach of where the line crosses the section through the centre, and
+    // that crossing within the section's spread of the centre's; the other half of a cone, past its apex, lies twice
+    // the distance further.
+    const double width = (2 * reach + spread + 2 * std::abs(distance)) / slowest;
+    const double half = std::isfinite(width) ? width : 1 + std::abs(centre[d]);
+    ranges[d] = Gk_Domain(centre[d] - half, centre[d] + half, 0);
+  }
+  return ranges;
+}
+
+/// The size of the offset, of which its tolerance is a share: over `whole`, and across an unbounded direction, that
+/// of the section through `centre`. Where both directions are unbounded, that is a point, and `reach` stands for it.
+double sizeOf(const Gk_OffsetSurface3& offset, const Gk_Span& whole, const VELMPoint2D& centre, double reach) {
+  const auto steps = [&](const Gk_Domain& range, double middle) {
+    return range.isFinite() ? evenSteps(range, kSizeSteps) : std::vector<double>{middle};
+  };
+  VELMBox3D box;
+  for (const double u : steps(whole.uDomain(), centre[0]))
+    for (const double v : steps(whole.vDomain(), centre[1]))
+      if (const VELMPoint3D place = offset.eval({u, v}); place.IsFinite()) box.ExtendTo(place);
+  return std::max(box.isEmpty() ? 0 : (box.high() - box.low()).Length(), reach);
+}
+
 }  // namespace
 
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
@@ -378,8 +422,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
   // Where the surface lies: the principal ranges, else the ground's extent, else an unbounded direction.
   const Gk_Span bounds = ground.bounds();
-  Gk_Span whole(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
-                principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
+  const Gk_Span whole(principal.uDomain().isFinite() ? principal.uDomain() : ground.extent().uDomain(),
+                      principal.vDomain().isFinite() ? principal.vDomain() : ground.extent().vDomain());
   const Gk_Span held = whole.intersection(bounds);
   const auto rangeOf = [&](int d) -> const Gk_Domain& { return d == 0 ? whole.uDomain() : whole.vDomain(); };
 
@@ -424,47 +468,15 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
     for (const double side : {1.0, -1.0}) polish(ground.footOf(point - at.normal() * (side * along)));
   if (settled() || !point.IsFinite()) return finishInversion(*this, best.uv, flat);
 
-  // Else the search over cells. Across an unbounded direction, the offset runs straight, for each value of the other:
-  // only a band around the best foot so far can come nearer than that.
+  // Else the search over cells, which start between the ground's knots, seams and apex.
   const VELMPoint2D centre = best.distance < kInfinity ? best.uv : groundFoot.IsFinite() ? groundFoot : VELMPoint2D();
   const double reach = best.distance < kInfinity ? best.distance : (at.location() - point).Length();
-  std::array<Gk_Domain, 2> ranges{whole.uDomain(), whole.vDomain()};
-  for (int d = 0; d < 2; ++d) {
-    if (ranges[d].isFinite()) continue;
-    const Gk_Domain& across = ranges[1 - d];
-    VELMBox3D box;
-    double slowest = kInfinity;
-    for (int k = 0; k < kBandSamples; ++k) {
-      VELMPoint2D uv = centre;
-      if (across.isFinite()) uv[1 - d] = across.locate(static_cast<double>(k) / (kBandSamples - 1));
-      Gk_Flat3 tangents(2);
-      box.ExtendTo(eval(uv, &tangents));
-      slowest = std::min(slowest, (d == 0 ? tangents.uDeriv() : tangents.vDeriv()).Length());
-    }
-    const double spread = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
-    // Along each line, the foot lies within the reach of where the line crosses the section through the centre, and
-    // that crossing within the section's spread of the centre's; the other half of a cone, past its apex, lies twice
-    // the distance further.
-    const double width = (2 * reach + spread + 2 * std::abs(ground.distance())) / slowest;
-    const double half = std::isfinite(width) ? width : 1 + std::abs(centre[d]);
-    ranges[d] = Gk_Domain(centre[d] - half, centre[d] + half, 0);
-  }
+  const std::array<Gk_Domain, 2> ranges = searchedRanges(*this, whole, centre, reach, ground.distance());
   const std::array<std::vector<double>, 2> lines = ground.knotLines();
   const std::array<std::vector<double>, 2> cuts{cutsOf(ranges[0], lines[0]), cutsOf(ranges[1], lines[1])};
-
-  // The tolerance is a share of the offset's size, and never finer than the point's rounding. Across an unbounded
-  // direction, the size is that of the section through the centre of the band, and never less than the distance.
-  VELMBox3D box;
-  const auto sizeSteps = [&](int d) {
-    if (!rangeOf(d).isFinite()) return std::vector<double>{centre[d]};
-    return evenSteps(rangeOf(d), kSizeSteps);
-  };
-  for (const double u : sizeSteps(0))
-    for (const double v : sizeSteps(1))
-      if (const VELMPoint3D place = eval({u, v}); place.IsFinite()) box.ExtendTo(place);
-  // Where both directions are unbounded, that is a point, and the distance stands for the size.
-  const double size = std::max(box.isEmpty() ? 0 : (box.high() - box.low()).Length(), reach);
-  const double tolerance = limits::kOffsetFootShare * size + limits::kEvaluationRounding * point.Length();
+  // Never finer than the point's rounding.
+  const double tolerance =
+      limits::kOffsetFootShare * sizeOf(*this, whole, centre, reach) + limits::kEvaluationRounding * point.Length();
 
   const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };
   const Gk_Span searched({cuts[0].front(), cuts[0].back(), 0}, {cuts[1].front(), cuts[1].back(), 0});
