@@ -111,9 +111,9 @@ inline constexpr double kMostStillGrowth = 16;
 inline constexpr std::size_t kMostOffsetSamplesAlong = 1025;
 inline constexpr std::size_t kMostOffsetSamples = std::size_t{1} << 16;
 /// The offset's net: a unit is an evaluation of the offset's point over a bicubic reference (a sample with its
-/// derivatives counts as four, and a reference of higher degree or an offset of an offset as more), an element one of
-/// the samples that the net starts from.
-inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 2048};
+/// derivatives counts as four, and a reference of higher degree or an offset of an offset as more), an element a
+/// control point of a B-spline reference; other references have none.
+inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 16};
 /// A rational net's plain stand-in: the most samples along a direction, and in all.
 inline constexpr std::size_t kMostPlainNetSamplesAlong = 2049;
 inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 18;

@@ -174,6 +174,8 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   const Gk_OffsetSurface3& m_offset;
   /// The degrees of a B-spline ground; any other counts as bicubic.
   std::array<int, 2> m_netDegrees{3, 3};
+  /// The control points of a B-spline ground, by which its net's work may grow; none for any other ground.
+  std::int64_t m_groundPoints = 0;
   int m_costlyLevels = 0;
   bool m_comesDown = false;
   EvaluationCost m_cost;
@@ -236,6 +238,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
   m_netDegrees = {def.getData().uKnots().degree(), def.getData().vKnots().degree()};
+  m_groundPoints = static_cast<std::int64_t>(def.getData().uSize()) * def.getData().vSize();
   const Gk_Partition &u = def.getData().uKnots(), &v = def.getData().vKnots();
   replaceByNet(knotsAndMidpoints(u), knotsAndMidpoints(v), offsetJointsOf(u), offsetJointsOf(v));
 }
@@ -304,7 +307,7 @@ VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSampl
       u.size() * v.size() > limits::kMostOffsetSamples)
     return refused();
   const auto count = static_cast<std::int64_t>(u.size() * v.size());
-  Budget budget(limits::kOffsetNetWork, count);
+  Budget budget(limits::kOffsetNetWork, m_groundPoints);
   const auto sample = [&](double s, double t) { return sampleAt(s, t); };
   // The first samples give the size, and with it the tolerance where none is asked for.
   HermiteGrid grid;

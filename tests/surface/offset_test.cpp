@@ -437,11 +437,11 @@ TEST(OffsetFlattening, ANetThatWouldBeTooLargeIsReportedAndEmpty) {
       "gk_offsetsurface", [&] { EXPECT_EQ(offset->bspline({}, &request, nullptr).uSize(), 0); }, 390));
 }
 
-// The work of a flattening is bounded, whatever the tolerance: here, where it starts from 21 by 21 samples, at most
-// 3 * 2^16 evaluations of the offset's point and 2048 more for each of those samples. Down
-// to 1e-6 of the size the net is within the tolerance; finer tolerances may take more work than that, and are reported.
+// The work of a flattening is bounded, whatever the tolerance: over a reference that is no B-spline, at most 3 * 2^16
+// evaluations of the offset's point. Down to 1e-6 of the size the net is within the tolerance; finer tolerances may
+// take more work than that, and are reported.
 TEST(OffsetFlattening, TakesBoundedWorkAndMeetsTheToleranceOrReports) {
-  constexpr std::size_t kMostWork = (std::size_t{3} << 16) + 2048 * 21 * 21;
+  constexpr std::size_t kMostWork = std::size_t{3} << 16;
   const Gk_Span square({0, 1}, {0, 1});
   bool refused = false;
   for (const double waves : {1.0, 2.0, 3.0})

@@ -103,9 +103,9 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   ///   handle: where cutting stops bringing the net nearer (an offset that reaches a centre of curvature of its
   ///   reference, a tolerance finer than the offset's numbers can show), or where the net would need more than 1025
   ///   samples along a direction or 65536 in all, or the refinement more work than a limit that grows with the
-  ///   count of its first samples, never with the tolerance asked for. Nets of high degree and offsets of offsets take
-  ///   more work for each evaluation, and so reach that limit sooner, as may tolerances finer than 1e-6 of the offset's
-  ///   size.
+  ///   count of a B-spline reference's control points, never with the tolerance asked for. Nets of high degree and
+  ///   offsets of offsets take more work for each evaluation, and so reach that limit sooner, as may tolerances finer
+  ///   than 1e-6 of the offset's size.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
