@@ -1,11 +1,15 @@
 # A thin front for the CMake presets. Each target first installs the Debian packages that it needs.
 NEED := cmake/need-packages cmake ninja-build g++
-JOBS := $(shell getconf _NPROCESSORS_ONLN)
+# The CPUs that this process may use, so that taskset and a container's CPU set are honoured: make test JOBS=4 for
+# fewer.
+ifndef JOBS
+JOBS := $(shell nproc)
+endif
 CODE = $(shell find $(wildcard include src ProtectedInterfaces platform tests bench fuzz examples) -name '*.h' -o -name '*.cpp')
 INCLUDES := -Iinclude -Iplatform/base/include -Iplatform/framework/include
 MINGW := x86_64-w64-mingw32-g++-posix
 FUZZ_SECONDS := 600
-# One worker for every two cores. On a machine that others share, ask for fewer: make fuzz FUZZ_WORKERS=4.
+# One worker for every two of those CPUs. On a machine that others share, ask for fewer: make fuzz FUZZ_WORKERS=4.
 FUZZ_WORKERS := $(shell echo $$(( ($(JOBS) + 1) / 2 )))
 FUZZ_CORPUS := build/fuzz/corpus
 FUZZ_FINDINGS := build/fuzz/findings
@@ -18,7 +22,7 @@ FUZZER = build/fuzz/bin/geometry_fuzzer -max_len=400 -len_control=0 -entropic=0 
   -rss_limit_mb=1024 -malloc_limit_mb=1024 -verbosity=0 -print_funcs=0 -print_final_stats=1
 
 # $(call build,PRESET[,OPTIONS]) and $(call build-and-test,PRESET)
-build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build --preset $(1) $(2)
+build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build --preset $(1) --parallel $(JOBS) $(2)
 build-and-test = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
 
 .PHONY: demo test check check-format check-headers check-tidy check-sanitizers check-fuzz fuzz format windows bench clean
@@ -28,6 +32,8 @@ demo:
 	@$(NEED) libgtest-dev
 	$(call build,default,--target translator)
 	build/default/bin/translator
+	@echo "Shown: a knob's curves and surfaces, made in millimetres and read back by identifier through the" \
+	  "exporter in centimetres, with no assertion report."
 
 test:
 	@$(NEED) libgtest-dev

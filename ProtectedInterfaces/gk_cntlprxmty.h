@@ -74,7 +74,8 @@ class Gk_ControlProximity {
   /// weighted net. A negative row is reported; an index outside the net stands for the nearest one inside.
   void refineLocation(Gk_ControlLocation* location) const {
     if (!location || m_net.vSize() == 0) return;
-    VELM_CHECK(location->i >= 0, "gk_cntlprxmty", 210);
+    VELM_CHECK(location->i >= 0, "gk_cntlprxmty", 210,
+               "a place on a control net needs a row index that is not negative");
     const int lastRow = m_net.uSize() - 1, lastColumn = m_net.vSize() - 1;
     const int i0 = location->i = std::clamp(location->i, 0, lastRow);
     const int j0 = location->j = std::clamp(location->j, 0, lastColumn);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -350,6 +351,12 @@ class Reporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
+  /// The least time of a run by its name; 0 when it was not run.
+  double leastOf(const std::string& name) const {
+    const auto found = m_least.find(name);
+    return found == m_least.end() ? 0.0 : found->second;
+  }
+
   /// The time of a job of a kind, over that of another job of a kind; 0 when either was not run.
   double ratio(const std::string& kind, Job job, const std::string& otherKind, Job other) const {
     const auto time = [&](const std::string& name, Job of) {
@@ -395,8 +402,13 @@ void printTargets(const Reporter& times) {
 
 }  // namespace
 
+// In offset_bench.cpp.
+void registerOffsets();
+void printOffsetTargets(const std::function<double(const std::string&)>& least);
+
 int main(int argc, char** argv) {
   registerKinds();
+  registerOffsets();
   // Repetitions of the kinds and their yardsticks take turns, so that a burst of other work on the machine falls on
   // both sides of a ratio; a flag on the command line has the last word.
   std::vector<char*> arguments(argv, argv + argc);
@@ -408,6 +420,7 @@ int main(int argc, char** argv) {
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printTargets(reporter);
+  printOffsetTargets([&](const std::string& name) { return reporter.leastOf(name); });
   benchmark::Shutdown();
   return 0;
 }

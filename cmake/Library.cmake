@@ -1,5 +1,6 @@
 # velm_add_library(<name> <header folder> <source folder>)
-# Defines the shared library VELM<name>, known to its users as VELM::<name>.
+# Defines the shared library VELM<name>, known to its users as VELM::<name>. On ELF its file carries the package's
+# version, and its SONAME the major one (libVELM<name>.so.1), which a host records and which changes with the ABI.
 function(velm_add_library name headers sources)
   set(target VELM${name})
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${sources}/*.cpp)
@@ -13,7 +14,9 @@ function(velm_add_library name headers sources)
     EXPORT_NAME ${name}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    INSTALL_RPATH $ORIGIN)
+    INSTALL_RPATH $ORIGIN
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "")
   else()

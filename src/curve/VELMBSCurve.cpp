@@ -5,6 +5,8 @@
 #include <velm/spline/VELMBSplineUtil.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "curve/quotient_rule.h"
 #include "curve/span_search.h"
@@ -44,11 +46,26 @@ bool isWithinShareOfSize(const BSplineDef<Dim>& def, double gap) {
   return gap <= kSnapShare * least || gap <= kSnapShare * sizeOf(def);
 }
 
+// Whether a point, or a control point with its weight, has a coordinate that is not a number.
+template <class Point>
+bool isNaNAnywhere(const Point& point) {
+  for (int c = 0; c < point.GetDimension(); ++c)
+    if (std::isnan(point[c])) return true;
+  return false;
+}
+
+template <int Dim>
+bool hasNaNPoint(const BSplineDef<Dim>& def) {
+  const auto& points = def.controlPoints();
+  return std::any_of(points.begin(), points.end(), [](const auto& point) { return isNaNAnywhere(point); });
+}
+
 }  // namespace
 
 template <int Dim>
 bool BSCurve<Dim>::checkDegree() const {
-  return VELM_CHECK(m_def.degree() != 0, Dim == 2 ? "VELMBSCurve2D" : "VELMBSCurve3D");
+  return VELM_CHECK(m_def.degree() != 0, Dim == 2 ? "VELMBSCurve2D" : "VELMBSCurve3D",
+                    "a curve's degree must be at least 1");
 }
 
 template <int Dim>
@@ -62,30 +79,59 @@ VELMHandle<BaseCurveOf<Dim>> BSCurve<Dim>::clone() const {
   return new BSCurveOf<Dim>(m_def);
 }
 
+// The point at t of a curve of that degree (see BasisOf), as one function whose work the compiler sees whole.
+template <int kDegree, class Point>
+[[gnu::flatten, gnu::noinline]] auto curvePoint(const Gk_Partition& knots, const Point* points, double t) {
+  const BasisOf<kDegree> basis(knots, t);
+  return basis.combine(0, points + basis.firstEntry()).GetCoords();
+}
+
+// The record of the usual size, the point and two derivatives, likewise.
+template <int kDegree, int Dim>
+[[gnu::flatten, gnu::noinline]] void fillRecordOfThree(CurveDerivatives<Dim>& record, const Gk_Partition& knots,
+                                                       const WeightPointOf<Dim>* points, double t) {
+  const BasisOf<kDegree> basis(knots, t, 2);
+  if (basis.order() == 2)
+    fillPointAndTwoDerivatives(record, basis, points + basis.firstEntry());
+  else
+    divideOutWeight(record, 3, basis.order(), [&](int k) { return basis.combine(k, points + basis.firstEntry()); });
+}
+
 template <int Dim>
 auto BSCurve<Dim>::eval(double t, Derivatives* derivatives) const -> Point {
   if (!checkDegree()) return {};
   const Gk_Partition& knots = carrying(m_def.knots(), m_def.controlPoints().size());
   const int count = derivatives ? derivatives->size() : 0;
-  return withBasisDegree(knots.degree(), [&](auto degree) {
-    if (count < (Dim == 2 ? 1 : 2)) {
-      const BasisOf<decltype(degree)::value> basis(knots, principalParam(t));
-      return basis.combine(0, &m_def.controlPoint(basis.firstEntry())).GetCoords();
-    }
-    const BasisOf<decltype(degree)::value> basis(knots, principalParam(t), count - 1);
-    const auto* points = &m_def.controlPoint(basis.firstEntry());
-    // The usual record, of the point and two derivatives, on bare coordinates.
-    if (count == 3 && basis.order() == 2)
-      fillPointAndTwoDerivatives(*derivatives, basis, points);
-    else
-      divideOutWeight(*derivatives, count, basis.order(), [&](int k) { return basis.combine(k, points); });
-    return derivatives->location();
-  });
+  const double at = principalParam(t);
+  const WeightPointOf<Dim>* points = m_def.controlPoints().begin();
+  if (count < (Dim == 2 ? 1 : 2))
+    return withBasisDegree(knots.degree(),
+                           [&](auto degree) { return curvePoint<decltype(degree)::value>(knots, points, at); });
+  if (count == 3) {
+    withBasisDegree(knots.degree(),
+                    [&](auto degree) { fillRecordOfThree<decltype(degree)::value>(*derivatives, knots, points, at); });
+  } else {
+    const BasisRows basis(knots, at, count - 1);
+    divideOutWeight(*derivatives, count, basis.order(),
+                    [&](int k) { return basis.combine(k, points + basis.firstEntry()); });
+  }
+  return derivatives->location();
 }
 
 template <int Dim>
 double BSCurve<Dim>::invert(const Point& point, Derivatives* derivatives) const {
   if (!checkDegree()) return 0;
+  // No place on the curve is nearer than another to a point that is not there, nor on a curve that is not.
+  if (isNaNAnywhere(point) || hasNaNPoint(m_def)) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    if (derivatives) {
+      Point nowhere;
+      for (int c = 0; c < Dim; ++c) nowhere[c] = kNaN;
+      *derivatives = Derivatives(3);
+      for (int k = 0; k < 3; ++k) derivatives->setDerivative(k, nowhere);
+    }
+    return kNaN;
+  }
   const double foot = BaseCurveOf<Dim>::invertNewton(point, derivatives, guessParamFromControlPolygon(m_def, point));
   const Gk_Domain domain = m_def.domain();
   double t = nearestParam<Dim>(*this, m_def, point, domain.stick(principalParam(foot)));

@@ -3,11 +3,12 @@
 
 #include <cmath>
 
+#include "numerics/limits.h"
+
 namespace {
 
 using namespace velm::detail;
 
-constexpr int kMaxNewtonSteps = 50;
 constexpr int kNewtonEntries = 3;
 
 // The way to the foot of `point` along the tangent, shortened where the curve bends. Not finite without a tangent.
@@ -26,7 +27,7 @@ double iterate(const BaseCurveOf<Dim>& curve, const PointOf<Dim>& point, CurveDe
   CurveDerivativesOf<Dim>& record = wanted ? *wanted : own;
   if (record.size() != kNewtonEntries) record = own;
   double previous = 0;
-  for (int n = 0; n < kMaxNewtonSteps; ++n) {
+  for (int n = 0; n < limits::kNewtonSteps; ++n) {
     curve.eval(t, &record);
     double step = newtonStep<Dim>(record, point);
     if (!std::isfinite(step)) break;

@@ -88,7 +88,8 @@ template class MappedCurve<3>;
 }  // namespace velm::detail
 
 VELMCurve3D* VELMCurve3D::Create(const VELMBaseCurve3DHandle& base, const Gk_LinMap* map) {
-  if (!VELM_CHECK(base.IsValid(), "VELMCurve3D")) return nullptr;
+  if (!VELM_CHECK(base.IsValid(), "VELMCurve3D", "a wrapper needs a base curve, and the handle given is empty"))
+    return nullptr;
   return _mapIdToCurve.findOrAdd(base->GetPersistentIdentifier(),
                                  [&] { return new VELMCurve3D(base, map ? *map : base->GetParamMap(), true); });
 }
@@ -153,7 +154,8 @@ void VELMCurve3D::SetDomain(const Gk_Domain& domain) {
 }
 
 VELMCurve2D* VELMCurve2D::Create(const VELMBaseCurve2DHandle& base, Gk_LinMap map) {
-  if (!VELM_CHECK(base.IsValid(), "VELMCurve2D")) return nullptr;
+  if (!VELM_CHECK(base.IsValid(), "VELMCurve2D", "a wrapper needs a base curve, and the handle given is empty"))
+    return nullptr;
   return _mapIdToPCurve.findOrAdd(base->GetPersistentIdentifier(), [&] { return new VELMCurve2D(base, map); });
 }
 

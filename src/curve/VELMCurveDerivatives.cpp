@@ -19,7 +19,8 @@ void CurveDerivatives<Dim>::apply(const Gk_LinMap& map) {
 
 template <int Dim>
 void CurveDerivatives<Dim>::extractDeriv(const VELMDynamicArray<WeightPointOf<Dim>>& homogeneous) {
-  VELM_CHECK(homogeneous.size() <= size(), Dim == 2 ? "VELMCurveDerivatives2D" : "VELMCurveDerivatives3D");
+  VELM_CHECK(homogeneous.size() <= size(), Dim == 2 ? "VELMCurveDerivatives2D" : "VELMCurveDerivatives3D",
+             "the derivative record is too small for the derivatives given, and keeps the first ones only");
   const int count = std::min(homogeneous.size(), size());
   divideOutWeight(*this, count, count - 1, [&](int k) { return homogeneous[k]; });
 }

@@ -72,7 +72,9 @@ VELMCurveSequencer::crvChain::crvChain(const crvChain& other)
       m_ends(other.m_ends ? copyOf(*other.m_ends, *other.getLinkCurve(0)) : nullptr),
       m_links(other.m_links.Copy()) {}
 
-bool VELMCurveSequencer::crvChain::hasEnds() const { return VELM_CHECK(m_ends, "VELMCurveSequencer"); }
+bool VELMCurveSequencer::crvChain::hasEnds() const {
+  return VELM_CHECK(m_ends, "VELMCurveSequencer", "this chain has no ends until a curve is linked into it");
+}
 
 void VELMCurveSequencer::crvChain::setStartPt(const VELMPoint* point) {
   if (hasEnds()) m_ends->setStartPt(point);
@@ -84,7 +86,7 @@ void VELMCurveSequencer::crvChain::setEndPt(const VELMPoint* point) {
 
 const VELMCurveSequencer::crvLinkHandle& VELMCurveSequencer::crvChain::operator[](int i) const {
   static const crvLinkHandle none;
-  if (!VELM_CHECK(size() > 0, "VELMCurveSequencer")) return none;
+  if (!VELM_CHECK(size() > 0, "VELMCurveSequencer", "this chain is empty: it has no link to give")) return none;
   return m_links[(i % size() + size()) % size()];
 }
 

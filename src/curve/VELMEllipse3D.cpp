@@ -3,12 +3,12 @@
 #include <velm/curve/gk_nurbsconic.h>
 
 #include <cmath>
-#include <limits>
 
 #include "curve/conic_arcs.h"
 #include "curve/principal_axes.h"
 #include "curve/span_search.h"
 #include "curve/turn.h"
+#include "numerics/limits.h"
 
 namespace velm::detail {
 
@@ -83,7 +83,7 @@ double footAngle(double a, double b, double x, double y) {
     const double slope = spread * (cosine - sine) * (cosine + sine) - ax * cosine - by * sine;
     const double next = s - g / slope;
     // A step of rounding's size ends it, even one onto an end of the bracket, which is then that of the root.
-    if (std::abs(next - s) <= 4 * std::numeric_limits<double>::epsilon()) {
+    if (std::abs(next - s) <= velm::detail::limits::kArithmeticRounding) {
       s = next;
       break;
     }
@@ -122,7 +122,9 @@ double nearestAngle(const VELMEllipse3D& ellipse, const VELMPoint3D& point, VELM
 
 VELMBSplineDef3D ellipseToBSpline(const VELMEllipse3D& ellipse, const Gk_Domain& range, const Gk_NurbsConic& conic) {
   const velm::detail::ConicArcs arcs(conic, range);
-  if (!VELM_CHECK(!arcs.empty(), "VELMEllipse3D")) return {};
+  if (!VELM_CHECK(!arcs.empty(), "VELMEllipse3D",
+                  "an ellipse's B-spline form needs a finite range whose ends are apart"))
+    return {};
   const auto pointAt = [&](double angle) { return VELMWeightPoint3D(ellipse.eval(angle, nullptr), 1, false); };
   return {arcs.knots(), arcs.controlPoints(pointAt), /*periodic=*/false};
 }
@@ -156,7 +158,7 @@ double VELMEllipse3D::invert(const VELMPoint3D& point, VELMCurveDerivatives3D* d
 }
 
 double VELMEllipse3D::length(const Gk_Domain& /*range*/) const {
-  VELM_CHECK(false, "VELMEllipse3D");
+  VELM_CHECK(false, "VELMEllipse3D", "the length of an ellipse is not provided, and 0 is returned");
   return 0;
 }
 

@@ -63,13 +63,15 @@ VELMEllipse3DHandle VELMEllipseUtil::fitCircle(const VELMPolygon3D& points, cons
   // The normal's length is the chord times the middle point's height over it. A short chord alone makes no line.
   const VELMPoint3D normal = (middle - first).VectorProduct(last - middle);
   const double inLine = Gk_Def::FuzzPos * std::min(first.DistanceTo(last), 1.0);
-  if (!VELM_CHECK(normal.Length() >= inLine, "VELMEllipseUtil")) return {};
+  if (!VELM_CHECK(normal.Length() >= inLine, "VELMEllipseUtil",
+                  "the points lie on one line, so no circle passes through them"))
+    return {};
   const VELMEllipse3DHandle circle = fitCircle(normal.Normalize(), first, middle, last, snapper);
   return circle.IsValid() && velm::detail::passesThrough(*circle, points, tol) ? circle : VELMEllipse3DHandle();
 }
 
 VELMEllipse3DHandle VELMEllipseUtil::fitEllipse(const VELMPoint3D& /*point*/, const VELMPolygon3D& /*points*/,
                                                 const VELMSnapper3D* /*snapper*/) {
-  VELM_CHECK(false, "VELMEllipseUtil");
+  VELM_CHECK(false, "VELMEllipseUtil", "fitting an ellipse is not provided");
   return {};
 }

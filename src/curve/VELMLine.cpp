@@ -107,12 +107,15 @@ template <int Dim>
 BSplineDefOf<Dim> LineCurve<Dim>::bspline(const Gk_Domain& range, double /*tolerance*/, double* error) const {
   if (error) *error = 0;
   // A range without two finite bounds farther apart than the knots' tolerance gives no line.
-  if (!VELM_CHECK(range.isFinite(), "VELMLine")) return {};
+  if (!VELM_CHECK(range.isFinite(), "VELMLine", "a line's B-spline form needs a range with two finite bounds"))
+    return {};
   const Gk_Partition knots = partition(range);
   // By the knots, which are in order even where the bounds of the range are not.
   const auto pointAtKnot = [&](int k) { return WeightPointOf<Dim>(eval(knots.knot(k), nullptr), 1, true); };
   BSplineDefOf<Dim> form(knots, {pointAtKnot(0), pointAtKnot(1)}, /*periodic=*/false);
-  if (!VELM_CHECK(form.isWellFormed(), "VELMLine")) return {};
+  if (!VELM_CHECK(form.isWellFormed(), "VELMLine",
+                  "a line's B-spline form needs a range whose bounds are farther apart than the knot tolerance"))
+    return {};
   return form;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <velm/base/gk_error.h>
 #include <velm/curve/gk_nurbsconic.h>
 #include <velm/spline/VELMPolygon.h>
 
@@ -7,14 +8,16 @@
 
 namespace velm::detail {
 
-/// Whether an angle range of this length goes beyond a full turn. An unbounded one does not.
-inline bool isOverATurn(double length) {
-  return length > Gk_Def::VELM2PI + Gk_Def::FuzzReal && length < std::numeric_limits<double>::infinity();
+/// Whether an angle range of this length goes beyond the turns that Gk_NurbsConic converts as they are. An unbounded
+/// one does not.
+inline bool isBeyondTheTurns(double length) {
+  return length > Gk_NurbsConic::kMaxTurns * Gk_Def::VELM2PI + Gk_Def::FuzzReal &&
+         length < std::numeric_limits<double>::infinity();
 }
 
-/// What turns through more than a full turn passes nowhere else than in its first, from the low end.
-inline Gk_Domain withinOneTurn(const Gk_Domain& range) {
-  return isOverATurn(range.length()) ? Gk_Domain(range.low(), range.low() + Gk_Def::VELM2PI) : range;
+/// A range beyond those turns stands for its first turn, from its low end: what turns through it passes nowhere else.
+inline Gk_Domain foldedTurns(const Gk_Domain& range) {
+  return isBeyondTheTurns(range.length()) ? Gk_Domain(range.low(), range.low() + Gk_Def::VELM2PI) : range;
 }
 
 /// The arcs in which the library's own curves and surfaces are converted.
@@ -43,8 +46,12 @@ void samplesToControlPoints(int arcs, Slot slot) {
 /// The arcs of one range of angles, ready for any number of motions through it.
 class ConicArcs {
  public:
+  /// A range beyond the turns that are converted as they are is reported, and its first turn taken.
   ConicArcs(const Gk_NurbsConic& conic, const Gk_Domain& range)
-      : m_knots(conic.paramPrtn(range)), m_angles(conic.angles(range)), m_weights(conic.weights(range)) {}
+      : m_knots(conic.paramPrtn(range)), m_angles(conic.angles(range)), m_weights(conic.weights(range)) {
+    VELM_CHECK(!isBeyondTheTurns(range.length()), "gk_nurbsconic",
+               "an angle span of more turns than a B-spline form converts whole stands for its first turn");
+  }
 
   /// Whether the range has no arcs, or none whose knots can be told apart.
   bool empty() const { return !m_knots.isWellFormed(pointCount()); }

@@ -10,7 +10,7 @@ Gk_Arc3::Gk_Arc3(const VELMCurve3DHandle& curve, const Gk_Domain& domain) : Gk_A
 Gk_Arc3::Gk_Arc3(const VELMCurve3DHandle& curve, const Gk_Domain& domain, const VELMPoint3D& start,
                  const VELMPoint3D& end)
     : m_curve(curve), m_domain(domain), m_start(start), m_end(end) {
-  VELM_CHECK(isDefined(), "gk_arc");
+  VELM_CHECK(isDefined(), "gk_arc", "an arc needs a curve that is defined");
 }
 
 void Gk_Arc3::negate() {

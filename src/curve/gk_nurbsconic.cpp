@@ -4,8 +4,8 @@
 
 #include "curve/conic_arcs.h"
 
-using velm::detail::isOverATurn;
-using velm::detail::withinOneTurn;
+using velm::detail::foldedTurns;
+using velm::detail::isBeyondTheTurns;
 
 namespace {
 
@@ -30,7 +30,7 @@ double arcsTo(double offset, double halfArc) {
 
 // Counted over the length, which the rounding of the ends of a turn far from 0 does not change.
 int Gk_NurbsConic::numArcs(const Gk_Domain& range) const {
-  const double length = isOverATurn(range.length()) ? Gk_Def::VELM2PI : range.length();
+  const double length = isBeyondTheTurns(range.length()) ? Gk_Def::VELM2PI : range.length();
   int arcs = 0;
   double reached = 0;
   for (; arcs < kMaxArcs && reached < length; ++arcs) reached += m_maxAngle;
@@ -38,7 +38,7 @@ int Gk_NurbsConic::numArcs(const Gk_Domain& range) const {
 }
 
 Gk_Partition Gk_NurbsConic::paramPrtn(const Gk_Domain& given) const {
-  const Gk_Domain range = withinOneTurn(given);
+  const Gk_Domain range = foldedTurns(given);
   const int arcs = numArcs(range);
   if (arcs == 0) return Gk_Partition(kDegree);
   const HalfArc half(range, arcs);
@@ -53,7 +53,7 @@ Gk_Partition Gk_NurbsConic::paramPrtn(const Gk_Domain& given) const {
 }
 
 VELMDynamicArray<double> Gk_NurbsConic::angles(const Gk_Domain& given) const {
-  const Gk_Domain range = withinOneTurn(given);
+  const Gk_Domain range = foldedTurns(given);
   const int steps = 2 * numArcs(range);
   if (steps == 0) return {};
   VELMDynamicArray<double> samples(steps + 1);
@@ -62,7 +62,7 @@ VELMDynamicArray<double> Gk_NurbsConic::angles(const Gk_Domain& given) const {
 }
 
 VELMDynamicArray<double> Gk_NurbsConic::weights(const Gk_Domain& given) const {
-  const Gk_Domain range = withinOneTurn(given);
+  const Gk_Domain range = foldedTurns(given);
   const int arcs = numArcs(range);
   if (arcs == 0) return {};
   const HalfArc half(range, arcs);
@@ -72,7 +72,7 @@ VELMDynamicArray<double> Gk_NurbsConic::weights(const Gk_Domain& given) const {
 }
 
 double Gk_NurbsConic::mapAngle(double angle, const Gk_Domain& given) const {
-  const Gk_Domain range = withinOneTurn(given);
+  const Gk_Domain range = foldedTurns(given);
   const int arcs = numArcs(range);
   if (arcs == 0) return angle;
   if (!range.isContained(angle) && Gk_Func::equal(range.length(), Gk_Def::VELM2PI, Gk_Def::FuzzReal))

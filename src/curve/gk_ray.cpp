@@ -45,7 +45,7 @@ Gk_Ray3::Gk_Ray3(const Gk_Arc3* arc, const VELMPoint3D& point) : Gk_Ray3(arc, ar
 }
 
 double Gk_Ray3::par() const {
-  VELM_CHECK(m_flags & HasParameter, "gk_ray", 56);
+  VELM_CHECK(m_flags & HasParameter, "gk_ray", 56, "this ray was made without a parameter, so it has none to give");
   return m_parameter;
 }
 

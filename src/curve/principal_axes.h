@@ -5,9 +5,9 @@
 #include <velm/curve/VELMEllipse.h>
 
 #include <cmath>
-#include <limits>
 
 #include "curve/turn.h"
+#include "numerics/limits.h"
 
 namespace velm::detail {
 
@@ -43,9 +43,8 @@ struct PrincipalAxes {
   // it exceeds the least by the length of that vector. Rounding from a few morphs leaves a circle well within the
   // bound below, and a skewed circle within it is nowhere farther than 1e-12 of its size from its axes' circle.
   static double phaseOf(const VELMPoint3D& x, const VELMPoint3D& y) {
-    constexpr double kRounding = 1e3 * std::numeric_limits<double>::epsilon();
     const double xy = 2 * (x * y), difference = x.LengthSquared() - y.LengthSquared();
-    if (std::hypot(xy, difference) <= kRounding * (x.LengthSquared() + y.LengthSquared())) return 0;
+    if (std::hypot(xy, difference) <= limits::kTransformRounding * (x.LengthSquared() + y.LengthSquared())) return 0;
     return 0.5 * std::atan2(xy, difference);
   }
 };

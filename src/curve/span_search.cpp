@@ -4,23 +4,20 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/limits.h"
 #include "spline/bezier_piece.h"
 #include "spline/control_entry.h"
 
 namespace velm::detail {
 namespace {
 
-constexpr double kRounding = 16 * std::numeric_limits<double>::epsilon();
-constexpr double kOnCurveShare = 1e-9;
 // The cosine of the greatest angle between a leg and the chord of a piece that counts as flat.
 constexpr double kFlatCosine = 0.995;
-// Around a cusp no piece is ever flat, and with weights of both signs none need be anywhere.
-constexpr int kMaxDepth = 40;
-constexpr int kMaxHalvingsPerSpan = 2000;
-constexpr int kMaxRefinements = 64;
 
 // Branch and bound. A piece of the curve lies in the hull of its control points, so it is dropped when their box is no
 // nearer than the best point so far; any other is halved until it is flat enough to hold just one foot of the point.
+// Around a cusp no piece is ever flat, and with weights of both signs none need be anywhere: there the depth and the
+// halvings of each span are limited, and the piece in hand is searched as if it were flat.
 template <int Dim>
 class SpanSearch {
  public:
@@ -56,7 +53,7 @@ class SpanSearch {
     setHull(m_spanPoints);
     if (!hullIsNearer()) return;
     for (int j = 0; j < 2 * m_degree; ++j) m_knots[j] = knots.knot(first + j);
-    m_halvingsLeft = kMaxHalvingsPerSpan;
+    m_halvings = Budget(limits::kCurveSearchHalvings, /*elements=*/1);  // this span alone
     searchPiece(knots.brk(b), knots.brk(b + 1), 0);
   }
 
@@ -66,13 +63,13 @@ class SpanSearch {
     if (isNearestOfHull(m_hull.front())) return offer(low);
     if (isNearestOfHull(m_hull.back())) return offer(high);
     const bool lowIsNearer = m_hull.front().LengthSquared() <= m_hull.back().LengthSquared();
-    if (hullIsFlat() || depth == kMaxDepth || m_halvingsLeft == 0) {
+    if (hullIsFlat() || depth == limits::kCurveSearchDepth || m_halvings.spent()) {
       offer(footBetween<Dim>(m_curve, m_point, low, high));
       // Seen from beyond its centre of curvature, a piece is nearest at an end, and the slope may lead to the other.
       return offer(lowIsNearer ? low : high);
     }
 
-    --m_halvingsLeft;
+    m_halvings.charge();
     const double middle = (low + high) / 2;
     for (const bool lowHalf : {lowIsNearer, !lowIsNearer})
       if (m_distance > m_onCurve) searchPiece(lowHalf ? low : middle, lowHalf ? middle : high, depth + 1);
@@ -124,7 +121,7 @@ class SpanSearch {
   // The span in hand: its control points, and the `degree` knots on either side.
   const WeightPointOf<Dim>* m_spanPoints = nullptr;
   std::vector<double> m_knots;
-  int m_halvingsLeft = 0;
+  Budget m_halvings{0};
   // The piece in hand. The corners of its hull are relative to the point.
   std::vector<WeightPointOf<Dim>> m_bezier;
   std::vector<Point> m_hull;
@@ -136,9 +133,9 @@ class SpanSearch {
 template <int Dim>
 double footBetween(const BaseCurveOf<Dim>& curve, const PointOf<Dim>& point, double low, double high) {
   CurveDerivativesOf<Dim> at(3);
-  const double resolution = kRounding * std::max(std::abs(low), std::abs(high));
+  const double resolution = limits::kEvaluationRounding * std::max(std::abs(low), std::abs(high));
   double t = (low + high) / 2;
-  for (int n = 0; n < kMaxRefinements && high - low > resolution; ++n) {
+  for (int n = 0; n < limits::kBracketedSteps && high - low > resolution; ++n) {
     const PointOf<Dim> offset = curve.eval(t, &at) - point;
     const double slope = offset * at[1], bend = at[1] * at[1] + offset * at[2];
     const double next = t - slope / bend;
@@ -153,7 +150,7 @@ template <int Dim>
 double onCurveTolerance(const BSplineDef<Dim>& def, const PointOf<Dim>& point) {
   const auto& points = def.controlPoints();
   const double size = points[0].GetCoords().DistanceTo(points[points.size() / 2].GetCoords());
-  return std::min(kOnCurveShare * size, Gk_Def::FuzzPos) + kRounding * point.Length();
+  return std::min(limits::kOnCurveShare * size, Gk_Def::FuzzPos) + limits::kEvaluationRounding * point.Length();
 }
 
 template <int Dim>

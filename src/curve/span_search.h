@@ -16,7 +16,9 @@ template <int Dim>
 double onCurveTolerance(const BSplineDef<Dim>& def, const PointOf<Dim>& point);
 
 /// The parameter in the domain at which `curve`, which evaluates `def`, is nearest to `point`. That is `candidate`,
-/// at the cost of one evaluation, if the curve passes through the point there.
+/// at the cost of one evaluation, if the curve passes through the point there. The work grows with the count of knot
+/// spans: a span on which no piece ever looks flat, as around a cusp or with weights of both signs, is halved up to a
+/// limit (`limits::kCurveSearchHalvings`, `kCurveSearchDepth`) and gives the nearest foot found in it by then.
 template <int Dim>
 double nearestParam(const BaseCurveOf<Dim>& curve, const BSplineDef<Dim>& def, const PointOf<Dim>& point,
                     double candidate);

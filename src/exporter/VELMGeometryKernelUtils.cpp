@@ -75,7 +75,8 @@ void VELMGeometryKernelUtilsFactory::Relinquish(VELMGeometryKernelUtils* object,
   if (!found) return;
   // The object goes back to the library that made it, whatever kernel the caller names.
   const KernelType madeBy = (*found)->type;
-  VELM_CHECK(GetLibraryName(type) == GetLibraryName(madeBy), "VELMGeometryKernelUtils");
+  VELM_CHECK(GetLibraryName(type) == GetLibraryName(madeBy), "VELMGeometryKernelUtils",
+             "this object was made for another kernel type; the library that made it takes it back");
   if (--(*found)->references > 0) return;
   (*found)->object = nullptr;
   m_entriesByObject.Remove(&object);

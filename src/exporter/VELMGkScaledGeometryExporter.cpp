@@ -137,11 +137,17 @@ VELMResult VELMGkScaledGeometryExporter::GetSphericalSurfaceData(const VELMIdent
   return Base::GetSphericalSurfaceData(scaled(def), radius, origin, xAxis, zAxis);
 }
 
+// The frame of a cone or a torus is that of the principal axes of its circle, and the parameterisation takes in their
+// phase. Both come from the model's numbers, as for an ellipse, so that they agree in every unit: those of a circle
+// are rounding alone, which a scaled copy would round otherwise.
 VELMResult VELMGkScaledGeometryExporter::GetCylindricalSurfaceData(const VELMIdentifier& id, double& radius,
                                                                    double origin[3], double xAxis[3], double zAxis[3]) {
   Gk_Cone3Def def;
   if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
-  return Base::GetCylindricalSurfaceData(scaled(def), radius, origin, xAxis, zAxis);
+  if (const VELMResult failure = Base::GetCylindricalSurfaceData(def, radius, origin, xAxis, zAxis)) return failure;
+  scale(&radius, 1);
+  scale(origin, 3);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetConicalSurfaceData(const VELMIdentifier& id, double& radius,
@@ -149,7 +155,11 @@ VELMResult VELMGkScaledGeometryExporter::GetConicalSurfaceData(const VELMIdentif
                                                                double xAxis[3], double zAxis[3]) {
   Gk_Cone3Def def;
   if (const VELMResult failure = GetConicalSurfaceDef(id, def)) return failure;
-  return Base::GetConicalSurfaceData(scaled(def), radius, halfAngle, halfSine, origin, xAxis, zAxis);
+  if (const VELMResult failure = Base::GetConicalSurfaceData(def, radius, halfAngle, halfSine, origin, xAxis, zAxis))
+    return failure;
+  scale(&radius, 1);
+  scale(origin, 3);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetToroidalSurfaceData(const VELMIdentifier& id, double& majorRadius,
@@ -157,7 +167,13 @@ VELMResult VELMGkScaledGeometryExporter::GetToroidalSurfaceData(const VELMIdenti
                                                                 double origin[3], double xAxis[3], double zAxis[3]) {
   Gk_Torus3Def def;
   if (const VELMResult failure = GetToroidalSurfaceDef(id, def)) return failure;
-  return Base::GetToroidalSurfaceData(scaled(def), majorRadius, minorRadius, type, origin, xAxis, zAxis);
+  if (const VELMResult failure =
+          Base::GetToroidalSurfaceData(def, majorRadius, minorRadius, type, origin, xAxis, zAxis))
+    return failure;
+  scale(&majorRadius, 1);
+  scale(&minorRadius, 1);
+  scale(origin, 3);
+  return VELMResult::Ok;
 }
 
 VELMResult VELMGkScaledGeometryExporter::GetNurbsSurfaceData(const VELMIdentifier& id, int& uDegree, int& vDegree,

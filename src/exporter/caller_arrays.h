@@ -30,6 +30,13 @@ bool isDirection(const Point& normalised) {
   return normalised.IsFinite() && normalised.LengthSquared() > 0.5;
 }
 
+/// Whether two vectors span a plane: they have directions, and the sine of the angle between them exceeds
+/// `Gk_Def::FuzzReal`, which the rounding of parallel ones does not reach, whatever their size.
+inline bool spanPlane(const VELMPoint3D& a, const VELMPoint3D& b) {
+  const VELMPoint3D x = a.Normalize(), y = b.Normalize();
+  return isDirection(x) && isDirection(y) && x.VectorProduct(y).Length() > Gk_Def::FuzzReal;
+}
+
 /// Whether two axes are those of a circle or a sphere: of one finite, non-zero length, and at right angles, to within
 /// `Gk_Def::FuzzPos` of their size, which leaves room for axes that a file gave to a few digits.
 template <class Point>
@@ -42,12 +49,6 @@ bool isRoundPair(const Point& a, const Point& b) {
 template <int Dim>
 bool isFinite(const WeightPolygonOf<Dim>& polygon) {
   return std::ranges::all_of(polygon, [](const WeightPointOf<Dim>& point) { return point.IsFinite(); });
-}
-
-inline bool isFinite(const Gk_Partition& knots) {
-  for (int i = 0; i < knots.n_brk(); ++i)
-    if (!std::isfinite(knots.brk(i))) return false;
-  return true;
 }
 
 inline VELMParamClosureType closureOf(bool periodic) {

@@ -142,8 +142,8 @@ VELMResult writeDomain(const Curve* curve, double range[2]) {
 template <int Dim>
 VELMResult writeNurbs(const BSplineDef<Dim>& def, int& degree, int& count, double*& points, int& knotCount,
                       double*& knots, int*& multiplicities, double*& weights, VELMParamClosureType& closure) {
-  if (!def.knots().carries(def.controlPoints().size()) || !isFinite<Dim>(def.controlPoints()) || !isFinite(def.knots()))
-    return VELMResult::Failure;
+  // Knots that do not increase, or do not match the points, describe no curve, and the caller would take them as given.
+  if (!def.isWellFormed() || !isFinite<Dim>(def.controlPoints())) return VELMResult::Failure;
   KnotArrays knotArrays(def.knots());
   ControlArrays<Dim> controlArrays(def.controlPoints().size(), def.isRational());
   controlArrays.append(def.controlPoints());

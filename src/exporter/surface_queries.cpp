@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "curve/principal_axes.h"
 #include "exporter/caller_arrays.h"
 #include "exporter/kept_definition.h"
 
@@ -78,21 +79,33 @@ struct Affine {
   double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
 };
 
-// The surface under a wrapper and all the wrappers that it wraps in turn, and whether their face senses, taken
-// together, keep the normal. A visitor, if given, steps through them all.
-struct Unwrapped {
+// The surface under a wrapper and all the wrappers that it wraps in turn. A visitor, if given, steps through them all.
+Gk_BaseSurface3Handle unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* visitor = nullptr) {
   Gk_BaseSurface3Handle surface;
-  bool keepsNormal = true;
-};
-
-Unwrapped unwrap(const Gk_Surface3& wrapper, Gk_SurfaceCallback3* visitor = nullptr) {
-  Unwrapped found;
-  for (const Gk_Surface3* layer = &wrapper; layer; layer = dynamic_cast<const Gk_Surface3*>(found.surface.get())) {
+  for (const Gk_Surface3* layer = &wrapper; layer; layer = dynamic_cast<const Gk_Surface3*>(surface.get())) {
     if (visitor) visitor->apply(layer->getMap(), layer->GetFaceSense());
-    found.keepsNormal = found.keepsNormal == layer->GetFaceSense();
-    found.surface = layer->getBase();
+    surface = layer->getBase();
   }
-  return found;
+  return surface;
+}
+
+// Whether a wrapper's normal runs along Su x Sv in its own parameters. A map keeps that, whichever way it turns the
+// parameters, and a face sense of false reverses it. Every surface of the library but an offset has the normal of its
+// Su x Sv; an offset has that of the wrapper of its reference, so the senses of the wrappers under it count too, down
+// to the first surface that is no offset.
+bool normalFollowsDerivatives(const Gk_Surface3& wrapper) {
+  bool follows = true;
+  for (const Gk_Surface3* layer = &wrapper; layer;) {
+    follows = follows == layer->GetFaceSense();
+    const Gk_BaseSurface3* base = layer->getBase().get();
+    if (const auto* inner = dynamic_cast<const Gk_Surface3*>(base))
+      layer = inner;
+    else if (const auto* offset = dynamic_cast<const Gk_OffsetSurface3*>(base))
+      layer = offset->ReferenceSurface().get();
+    else
+      layer = nullptr;
+  }
+  return follows;
 }
 
 // From the parameters of the visited definition to those in which the data queries describe its surface; lengths
@@ -103,7 +116,14 @@ Affine describedParameters(const VELMGkSurfCallBack& keeper, double unit) {
     const VELMPoint3D &u = plane->uAxis(), &v = plane->vAxis();
     return {unit * (x * u), unit * (x * v), 0, unit * (y * u), unit * (y * v), 0};
   }
-  if (const Gk_Cone3Def* cone = keeper.getConeDef()) return {unit * cone->inclineScale(), 0, 0, 0, 1, 0};
+  // The data of a cone and a torus give the principal axes of its circle, whose angle lags that of the definition by
+  // their phase, as that of an ellipse's data does.
+  if (const Gk_Cone3Def* cone = keeper.getConeDef())
+    return {unit * cone->inclineScale(), 0, 0, 0, 1, -PrincipalAxes(cone->base()).phase};
+  if (const Gk_Torus3Def* torus = keeper.getTorusDef()) return {1, 0, -PrincipalAxes(torus->base()).phase, 0, 1, 0};
+  // The data give the direction of an extrusion, D / |D| in lengths: t runs |D| times as fast as v.
+  if (const Gk_SweptSurface3Def* swept = keeper.getSweptSurfaceDef())
+    return {1, 0, 0, 0, swept->direction().Length(), 0};
   if (const Gk_Ellipsoid3Def* sphere = keeper.getEllipsoidDef()) {
     // The data give x and z, and so y = z x x: a left-handed sphere runs the other way around.
     const bool rightHanded = sphere->X().VectorProduct(sphere->Y()) * sphere->Z() >= 0;
@@ -162,7 +182,7 @@ VELMSurfaceType VELMGkGeometryExporter::surfaceType(const VELMIdentifier& id, VE
 // The whole B-spline form of the surface under every wrapper, in that surface's parameters as the data queries'
 // numbers are.
 VELMBSplineNetDef3D VELMGkGeometryExporter::approximation(const VELMIdentifier& id, const Gk_Surface3& surface) {
-  const Gk_BaseSurface3Handle base = unwrap(surface).surface;
+  const Gk_BaseSurface3Handle base = unwrap(surface);
   VELMBSplineNetDef3D net;
   if (GetCachedApproximation(id, *base, net)) return net;
   const Gk_ApproxInfo request;
@@ -221,13 +241,11 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifi
   const Gk_Surface3* surface = GetSurface(id.GetKey());
   if (!surface || !GetDocument()) return VELMResult::Failure;
   Keeper keeper;
-  Unwrapped unwrapped;
   if (surfaceType(id, VELMSurfaceType::Unknown) == VELMSurfaceType::ConstantRadiusRollingBallBlend &&
       !isDirect(*GetDocument())) {
-    unwrapped = unwrap(*surface, &keeper);
+    unwrap(*surface, &keeper);
     keeper.doCallback(Gk_BSSurface3Def(approximation(id, *surface)), true);
   } else {
-    unwrapped = unwrap(*surface);
     surface->traverse(&keeper);
   }
 
@@ -242,8 +260,8 @@ VELMResult VELMGkGeometryExporter::GetSurfaceParameterization(const VELMIdentifi
   a2 = numbers.d;
   b2 = numbers.e;
   c2 = numbers.f;
-  // Each wrapper's sense, and the orientation of the whole change of parameters, flip the normal.
-  sense = unwrapped.keepsNormal == (numbers.determinant() > 0);
+  // The wrapper's normal follows its own Su x Sv or not, and the change to (s, t) keeps the orientation or not.
+  sense = normalFollowsDerivatives(*surface) == (numbers.determinant() > 0);
   return VELMResult::Ok;
 }
 
@@ -276,10 +294,9 @@ VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const VELMIdentifier& id
 
 VELMResult VELMGkGeometryExporter::GetPlanarSurfaceData(const Gk_Plane3Def& def, double origin[3], double xAxis[3],
                                                         double zAxis[3]) {
-  // Parallel axes span no plane.
+  // Parallel axes span no plane, however near to parallel rounding has left them.
   const VELMPoint3D x = def.uAxis().Normalize(), z = def.normal();
-  if (!def.rootPoint().IsFinite() || !isDirection(x) || !isDirection(z) || !def.vAxis().IsFinite())
-    return VELMResult::Failure;
+  if (!def.rootPoint().IsFinite() || !spanPlane(def.uAxis(), def.vAxis())) return VELMResult::Failure;
   write(def.rootPoint(), origin);
   write(x, xAxis);
   write(z, zAxis);
@@ -384,8 +401,8 @@ VELMResult VELMGkGeometryExporter::GetNurbsSurfaceData(const VELMBSplineNetDef3D
                                                        int& uKnotCount, double*& uKnots, int*& uMultiplicities,
                                                        int& vKnotCount, double*& vKnots, int*& vMultiplicities,
                                                        VELMParamClosureType& uClosure, VELMParamClosureType& vClosure) {
-  if (!def.uKnots().carries(def.uSize()) || !def.vKnots().carries(def.vSize()) || !def.controlNet().isRectangular() ||
-      !isFinite(def.uKnots()) || !isFinite(def.vKnots()) ||
+  // As for a curve: knots that do not increase, or do not match the net, describe no surface.
+  if (!def.isWellFormed() ||
       !std::ranges::all_of(def.controlNet(), [](const VELMPolygonWeight3D& row) { return isFinite<3>(row); }))
     return VELMResult::Failure;
   KnotArrays uArrays(def.uKnots()), vArrays(def.vKnots());

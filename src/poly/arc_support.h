@@ -24,10 +24,14 @@ inline GLIB_Point unit(GLIB_Point direction) {
 
 /// Reports each end of a range that lies outside `interval`.
 inline void checkRange(double u0, double u1, const GLIB_Interval& interval) {
-  VELM_CHECK(u0 - interval.m_Second < Gk_Def::FuzzSnap, kCurveSource, 426);
-  VELM_CHECK(interval.m_First - u0 < Gk_Def::FuzzSnap, kCurveSource, 427);
-  VELM_CHECK(u1 - interval.m_Second < Gk_Def::FuzzSnap, kCurveSource, 428);
-  VELM_CHECK(interval.m_First - u1 < Gk_Def::FuzzSnap, kCurveSource, 429);
+  VELM_CHECK(u0 - interval.m_Second < Gk_Def::FuzzSnap, kCurveSource, 426,
+             "the range starts past the end of the parameter interval");
+  VELM_CHECK(interval.m_First - u0 < Gk_Def::FuzzSnap, kCurveSource, 427,
+             "the range starts before the parameter interval");
+  VELM_CHECK(u1 - interval.m_Second < Gk_Def::FuzzSnap, kCurveSource, 428,
+             "the range ends past the end of the parameter interval");
+  VELM_CHECK(interval.m_First - u1 < Gk_Def::FuzzSnap, kCurveSource, 429,
+             "the range ends before the parameter interval");
 }
 
 /// How near, in a share of the size of a curve, a foot counts as reached and a speed as none.

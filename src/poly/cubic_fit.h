@@ -9,12 +9,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
 #include <numeric>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "numerics/budget.h"
+#include "numerics/limits.h"
+#include "numerics/refinement.h"
 #include "surface/spline_form.h"
 
 namespace velm::detail {
@@ -41,13 +44,10 @@ struct FitRequest {
   double repeat = 0;
   /// The most samples that refinement may take.
   std::size_t maxSamples = 0;
-  /// The most work that the fit may spend on the trace, samples and measures together; past it the fit stops and
-  /// counts what it has not measured as missed. Each distinct parameter at which the trace is looked at counts once,
-  /// or, with `work`, as much as that says.
-  std::size_t maxEvaluations = 0;
-  /// The work spent on the trace so far, for a trace whose looks cost more than one each (a walk to a nearest point,
-  /// say); without it, the count of distinct parameters looked at. It must grow with every look.
-  std::function<std::size_t()> work;
+  /// The work that the fit may spend, charged one unit for each distinct parameter at which it looks at the trace and
+  /// one for every eight looks at its own points; a trace whose looks cost more charges the rest itself. Past it the
+  /// fit stops and counts what it has not measured as missed. Without one, the fit does not refine.
+  Budget* budget = nullptr;
 };
 
 /// The result of a fit. The definition is empty when fewer than two distinct samples remain.
@@ -62,7 +62,7 @@ struct CubicFit {
 /// The least distance from `target` to `at(x)` for x in [a, b], by golden section with parabolic steps where they
 /// fit (Brent's search, on the squared distance, which is smooth where the distance has a kink): a local minimum, so
 /// it may be more than the true least distance, and less only by the bulge of the curve over the last small bracket.
-/// It looks at the curve at most 45 times, and about a dozen times where the curve is smooth.
+/// It looks at the curve at most 46 times, and about a dozen times where the curve is smooth.
 template <class Point, class At>
 double distanceOver(const Point& target, double a, double b, At at) {
   constexpr int kMostSteps = 40;
@@ -113,10 +113,12 @@ double distanceOver(const Point& target, double a, double b, At at) {
       }
     }
   }
-  // The distance to a curve through the point falls off linearly, so the last bracket is taken for straight.
+  // The distance to a curve through the point falls off linearly, so the last bracket is taken for straight, where
+  // its middle lies near its chord: across a jump of the curve it does not.
   const Point from = at(a), chord = at(b) - from;
   const double along = std::clamp((target - from) * chord / (chord * chord), 0.0, 1.0);
-  const double across = std::isfinite(along) ? target.DistanceTo(from + chord * along) : INFINITY;
+  const bool straight = at(std::midpoint(a, b)).DistanceTo(from + chord * 0.5) <= chord.Length() / 4;
+  const double across = std::isfinite(along) && straight ? target.DistanceTo(from + chord * along) : INFINITY;
   best = std::min(best, fx);
   return std::min(std::isnan(best) ? best : std::sqrt(best), across);
 }
@@ -235,190 +237,145 @@ BSplineDefOf<Dim> cubicThrough(const FitRequest<Dim>& request, const Kept<Dim>& 
 
 }  // namespace fit
 
-/// Fits, and cuts the steps between samples wherever the fit strays by more than half the tolerance, until it does
-/// nowhere, the samples or looks run out, the tolerance is finer than 64 times the rounding of the trace's coordinates
-/// (so that no refinement could show it met), or the refinement stops paying: twice in a row half again as many samples
-/// as before, or eight rounds in a row, fail to halve the greatest stray, where a trace that a cubic can follow would
-/// bring it down by five times and more. Out of looks, at the trace or at 8 times as many points of the fit, it misses.
-/// The distance is measured both ways, from points of each to the other, over the stretch between two samples.
+/// The rounding of numbers of the size of the points' coordinates: a distance below it cannot be told apart.
+template <int Dim>
+double roundingOf(const std::vector<PointOf<Dim>>& points) {
+  constexpr double kEpsilons = 4;
+  double largest = 0;
+  for (const PointOf<Dim>& point : points)
+    for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(point[c]));
+  return kEpsilons * std::numeric_limits<double>::epsilon() * largest;
+}
+
+/// Fits through the samples, and refines them by the refinement engine until the fit strays from the trace by no more
+/// than the tolerance anywhere, the refinement stalls, or the samples or the work run out: then it misses. The
+/// distance is measured both ways over each step between samples, from points of each to the other: checked from
+/// the middle of the fit and three points of the trace, confirmed from the middle of the fit and four more points of
+/// the trace, between those. A tolerance finer than 16 times the rounding of the trace's coordinates is never shown
+/// met, and the fit answers a miss at once.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
-  constexpr double kMargin = 0.5;
-  constexpr double kNear = 0.25;
-  constexpr int kMostParts = 16;
-  constexpr int kMostRetries = 10;
-  constexpr std::size_t kQuietSteps = 8;
-  constexpr double kQuiet = 0.1;
-  constexpr double kProbes[] = {0.25, 0.5, 0.75};
+  using Point = PointOf<Dim>;
+  // Where the measure through a cubic at thirds of a step and the fit itself part by no more than this share of the
+  // tolerance, the cheap one stands for the fit.
   constexpr double kPieceFit = 1e-3;
-  constexpr double kProgress = 0.5;
-  constexpr double kGrowth = 1.5;
-  constexpr int kMostIdleRounds = 2;
-  constexpr int kMostStillRounds = 8;
-  constexpr double kRounding = 4;
+  // A step that met the target, and has no new sample within so many steps, keeps its check: a new sample changes
+  // the fit but little a few steps away, and the confirmation measures every step again.
+  constexpr std::size_t kQuietSteps = 8;
+  // Once a step misses, so is every one that comes near this share of the target cut.
+  constexpr double kNear = 0.25;
   constexpr double kCoarsest = 16;
-  // The fit is cheap to look at, but a round measures every step again that is not quiet: the looks at it are bounded
-  // too, by so many for each look at the trace that the request allows.
-  constexpr std::size_t kFitLooksPerLook = 8;
-  std::size_t fitLooks = 0;
-  std::vector<double> params = request.params;
-  std::vector<PointOf<Dim>> points;
+  constexpr std::int64_t kFitLooksPerUnit = 8;
+  constexpr double kCheckTrace[] = {0.25, 0.5, 0.75};
+  constexpr double kConfirmTrace[] = {0.125, 0.375, 0.625, 0.875};
+  constexpr double kMiddle[] = {0.5};
+
+  Budget unlimited(std::numeric_limits<std::int64_t>::max() / 2);
+  Budget& budget = request.budget ? *request.budget : unlimited;
+  std::unordered_map<double, Point> seen;
   bool finite = true;
-  // The measures of one round look again where those of the round before looked, for the fit changes but little
-  // between rounds, so every point of the trace is kept: there are no more of them than the work allows.
-  std::unordered_map<double, PointOf<Dim>> seen;
-  std::size_t evaluations = 0;
-  const auto spent = [&] { return request.work ? request.work() : evaluations; };
   const auto trace = [&](double t) {
     if (const auto known = seen.find(t); known != seen.end()) return known->second;
-    ++evaluations;
-    const PointOf<Dim> point = request.trace(t);
+    budget.charge();
+    const Point point = request.trace(t);
     if (!std::isnan(t)) seen.emplace(t, point);
     return point;
   };
-  const auto sample = [&](double t) {
-    PointOf<Dim> point = trace(t);
-    for (int c = 0; c < Dim; ++c) finite = finite && std::isfinite(point[c]);
-    return point;
-  };
-  points.reserve(params.size());
-  for (const double t : params) points.push_back(sample(t));
+  std::int64_t fitLooks = 0;
 
   CubicFit<Dim> result;
-  std::vector<double> keptBefore;                        // the parameters of the samples kept in the last round
-  std::map<std::pair<double, double>, double> measured;  // how far the fit strayed there, by the ends of the steps
-  std::map<double, std::pair<double, int>> retries;      // the steps that were cut, by their starts
-  // The greatest stray and the count of samples when the refinement last paid, and the rounds since that did not.
-  double strayThen = INFINITY;
-  std::size_t samplesThen = 0;
-  int idleRounds = 0, stillRounds = 0;
-  for (;;) {
-    if (!finite) return {};
-    const fit::Kept<Dim> kept = fit::keptSamples(request, params, points);
-    if (kept.points.size() < 2) return {};
-    result.def = fit::cubicThrough(request, kept);
-    if (!result.def.isWellFormed()) return {};
-    const auto fitted = [&](double s) { return result.def.eval(s).GetCoords(); };
-    // The rounding of numbers of the size of the samples' coordinates: a distance below it cannot be told apart.
-    double largest = 0;
-    for (const PointOf<Dim>& point : kept.points)
-      for (int c = 0; c < Dim; ++c) largest = std::max(largest, std::abs(point[c]));
-    const double rounding = kRounding * std::numeric_limits<double>::epsilon() * largest;
+  // The fit through the samples of the last round, and what it kept of them.
+  std::vector<double> fittedAt;
+  fit::Kept<Dim> kept;
+  const auto fitThrough = [&](const SampleSteps& steps) {
+    if (steps.values() == fittedAt) return result.def.isWellFormed();
+    fittedAt = steps.values();
+    std::vector<Point> points;
+    points.reserve(steps.size());
+    for (const double t : steps.values()) {
+      points.push_back(trace(t));
+      for (int c = 0; c < Dim; ++c) finite = finite && std::isfinite(points.back()[c]);
+    }
+    kept = finite ? fit::keptSamples(request, steps.values(), points) : fit::Kept<Dim>();
+    result.def = kept.points.size() < 2 ? BSplineDefOf<Dim>() : fit::cubicThrough(request, kept);
+    return result.def.isWellFormed();
+  };
 
-    result.error = 0;
-    std::vector<double> errors;
-    // A new sample changes the fit but little a few steps away, so a step that was well within the tolerance and has
-    // none near it keeps its measure.
-    std::vector<std::size_t> fresh;
-    for (std::size_t i = 0; i < kept.params.size(); ++i)
-      if (!std::ranges::binary_search(keptBefore, kept.params[i])) fresh.push_back(i);
-    const auto isQuiet = [&](std::size_t i) {
-      const auto near = std::ranges::lower_bound(fresh, i < kQuietSteps ? 0 : i - kQuietSteps);
-      return near == fresh.end() || *near > i + 1 + kQuietSteps;
+  SampleSteps steps(request.params);
+  if (steps.size() < 2 || !fitThrough(steps)) return {};
+  const double rounding = roundingOf<Dim>(kept.points);
+  const auto fitted = [&](double s) { return result.def.eval(s).GetCoords(); };
+
+  // The distance between the trace over [t0, t1] and the fit over [s0, s1], both ways, at the given shares.
+  const auto strayOver = [&](double t0, double t1, double s0, double s1, std::span<const double> ofTrace,
+                             std::span<const double> ofFit) {
+    const fit::Piece<Dim> piece(fitted, s0, s1);
+    const Point middle = fitted(std::midpoint(s0, s1));
+    const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol + rounding;
+    const auto onFit = [&](double s) {
+      if (++fitLooks % kFitLooksPerUnit == 0) budget.charge();
+      return isPiece ? piece(s) : fitted(s);
     };
-    std::map<std::pair<double, double>, double> measures;
-    for (std::size_t i = 0; i + 1 < kept.points.size(); ++i) {
-      const double t0 = kept.params[i], t1 = kept.params[i + 1], s0 = kept.breaks[i], s1 = kept.breaks[i + 1];
-      if (const auto known = measured.find({t0, t1});
-          known != measured.end() && known->second <= kQuiet * kMargin * request.tol && isQuiet(i)) {
-        errors.push_back(known->second);
-        measures.emplace(known->first, known->second);
-        result.error = std::max(result.error, errors.back());
+    double error = 0;
+    for (const double share : ofFit)
+      error = std::max(error, distanceOver(fitted(s0 + share * (s1 - s0)), t0, t1, trace));
+    for (const double share : ofTrace)
+      error = std::max(error, distanceOver(trace(t0 + share * (t1 - t0)), s0, s1, onFit));
+    return std::isnan(error) ? INFINITY : error;
+  };
+
+  const auto measure = [&](const SampleSteps& at, Density density, std::vector<double>& errors) {
+    if (!fitThrough(at)) return false;
+    const bool checking = density == Density::Check;
+    // The steps of the fit run between the samples it kept; a step between samples that it left out takes the
+    // measure of the kept step around it.
+    std::vector<std::size_t> newNear;
+    for (std::size_t i = 0; i < at.size(); ++i)
+      if (at.isNew(i)) newNear.push_back(i);
+    const auto isQuiet = [&](std::size_t i) {
+      const auto near = std::ranges::lower_bound(newNear, i < kQuietSteps ? 0 : i - kQuietSteps);
+      return near == newNear.end() || *near > i + 1 + kQuietSteps;
+    };
+    std::size_t k = 0;
+    double keptError = refinement::kUnknown;
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+      if (budget.spent()) {
+        errors[i] = refinement::kUnknown;
         continue;
       }
-      // Points of the trace are looked for on the fit, which is cheap to evaluate, and the middle of the fit on the
-      // trace, so that a bulge of either shows. Over one step the fit is one cubic; should the numbers of its knots
-      // keep that from showing, the fit itself is evaluated.
-      const PointOf<Dim> middle = fitted(std::midpoint(s0, s1));
-      const fit::Piece<Dim> piece(fitted, s0, s1);
-      const bool isPiece = piece(std::midpoint(s0, s1)).DistanceTo(middle) <= kPieceFit * request.tol + rounding;
-      const auto onFit = [&](double s) {
-        ++fitLooks;
-        return isPiece ? piece(s) : fitted(s);
-      };
-      double error = distanceOver(middle, t0, t1, trace);
-      for (const double probe : kProbes)
-        error = std::max(error, distanceOver(trace(t0 + probe * (t1 - t0)), s0, s1, onFit));
-      if (spent() > request.maxEvaluations || fitLooks > kFitLooksPerLook * request.maxEvaluations) {
-        // Out of looks: what is not measured counts as missed.
-        result.error = INFINITY;
-        result.met = false;
-        return result;
-      }
-      errors.push_back(std::isnan(error) ? INFINITY : error);
-      measures.emplace(std::pair(t0, t1), errors.back());
-      result.error = std::max(result.error, errors.back());
-    }
-    measured = std::move(measures);
-    // A distance that the numbers cannot give stays so however fine the steps: the fit misses.
-    if (!std::isfinite(result.error)) {
-      result.met = false;
-      return result;
-    }
-    // Once some step must be cut, so is every one that comes near: a step that is cut alone leaves its neighbours
-    // stray the more.
-    std::vector<double> added;
-    const double target = kMargin * request.tol;
-    // A tolerance finer than the numbers of the trace can show is never shown to be met, however many the samples.
-    const bool canRefine = request.tol > kCoarsest * rounding;
-    // Past the most samples the fit may take, no more are asked for: a step cut finer time after time would otherwise
-    // ask for thousands of parts.
-    const auto roomLeft = [&] { return params.size() + added.size() <= request.maxSamples; };
-    for (std::size_t i = 0; canRefine && result.error > target && i < errors.size() && roomLeft(); ++i) {
-      if (!(errors[i] > kNear * target)) continue;
-      // Samples that would be left out as repeats, or steps that the numbers cannot cut, bring nothing.
-      const double t0 = kept.params[i], t1 = kept.params[i + 1];
-      if (kept.points[i].DistanceTo(kept.points[i + 1]) < 2 * request.repeat || !(std::midpoint(t0, t1) > t0)) continue;
-      // A cubic fit closes in as the fourth power of the step.
-      const double ratio = std::pow(errors[i] / (kNear * target), 0.25);
-      int parts = std::isfinite(ratio) ? static_cast<int>(std::clamp(std::ceil(ratio), 2.0, 1.0 * kMostParts)) : 2;
-      // A step whose cuts were all left out before, where the trace hardly moves over most of it, is cut finer.
-      const auto [retry, first] = retries.try_emplace(t0, t1, 0);
-      if (!first && retry->second.first == t1) parts <<= std::min(++retry->second.second, kMostRetries);
-      retry->second.first = t1;
-      for (int k = 1; k < parts && roomLeft(); ++k) added.push_back(t0 + (t1 - t0) * k / parts);
-    }
-    result.met = result.error <= request.tol;
-    std::erase_if(added, [&](double t) { return std::ranges::binary_search(params, t); });
-    if (result.error < kProgress * strayThen) {
-      strayThen = result.error;
-      samplesThen = kept.points.size();
-      idleRounds = stillRounds = 0;
-    } else {
-      ++stillRounds;
-      if (static_cast<double>(kept.points.size()) >= kGrowth * static_cast<double>(samplesThen)) {
-        samplesThen = kept.points.size();
-        ++idleRounds;
-      }
-    }
-    // Each round measures every step that is not quiet again, so rounds that each add a few samples and bring nothing
-    // would take time in proportion to the samples times the rounds.
-    const bool stalled =
-        kept.points.size() <= keptBefore.size() || idleRounds >= kMostIdleRounds || stillRounds >= kMostStillRounds;
-    keptBefore = kept.params;
-    if (added.empty() || stalled || params.size() + added.size() > request.maxSamples) return result;
-    // The new samples are merged in at once, which takes time in proportion to all of them.
-    std::ranges::sort(added);
-    std::vector<double> mergedParams;
-    std::vector<PointOf<Dim>> mergedPoints;
-    mergedParams.reserve(params.size() + added.size());
-    mergedPoints.reserve(params.size() + added.size());
-    for (std::size_t i = 0, k = 0; i < params.size() || k < added.size();) {
-      if (k < added.size() && (i == params.size() || added[k] < params[i])) {
-        if (mergedParams.empty() || mergedParams.back() != added[k]) {
-          mergedParams.push_back(added[k]);
-          mergedPoints.push_back(sample(added[k]));
-        }
+      while (k + 2 < kept.params.size() && kept.params[k + 1] <= at[i]) {
         ++k;
-      } else {
-        mergedParams.push_back(params[i]);
-        mergedPoints.push_back(points[i]);
-        ++i;
+        keptError = refinement::kUnknown;
       }
+      if (checking && errors[i] <= limits::kCheckShare * request.tol && isQuiet(i)) continue;
+      if (!refinement::isKnown(keptError)) {
+        const double t0 = kept.params[k], t1 = kept.params[k + 1];
+        const double s0 = kept.breaks[k], s1 = kept.breaks[k + 1];
+        keptError = checking ? strayOver(t0, t1, s0, s1, kCheckTrace, kMiddle)
+                             : strayOver(t0, t1, s0, s1, kConfirmTrace, kMiddle);
+      }
+      errors[i] = keptError;
     }
-    params = std::move(mergedParams);
-    points = std::move(mergedPoints);
+    return true;
+  };
+
+  RefinementGoal goal;
+  goal.tolerance = request.tol;
+  goal.alongShare = kNear;
+  goal.mostAlong = std::max(request.maxSamples, steps.size());
+  // A tolerance finer than the numbers of the trace can show is never shown met, however many the samples.
+  const bool canRefine = request.tol > kCoarsest * rounding && request.budget;
+  Refinement refined;
+  if (canRefine) {
+    refined = refineSteps(steps, goal, budget, measure);
+  } else {
+    std::vector<double> errors(steps.steps(), refinement::kUnknown);
+    refined.error = measure(steps, Density::Check, errors) ? refinement::greatest(errors) : INFINITY;
   }
+  if (!finite || !fitThrough(steps)) return {};
+  result.met = refined.met();
+  result.error = refined.error;
+  return result;
 }
 
 }  // namespace velm::detail

@@ -4,17 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numeric>
 
+#include "numerics/limits.h"
 #include "poly/flat_block.h"
 
 namespace velm::detail {
 namespace {
-
-/// The samples of the shape that a sweep over all the knots may take: so many times the samples of one stretch for
-/// each entry, and a few more for short splines. The headers state them.
-constexpr std::size_t kSamplesPerEntry = 8;
-constexpr std::size_t kLeastSamples = std::size_t{1} << 16;
 
 /// Whether each point of entry a is within the tolerance of its partner in b. `miss` grows to the greatest distance.
 bool agree(const RemovalRule& rule, const double* a, const double* b, double& miss) {
@@ -172,10 +170,10 @@ double distanceAt(const RemovalRule& rule, const double* after, const double* be
 }
 
 /// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline, and at
-/// `first`; once it is above `limit`, the first that is. Infinite, without a sample, where that would take more than
-/// `samplesLeft` samples, if given, which it otherwise takes from.
+/// `first`; once it is above `limit`, the first that is. Infinite, without a sample, where `samples`, if given, does
+/// not afford them all, which it is otherwise charged with.
 double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
-                 double first, double limit, std::size_t* samplesLeft) {
+                 double first, double limit, Budget* samples) {
   const int steps = 3 * (rule.degree + 1);
   // A stretch that is empty or not made of numbers cannot be measured, and the removal does not go.
   if (!(a < b)) return INFINITY;
@@ -187,11 +185,11 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
     if (from < to) cuts.insert(cuts.end(), from, to);
   }
   std::ranges::sort(cuts);
-  if (samplesLeft) {
-    std::size_t needed = 1;
+  if (samples) {
+    std::int64_t needed = 1;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) needed += cuts[i + 1] > cuts[i] ? steps + 1 : 0;
-    if (needed > *samplesLeft) return INFINITY;
-    *samplesLeft -= needed;
+    if (!samples->affords(needed)) return INFINITY;
+    samples->charge(needed);
   }
   std::vector<double> afterPoint, beforePoint;
   const auto distance = [&](double u) {
@@ -215,6 +213,29 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
 }
 
 }  // namespace
+
+/// Bounds on how far the removals of a sweep have moved the shape, each over the stretch of parameters whose entries
+/// it changed. A removal moves the shape only there, so at any parameter the shape has moved no farther than the sum
+/// of the bounds whose stretches hold it.
+class MoveBounds {
+ public:
+  /// The sum of the bounds whose stretches meet [a, b]. A sweep runs forwards, so those that end before a, which
+  /// are skipped without a look, are nearly all.
+  double over(double a, double b) const {
+    double sum = 0;
+    for (auto it = m_byEnd.lower_bound(a); it != m_byEnd.end(); ++it)
+      if (it->second.start <= b) sum += it->second.bound;
+    return sum;
+  }
+  void add(double a, double b, double bound) { m_byEnd.emplace(b, Stretch{a, bound}); }
+
+ private:
+  struct Stretch {
+    double start;
+    double bound;
+  };
+  std::multimap<double, Stretch> m_byEnd;
+};
 
 int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* entries, double u, int r, int wanted,
                     int s, const RemovalReference* reference, double budget, double& worst) {
@@ -243,21 +264,24 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
     const double a = knots[std::max(at - p, p)], b = knots[std::min(at - copies + p + 1, now)];
     double miss = 0;
     if (solveRemoval(solving, now, knots, entries, u, at, 1, copies, miss) == 0) break;
-    // Where the bound of the solution is enough, the shape need not be sampled.
-    if (!rule.rational && worst + miss <= budget) {
-      worst += miss;
+    // Where the bound of the solution is enough, the shape need not be sampled. Without bounds by stretch, all the
+    // removals so far count.
+    const double near = reference->bounds ? reference->bounds->over(a, b) : worst;
+    if (!rule.rational && near + miss <= budget) {
+      worst = reference->bounds ? std::max(worst, near + miss) : worst + miss;
+      if (reference->bounds) reference->bounds->add(a, b, miss);
       continue;
     }
-    // The samples may just miss the farthest place, so they must keep a little inside the budget.
-    constexpr double kSampled = 0.99;
-    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, kSampled * budget,
-                                   reference->samplesLeft);
-    if (!(moved <= kSampled * budget)) {
+    const double inside = limits::kKnotRemovalSampledShare * budget;
+    const double moved =
+        deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, inside, reference->samples);
+    if (!(moved <= inside)) {
       std::ranges::copy(savedKnots, knots + from);
       std::ranges::copy(savedEntries, entries + from * width);
       break;
     }
     worst = std::max(worst, moved);
+    if (reference->bounds) reference->bounds->add(a, b, moved);
   }
   return gone;
 }
@@ -265,7 +289,9 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
 double* FlatKnots::newKnotVector(bool clamp) const {
   long long count = 0;
   for (const int mult : mults) count += std::max(mult, 0);
-  if (!VELM_CHECK(count <= Gk_Partition::kMaxListedKnots, "flat_spline")) return nullptr;
+  if (!VELM_CHECK(count <= Gk_Partition::kMaxListedKnots, "flat_spline",
+                  "a knot vector of more than four million knots is not listed"))
+    return nullptr;
   std::vector<double> knots;
   if (values.empty()) return newArrayOf(knots);
   if (clamp && mults.front() != degree + 1LL) knots.push_back(values.front());
@@ -287,9 +313,12 @@ Gk_Partition FlatKnots::partition(int entryCount) const {
 
 void FlatSpline::removeCopies(int i, int wanted, const RemovalReports& reports) const {
   const auto knotCount = std::ssize(mults);
-  const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots);
-  VELM_CHECK(i < 0 || i >= knotCount || wanted <= mults[i], reports.source, reports.tooManyCopies);
-  const bool afterFirst = VELM_CHECK(i > 0, reports.source, reports.beforeTheInnerKnots);
+  const bool beforeLast = VELM_CHECK(i < knotCount - 1, reports.source, reports.pastTheInnerKnots,
+                                     "there is no inner knot at this index: it lies past the last one");
+  VELM_CHECK(i < 0 || i >= knotCount || wanted <= mults[i], reports.source, reports.tooManyCopies,
+             "a knot cannot lose more copies than it has");
+  const bool afterFirst = VELM_CHECK(i > 0, reports.source, reports.beforeTheInnerKnots,
+                                     "there is no inner knot at this index: it lies before the first one");
   Expanded full(*this);
   if (!afterFirst || !beforeLast || full.knots.empty()) return;
   const int r = std::accumulate(mults.begin(), mults.begin() + i + 1, full.firstIndex - 1);
@@ -325,8 +354,9 @@ void FlatSpline::removeExtraCopies() const {
   // Each removal is measured against the spline as it was given, over the stretch that it changes. Where many copies
   // in a row go, that stretch spans ever more of the given knots, and the sweep's work would grow with the square of
   // the count: the samples it may take are bounded by the count, past which the copies that would need them stay.
-  std::size_t samplesLeft = kSamplesPerEntry * (3 * static_cast<std::size_t>(rule.degree) + 4) * count + kLeastSamples;
-  const RemovalReference reference{full.knots, entries, count, &samplesLeft};
+  Budget samples(limits::kKnotSweepSamples, (3 * std::int64_t{rule.degree} + 4) * count);
+  MoveBounds bounds;
+  const RemovalReference reference{full.knots, entries, count, &samples, &bounds};
   double worst = 0;
   int r = full.firstIndex - 1 + mults[0];
   for (std::size_t i = 1; i + 1 < mults.size(); ++i) {

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "numerics/budget.h"
+
 namespace velm::detail {
 
 /// Distinct knots with their multiplicities. The records hold either the usual full vector, where a clamped end has
@@ -34,13 +36,17 @@ struct RemovalRule {
   int fixedEntries = 1;  ///< how many entries at either end must stay as they are
 };
 
+class MoveBounds;
+
 /// A spline as it stood before some removals, which they are measured against.
 struct RemovalReference {
   std::vector<double> knots;  ///< the full vector
   std::vector<double> entries;
   int count = 0;
-  /// If given, how many more samples of the shape the removals may take; a copy whose measure would take more stays.
-  std::size_t* samplesLeft = nullptr;
+  /// If given, the samples of the shape that the removals may still take; a copy whose measure would take more stays.
+  Budget* samples = nullptr;
+  /// If given, the bounds of the removals so far, each over its own stretch, which a removal elsewhere need not count.
+  MoveBounds* bounds = nullptr;
 };
 
 /// Removes up to `wanted` of the s copies of the knot u, the last of which is `knots[r]`, and tells how many went.
@@ -77,9 +83,10 @@ struct FlatSpline {
 
   /// Removes up to `wanted` copies of distinct knot i, and with the last copy the knot itself.
   void removeCopies(int i, int wanted, const RemovalReports& reports) const;
-  /// Removes every copy of every inner knot, from the first to the last, while the tolerance allows. Where a copy can
-  /// go only by a measure of the shape, the sweep takes at most 8 (3 p + 4) samples for each entry, and 65536 more, in
-  /// all; the copies that would need more stay.
+  /// Removes every copy of every inner knot, from the first to the last, while the tolerance allows. Its work grows
+  /// with the count of entries, never with their values: the samples of the shape that it may take are bounded by
+  /// limits::kKnotSweepSamples, and once they are spent the copies that would need them stay, so the shape stays
+  /// within the tolerance in any case.
   void removeExtraCopies() const;
 };
 

@@ -33,7 +33,7 @@ GLIB_BS_Crv::GLIB_BS_Crv(const BSplineDef<Dim>& def, int line)
       m_IsClosed(def.isPeriodic()),
       m_IsPeriodic(def.isPeriodic()),
       m_IsRational(m_Dim > Dim) {
-  VELM_CHECK(m_NumCtrlPts > 0 && m_NumKnots > 0, kSource, line);
+  VELM_CHECK(m_NumCtrlPts > 0 && m_NumKnots > 0, kSource, line, "a B-spline record needs control points and knots");
   // Weights that are all alike need not be 1, and must be divided out where they are dropped.
   for (const auto& point : def.controlPoints())
     for (int c = 0; c < m_Dim; ++c) m_pCtrlPts.push_back(m_IsRational ? point[c] : point.GetCoords()[c]);
@@ -51,22 +51,29 @@ double* GLIB_BS_Crv::GetKnotVector(bool clamp) const {
   return FlatKnots{m_Degree, m_pKnots, m_pMults}.newKnotVector(clamp);
 }
 
-FlatSpline GLIB_BS_Crv::spline() {
-  const RemovalRule rule{m_Degree, m_Dim, 1, GLIB_Shared::GetTol(), m_IsRational};
+FlatSpline GLIB_BS_Crv::spline(double tol) {
+  const RemovalRule rule{m_Degree, m_Dim, 1, tol, m_IsRational};
   return {rule, m_IsClosed || m_IsPeriodic, m_pKnots, m_pMults, m_pCtrlPts, m_NumCtrlPts, m_Moved};
 }
 
 void GLIB_BS_Crv::RemoveIthKnotJtimes(int i, int j) {
-  spline().removeCopies(i, j, {kSource, 248, 249, 251});
+  spline(GLIB_Shared::GetTol()).removeCopies(i, j, {kSource, 248, 249, 251});
   m_NumKnots = static_cast<int>(m_pKnots.size());
 }
 
-void GLIB_BS_Crv::RemoveAllExtraKnots() { spline().removeExtraCopies(); }
+void GLIB_BS_Crv::RemoveAllExtraKnots() { removeAllExtraKnotsWithin(GLIB_Shared::GetTol()); }
+
+void GLIB_BS_Crv::removeAllExtraKnotsWithin(double tol) {
+  spline(tol).removeExtraCopies();
+  m_NumKnots = static_cast<int>(m_pKnots.size());
+}
 
 template <int Dim>
 BSplineDefOf<Dim> GLIB_BS_Crv::definition(int dimLine, int weightLine) const {
-  VELM_CHECK(m_Dim == Dim || m_Dim == Dim + 1, kSource, dimLine);
-  VELM_CHECK(m_Dim != Dim + 1 || m_IsRational, kSource, weightLine);
+  VELM_CHECK(m_Dim == Dim || m_Dim == Dim + 1, kSource, dimLine,
+             "a B-spline record's dimension must be that of its points, or one more with weights");
+  VELM_CHECK(m_Dim != Dim + 1 || m_IsRational, kSource, weightLine,
+             "a record with a weight for each point must be marked rational");
   const auto points = polygonOfBlock<Dim>(m_pCtrlPts.data(), m_NumCtrlPts, m_Dim, m_IsRational);
   return {FlatKnots{m_Degree, m_pKnots, m_pMults}.partition(m_NumCtrlPts), points, m_IsClosed || m_IsPeriodic};
 }

@@ -1,10 +1,19 @@
 #include <velm/poly/glib_bsnetutil.h>
 #include <velm/spline/VELMBSpline.h>
 
+#include <velm/base/gk_error.h>
+#include <velm/poly/glib_shared.h>
+#include <velm/surface/gk_bssurface.h>
+#include <velm/surface/gk_flat.h>
+
+#include <algorithm>
 #include <array>
 #include <numeric>
+#include <vector>
 
-#include "poly/non_rational.h"
+#include "numerics/hermite_grid.h"
+#include "numerics/limits.h"
+#include "numerics/refinement.h"
 
 using namespace velm::detail;
 
@@ -15,20 +24,71 @@ std::array<VELMWeightPoint3D, 8> neighboursOf(const VELMPolygonNetWeight3D& net,
           net[i][j + 1],     net[i + 1][j - 1], net[i + 1][j],     net[i + 1][j + 1]};
 }
 
-VELMWeightPoint3D withUnitWeight(const VELMWeightPoint3D& point) { return {point.GetCoords(), 1, true}; }
-
-VELMBSplineDefPolygon3D cubicThroughRows(const std::vector<double>& params, const VELMPolygonNetWeight3D& rows) {
-  return cubicThrough<VELMBInterpPolygonWeight3D>(clampedCubic(params), rows);
+/// The breaks of the domain of well-formed knots and the middles of the steps between them.
+std::vector<double> breaksAndMiddles(const Gk_Partition& knots) {
+  std::vector<double> samples;
+  for (int i = std::max(knots.begin(), 0); i <= std::min(knots.end(), knots.n_brk() - 1); ++i) {
+    if (!samples.empty()) samples.push_back(std::midpoint(samples.back(), knots.brk(i)));
+    samples.push_back(knots.brk(i));
+  }
+  return samples;
 }
 
-/// The tensor product of two interpolations is one after the other.
-VELMBSplineNetDef3D bicubicThroughSamples(const VELMBSplineNetDef3D& def) {
-  const std::vector<double> us = sampleParameters(def.uKnots()), vs = sampleParameters(def.vKnots());
-  VELMPolygonNetWeight3D columns(static_cast<int>(vs.size()), static_cast<int>(us.size()));
-  for (int j = 0; j < columns.size(); ++j)
-    for (int i = 0; i < columns.columns(); ++i) columns[j][i] = withUnitWeight(def.eval({us[i], vs[j]}));
-  const VELMBSplineDefPolygon3D inV = cubicThroughRows(vs, columns);
-  return {cubicThroughRows(us, inV.controlPoints().transpose()), false, inV.knots()};
+/// Whether the first and last lines of the net along the other direction coincide.
+bool closesIn(const VELMPolygonNetWeight3D& net, bool inU) {
+  const int rows = net.size(), columns = net.columns();
+  for (int k = 0; k < (inU ? columns : rows); ++k) {
+    const VELMWeightPoint3D first = inU ? net[0][k] : net[k][0];
+    const VELMWeightPoint3D last = inU ? net[rows - 1][k] : net[k][columns - 1];
+    if (!Gk_Func::equal((last - first).Length(), 0, Gk_Def::FuzzPos)) return false;
+  }
+  return true;
+}
+
+/// The bicubic Hermite net through the surface's points, tangents and twists, refined until it lies within the
+/// tolerance of GLIB_Shared of the surface; empty, and reported, where it cannot be had within the limits.
+VELMBSplineNetDef3D plainStandIn(const VELMBSplineNetDef3D& def) {
+  const Gk_BSSurface3 surface{Gk_BSSurface3Def(def)};
+  RefinementGoal goal;
+  goal.tolerance = GLIB_Shared::GetTol();
+  // The shortest step along a direction: the knot tolerance, or where the numbers of its parameter are coarser, a few
+  // dozen times their rounding.
+  const auto shortestOf = [](const Gk_Domain& range) {
+    constexpr double kRoundings = 64;
+    const double largest = std::max(std::abs(range.low()), std::abs(range.high()));
+    return std::max(Gk_Def::FuzzKnot, kRoundings * limits::kEpsilon * largest);
+  };
+  const double uShortest = shortestOf(def.span().uDomain()), vShortest = shortestOf(def.span().vDomain());
+  goal.shortest = std::min(uShortest, vShortest);
+  goal.mostAlong = limits::kMostPlainNetSamplesAlong;
+  goal.mostInAll = limits::kMostPlainNetSamples;
+  // Where a direction may turn a corner, its tangents jump, and each side takes its own.
+  const auto samplesOf = [&](const Gk_Partition& knots, double shortest) {
+    return bothSidesOf(breaksAndMiddles(knots), jointsOf(knots, knots.degree()), shortest);
+  };
+  SampleSteps u(samplesOf(def.uKnots(), uShortest)), v(samplesOf(def.vKnots(), vShortest));
+  if (u.size() < 2 || v.size() < 2) return {};
+  const auto sample = [&](double s, double t) {
+    Gk_Flat3 flat(3);  // a record of size 2 holds no twist
+    surface.eval({s, t}, &flat);
+    return HermiteSample{flat.derivative(0, 0), flat.derivative(1, 0), flat.derivative(0, 1), flat.derivative(1, 1)};
+  };
+  const auto exact = [&](double s, double t) { return surface.eval({s, t}); };
+  Budget budget(limits::kPlainNetWork, static_cast<std::int64_t>(def.uSize()) * def.vSize());
+  HermiteGrid grid;
+  const Refinement refined = refineHermiteGrid(u, v, grid, goal, budget, EvaluationCost(), sample, exact);
+  if (grid.values().size() != u.size() * v.size() ||
+      !std::ranges::all_of(grid.values(), [](const HermiteSample& at) { return at.isFinite(); }))
+    return {};
+  if (!VELM_CHECK(refined.met(), "glib_util_module",
+                  "the rational net has no plain stand-in within the tolerance and the work limit"))
+    return {};
+  const VELMBSplineNetDef3D open = hermiteNet(u.values(), v.values(), grid);
+  if (!open.isWellFormed()) return {};
+  const VELMPolygonNetWeight3D& net = open.controlNet();
+  const bool uPeriodic = def.isUPeriodic() && closesIn(net, true);
+  const bool vPeriodic = def.isVPeriodic() && closesIn(net, false);
+  return {{open.uKnots(), net, uPeriodic}, vPeriodic, open.vKnots()};
 }
 
 }  // namespace
@@ -61,40 +121,13 @@ bool GLIB_BSNetUtil3::removeDegen() {
 }
 
 VELMBSplineNetDef3D GLIB_BSNetUtil3::makeNonRat() const {
-  const bool inU = isURational(), inV = isVRational();
-  if (!inU && !inV) return Copy();
+  if (!isURational() && !isVRational()) return Copy();
   if (!isWellFormed()) return {};
-  VELMBSplineNetDef3D plain = inU && inV ? bicubicThroughSamples(*this) : inU ? makeUNonRat() : makeVNonRat();
-  // The interpolation of unit weights rounds some of them off 1, which would leave the net rational. Samples that are
-  // not numbers give a net of none.
-  for (int i = 0; i < plain.uSize(); ++i) {
-    for (int j = 0; j < plain.vSize(); ++j) {
-      VELMWeightPoint3D& point = plain.controlPoint(i, j);
-      if (!point.IsFinite()) return {};
-      point.SetWeight(1);
-    }
-  }
+  VELMBSplineNetDef3D plain = plainStandIn(*this);
+  // The interpolation of unit weights may round some of them off 1, which would leave the net rational.
+  for (int i = 0; i < plain.uSize(); ++i)
+    for (int j = 0; j < plain.vSize(); ++j) plain.controlPoint(i, j).SetWeight(1);
   return plain;
-}
-
-VELMBSplineDef3D GLIB_BSNetUtil3::uBSpline(int j) const { return {uKnots(), controlNet().column(j), isUPeriodic()}; }
-
-// With weights that do not change along v, the surface is the plain blend of its column curves at each u. That holds
-// for their stand-ins only if all of them keep the parameters of their samples.
-VELMBSplineNetDef3D GLIB_BSNetUtil3::makeUNonRat() const {
-  const std::vector<double> params = sampleParameters(uKnots());
-  VELMPolygonNetWeight3D rows(static_cast<int>(params.size()), vSize());
-  for (int j = 0; j < vSize(); ++j) {
-    const VELMBSplineDef3D column = uBSpline(j);
-    for (int i = 0; i < rows.size(); ++i) rows[i][j] = withUnitWeight(column.eval(params[i]));
-  }
-  VELMBSplineDefPolygon3D inU = cubicThroughRows(params, rows);
-  inU.setPeriodicFlag(isUPeriodic());
-  return {inU, isVPeriodic(), vKnots().Copy()};
-}
-
-VELMBSplineNetDef3D GLIB_BSNetUtil3::makeVNonRat() const {
-  return GLIB_BSNetUtil3(transpose()).makeUNonRat().transpose();
 }
 
 bool GLIB_BSNetUtil3::addUKnot(int brk, int mult) {

@@ -26,9 +26,10 @@ std::optional<VELMWeightPoint3D> middleControlPoint(const VELMPoint3D& start, co
   return VELMWeightPoint3D(apex, weight, true);
 }
 
-/// Whether the segment with this middle weight stays finite. Its denominator (1 - t)^2 + 2 w t (1 - t) + t^2 is least
-/// at t = 1/2, where it is (1 + w) / 2.
-bool isFinite(double weight) { return 1 + weight > GLIB_Shared::GetZero(); }
+/// Whether the segment with this middle weight runs from its ends towards the apex, and so between the tangents. A
+/// negative weight makes it leave its ends away from the apex, as the other arc of the conic, and at -1 or less its
+/// denominator (1 - t)^2 + 2 w t (1 - t) + t^2, least at t = 1/2 where it is (1 + w) / 2, vanishes on the way.
+bool isBetweenTheTangents(double weight) { return weight > 0; }
 
 VELMBSCurve3DHandle bezierCurve(const VELMPolygonWeight3D& points) {
   const int degree = points.size() - 1;
@@ -44,7 +45,9 @@ VELMBSCurve3DHandle Bola_2_Spline(const VELMPoint3D& start, const VELMPoint3D& s
                                   const VELMPoint3D& endTangent, const VELMPoint3D& through) {
   VELMPolygonWeight3D points{VELMWeightPoint3D(start, 1, true), VELMWeightPoint3D(end, 1, true)};
   if (const auto middle = middleControlPoint(start, startTangent, end, endTangent, through)) {
-    if (!VELM_CHECK(isFinite(middle->GetWeight()), "glib_util_module")) return {};
+    if (!VELM_CHECK(isBetweenTheTangents(middle->GetWeight()), "glib_util_module",
+                    "no arc between the tangents meets these ends and this point: the conic's weight is not positive"))
+      return {};
     points.insert(1, *middle);
   }
   return bezierCurve(points);

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+#include "numerics/budget.h"
+#include "numerics/limits.h"
 #include "poly/cubic_fit.h"
 #include "poly/non_rational.h"
 
@@ -64,12 +66,12 @@ class Trace {
       : Trace(pcurve, net, static_cast<double>(net.getData().uDegree()) + net.getData().vDegree()) {}
 
   VELMPoint3D at(double t) const {
-    ++m_work;
+    if (m_budget) m_budget->charge();
     return m_surface.eval(m_pcurve.eval(t, nullptr), nullptr);
   }
   /// The point at t and the derivative of the trace there, which costs about two points.
   std::pair<VELMPoint3D, VELMPoint3D> withTangent(double t) const {
-    m_work += 2;
+    if (m_budget) m_budget->charge(2);
     VELMCurveDerivatives2D pcurve(2);
     m_pcurve.eval(t, &pcurve);
     Gk_Flat3 flat(2);
@@ -77,8 +79,8 @@ class Trace {
     const VELMPoint2D along = pcurve.derivative(1);
     return {point, flat.uDeriv() * along[0] + flat.vDeriv() * along[1]};
   }
-  /// The points evaluated so far, by their cost.
-  std::size_t work() const { return m_work; }
+  /// Charges `budget` for every point evaluated from now on, by its cost.
+  void chargeTo(Budget* budget) const { m_budget = budget; }
   Gk_Domain range() const { return m_pcurve.getDomain(); }
   /// Where to take the first samples.
   const std::vector<double>& params() const { return m_params; }
@@ -101,17 +103,8 @@ class Trace {
   const Gk_BaseSurface3& m_surface;
   std::vector<double> m_params;
   std::vector<double> m_corners;
-  mutable std::size_t m_work = 0;
+  mutable Budget* m_budget = nullptr;
 };
-
-/// How many times as many samples as it starts with a trace may take, and a mean of two, which costs far more; and
-/// for each of those it starts with, how many distinct points of the trace the fit may look at, and for a mean, how
-/// many points of its two surfaces it may evaluate, walks to the nearest point included. Past them the fit stops and
-/// reports a miss.
-constexpr std::size_t kMostRefinement = 1024;
-constexpr std::size_t kMostMeanRefinement = 64;
-constexpr std::size_t kMostLooks = 2500;
-constexpr std::size_t kMostMeanLooks = 2000;
 
 /// The distance within which the result must follow its trace: the caller's tolerance, or the library's where that
 /// is less or the caller's is no distance.
@@ -129,8 +122,8 @@ bool canHoldKnots(const Gk_Domain& range) {
 /// The cubic over `range` that follows `trace` from the first of `params` to the last, by chord length.
 VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, const std::vector<double>& params,
                                const std::vector<double>& corners, double tolerance, const Gk_Domain& range,
-                               Gk_Domain* domain, std::size_t refinement = kMostRefinement,
-                               std::size_t looks = kMostLooks, const std::function<std::size_t()>& work = {}) {
+                               Gk_Domain* domain, Budget& budget,
+                               std::size_t samplesPerFirst = limits::kMostFitSamplesPerFirst) {
   if (!canHoldKnots(range)) return {};
   FitRequest<3> request;
   request.trace = trace;
@@ -139,12 +132,11 @@ VELMCurve3DHandle curveThrough(const std::function<VELMPoint3D(double)>& trace, 
   request.range = range;
   request.tol = accuracyFor(tolerance);
   request.repeat = tolerance;
-  request.maxSamples = refinement * params.size();
-  request.maxEvaluations = looks * params.size();
-  request.work = work;
+  request.maxSamples = samplesPerFirst * params.size();
+  request.budget = &budget;
   CubicFit<3> fit = fitCubic(request);
   if (!fit.def.isWellFormed()) return {};
-  VELM_CHECK(fit.met, kSource);
+  VELM_CHECK(fit.met, kSource, "the curve did not meet the tolerance within its limits, and the last fit is given");
   return sharedCurve(new VELMBSCurve3D(fit.def), fit.def.domain(), domain);
 }
 
@@ -154,13 +146,16 @@ template <class Surface>
 VELMCurve3DHandle sampledCurve(const VELMBSplineDef2D& pcurve, const Surface& surface, VELMSnapper3D& snapper,
                                Controller controller, double tolerance, Gk_Domain* domain, int reportLine) {
   clearRange(domain);
-  if (!VELM_CHECK(pcurve.isWellFormed(), kSource, reportLine)) return {};
+  if (!VELM_CHECK(pcurve.isWellFormed(), kSource, reportLine,
+                  "a curve on a surface needs a well-formed parameter curve"))
+    return {};
   const Trace trace(pcurve, surface);
   if (trace.isCollapsed()) return {};
   std::optional<DefaultSnapping> snapping;
   if (controller == Controller::Default) snapping.emplace(snapper);
+  Budget budget(limits::kCurveOnSurfaceFitWork, static_cast<std::int64_t>(trace.params().size()));
   return curveThrough([&](double t) { return snapped(trace.at(t), snapper); }, trace.params(), trace.corners(),
-                      tolerance, trace.range(), domain);
+                      tolerance, trace.range(), domain, budget);
 }
 
 /// The point of a trace nearest to a target, near a guess: steps of `step` lead from the guess while they bring it
@@ -213,7 +208,9 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve, const Gk_Plane3
                                  double /*unusedTolerance*/, Gk_Domain* domain) {
   clearRange(domain);
   const int count = pcurve.controlPoints().size();
-  if (!VELM_CHECK(count == 2 || pcurve.isWellFormed(), kSource)) return {};
+  if (!VELM_CHECK(count == 2 || pcurve.isWellFormed(), kSource,
+                  "a curve on a plane needs a well-formed parameter curve"))
+    return {};
   const Gk_Plane3 surface(plane);
   const DefaultSnapping snapping(snapper);
   const auto image = [&](int i) { return snapped(surface.eval(pcurve.controlPoint(i).GetCoords()), snapper); };
@@ -255,13 +252,19 @@ VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurve1, const VELMBSpl
                                  const VELMBSplineDef2D& pcurve2, const VELMBSplineNetDef3D& net2,
                                  VELMSnapper3D& snapper, double tolerance, Gk_Domain* domain) {
   clearRange(domain);
-  if (!VELM_CHECK(pcurve1.isWellFormed() && pcurve2.isWellFormed(), kSource, 1060)) return {};
+  if (!VELM_CHECK(pcurve1.isWellFormed() && pcurve2.isWellFormed(), kSource, 1060,
+                  "a curve on two surfaces needs two well-formed parameter curves"))
+    return {};
   const Gk_BSSurface3 surface1{Gk_BSSurface3Def(net1)}, surface2{Gk_BSSurface3Def(net2)};
   const Trace first(pcurve1, surface1), second(pcurve2, surface2);
   if (first.isCollapsed()) return {};
   const bool secondIsCheaper = second.params().size() < first.params().size();
   const Trace &sampled = secondIsCheaper ? second : first, &other = secondIsCheaper ? first : second;
   const DefaultSnapping snapping(snapper);
+  // Every point that either side evaluates counts, the walks to the nearest point included.
+  Budget budget(limits::kCurveOnTwoNetsFitWork, static_cast<std::int64_t>(sampled.params().size()));
+  first.chargeTo(&budget);
+  second.chargeTo(&budget);
   return curveThrough(meanTrace(sampled, other, snapper), sampled.params(), sampled.corners(), tolerance, first.range(),
-                      domain, kMostMeanRefinement, kMostMeanLooks, [&] { return first.work() + second.work(); });
+                      domain, budget, limits::kMostMeanFitSamplesPerFirst);
 }

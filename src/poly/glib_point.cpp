@@ -19,13 +19,14 @@ GLIB_Point::GLIB_Point(int dim, const double* values) : GLIB_Point(dim) {
 }
 
 double& GLIB_Point::operator[](int i) {
-  if (VELM_CHECK(i >= 0 && i < GetDim(), kSource, 262)) return m_Coords[i];
+  if (VELM_CHECK(i >= 0 && i < GetDim(), kSource, 262, "the point has no coordinate at this index")) return m_Coords[i];
   thread_local double nowhere;
   return nowhere = 0;
 }
 
 double GLIB_Point::operator[](int i) const {
-  return VELM_CHECK(i >= 0 && i < GetDim(), kSource, 270) ? m_Coords[i] : 0;
+  return VELM_CHECK(i >= 0 && i < GetDim(), kSource, 270, "the point has no coordinate at this index") ? m_Coords[i]
+                                                                                                       : 0;
 }
 
 VELMPoint2D GLIB_Point::getGkPt2() const {
@@ -43,7 +44,7 @@ void GLIB_Point::Normalize() {
 }
 
 GLIB_Point& GLIB_Point::addMultiple(double factor, const GLIB_Point& other, int line) {
-  VELM_CHECK(GetDim() == other.GetDim(), kSource, line);
+  VELM_CHECK(GetDim() == other.GetDim(), kSource, line, "only points of the same dimension can be added");
   for (int i = 0; i < std::min(GetDim(), other.GetDim()); ++i) m_Coords[i] += factor * other.m_Coords[i];
   return *this;
 }
@@ -73,15 +74,15 @@ GLIB_Point GLIB_Point::operator/(double divisor) const {
 }
 
 double GLIB_Point::operator*(const GLIB_Point& other) const {
-  VELM_CHECK(GetDim() == other.GetDim(), kSource, 207);
+  VELM_CHECK(GetDim() == other.GetDim(), kSource, 207, "a dot product needs points of the same dimension");
   double sum = 0;
   for (int i = 0; i < std::min(GetDim(), other.GetDim()); ++i) sum += m_Coords[i] * other.m_Coords[i];
   return sum;
 }
 
 GLIB_Point GLIB_Point::VectorProduct(const GLIB_Point& a, const GLIB_Point& b) {
-  VELM_CHECK(a.GetDim() == 3, kSource, 165);
-  VELM_CHECK(b.GetDim() == 3, kSource, 166);
+  VELM_CHECK(a.GetDim() == 3, kSource, 165, "a vector product needs points in space, with three coordinates");
+  VELM_CHECK(b.GetDim() == 3, kSource, 166, "a vector product needs points in space, with three coordinates");
   return inSpace(a.m_Coords).VectorProduct(inSpace(b.m_Coords));
 }
 

@@ -40,7 +40,8 @@ double areaUpTo(ConstPolynomial arc, double t) {
 GLIB_PP_Arc::GLIB_PP_Arc(int degree, double start, double end, bool rational, const double* x, const double* y,
                          const double* z, const double* w)
     : GLIB_PP_Arc(degree, start, end, rational, CoordinateArrays{x, y, z, w}.dim(), nullptr) {
-  VELM_CHECK(m_Dim >= (rational ? 2 : 1), kCurveSource, 61);
+  VELM_CHECK(m_Dim >= (rational ? 2 : 1), kCurveSource, 61,
+             "an arc needs a coordinate array, and a rational one its weights besides");
   m_pCoeffs = resized(CoordinateArrays{x, y, z, w}.interleaved(degree + 1LL), m_Degree, m_Dim);
 }
 
@@ -104,8 +105,8 @@ GLIB_Point_Array* GLIB_PP_Arc::GetArcCoeffs() const {
 }
 
 double* GLIB_PP_Arc::Get1DimCoeff(int c) const {
-  VELM_CHECK(c >= 0, kCurveSource, 738);
-  VELM_CHECK(c < m_Dim, kCurveSource, 739);
+  VELM_CHECK(c >= 0, kCurveSource, 738, "the arc has no coordinate at a negative index");
+  VELM_CHECK(c < m_Dim, kCurveSource, 739, "the arc has no coordinate at this index");
   return newArrayOf(coordinateOf(m_pCoeffs, m_Degree + 1, m_Dim, c));
 }
 
@@ -141,9 +142,9 @@ GLIB_Point* GLIB_PP_Arc::Eval(double u) const { return new GLIB_Point(valueAt(u)
 
 bool GLIB_PP_Arc::EvalDeriv(double u, int k, GLIB_Point* out) const {
   const double tol = GLIB_Shared::GetTol();
-  VELM_CHECK(tol > u - m_EndParam, kCurveSource, 561);
-  VELM_CHECK(tol > m_StartParam - u, kCurveSource, 562);
-  if (!VELM_CHECK(k <= m_Degree, kCurveSource, 564)) return false;
+  VELM_CHECK(tol > u - m_EndParam, kCurveSource, 561, "the parameter lies past the end of the arc");
+  VELM_CHECK(tol > m_StartParam - u, kCurveSource, 562, "the parameter lies before the start of the arc");
+  if (!VELM_CHECK(k <= m_Degree, kCurveSource, 564, "an arc gives no derivative above its degree")) return false;
   for (int order = 1; order <= k; ++order) evaluate(polynomialOf(*this), localParam(u), order, out[order - 1].coords());
   return true;
 }
@@ -174,9 +175,9 @@ GLIB_Bez_CntrPts* GLIB_PP_Arc::GetBezCntrPts(double u0, double u1, int degree) c
 
 GLIB_PP_Arc* GLIB_PP_Arc::MakePPArc(double u0, double u1) const {
   const double zero = GLIB_Shared::GetZero();
-  VELM_CHECK(u1 > u0, kCurveSource, 456);
-  VELM_CHECK(zero > m_StartParam - u0, kCurveSource, 457);
-  VELM_CHECK(zero > u1 - m_EndParam, kCurveSource, 458);
+  VELM_CHECK(u1 > u0, kCurveSource, 456, "a piece of an arc needs a range whose end is past its start");
+  VELM_CHECK(zero > m_StartParam - u0, kCurveSource, 457, "the piece starts before the arc");
+  VELM_CHECK(zero > u1 - m_EndParam, kCurveSource, 458, "the piece ends past the arc");
   auto piece = std::make_unique<GLIB_PP_Arc>(*this);
   restrictTo({piece->m_pCoeffs.data(), m_Degree, m_Dim}, localParam(u0), localParam(u1));
   piece->m_StartParam = u0;

@@ -1,12 +1,49 @@
 // The arc's inversion, and the snaps that move it onto a point.
 #include <velm/poly/glib_pp_arc.h>
 
+#include <velm/curve/VELMBSCurve.h>
+
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "curve/span_search.h"
 #include "poly/arc_support.h"
 
 using namespace velm::detail;
+
+namespace {
+
+constexpr int kSpaceDim = 3;
+
+/// The local parameter of the arc's point nearest to `target`, by the search of Bezier hulls that B-spline curves use,
+/// which drops only the pieces that cannot hold a nearer point. `candidate` is the best known so far. Nothing for an
+/// arc whose Cartesian points have more coordinates than space.
+std::optional<double> nearestByHulls(const GLIB_Bez_CntrPts& bezier, bool rational, const GLIB_Point& target,
+                                     double candidate) {
+  const int spatial = rational ? bezier.m_Dim - 1 : bezier.m_Dim;
+  if (spatial > kSpaceDim || target.GetDim() != spatial || bezier.m_Degree < 1) return {};
+  VELMPolygonWeight3D points;
+  for (int i = 0; i <= bezier.m_Degree; ++i) {
+    const GLIB_Point point = bezier.GetPoint(i);
+    VELMPoint3D coords;
+    for (int c = 0; c < spatial; ++c) coords[c] = point[c];
+    // Stored weighted, as the arc stores them.
+    points.add(VELMWeightPoint3D(coords, rational ? point[spatial] : 1, false));
+  }
+  const double breaks[] = {0, 1};
+  const int mults[] = {bezier.m_Degree, bezier.m_Degree};
+  const VELMBSplineDef3D def(Gk_Partition(bezier.m_Degree, breaks, 2, mults, 2, false, Gk_Def::FuzzKnot), points,
+                             false);
+  if (!def.isWellFormed()) return {};
+  VELMPoint3D place;
+  for (int c = 0; c < spatial; ++c) place[c] = target[c];
+  const VELMBSCurve3D curve(def);
+  return nearestParam<3>(curve, def, place, std::clamp(candidate, 0.0, 1.0));
+}
+
+}  // namespace
 
 GLIB_PP_Arc::Guess GLIB_PP_Arc::nearestChord(const GLIB_Point& point, int chords, CornerGoesTo corner,
                                              std::vector<Guess>* others) const {
@@ -94,16 +131,20 @@ double GLIB_PP_Arc::Invert(const GLIB_Point& point, GLIB_Point* foot) const {
   guesses.resize(std::min(guesses.size(), kStarts));
   const GLIB_Point target = inSpace(point);
   double best = Invert(point, first, foot), nearest = (inSpace(valueAt(best)) - target).Length();
-  for (const Guess& guess : guesses) {
+  const auto offer = [&](double start) {
     GLIB_Point there;
-    const double u = Invert(point, guess.param, &there);
+    const double u = Invert(point, start, &there);
     const double distance = (inSpace(valueAt(u)) - target).Length();
-    if (distance < nearest) {
-      best = u;
-      nearest = distance;
-      if (foot) *foot = std::move(there);
-    }
-  }
+    if (!(distance < nearest)) return;
+    best = u;
+    nearest = distance;
+    if (foot) *foot = std::move(there);
+  };
+  for (const Guess& guess : guesses) offer(guess.param);
+  // Newton's method from the chords finds some foot; where another is nearer, the search of the hulls finds it, and
+  // the steps from there give it in the arc's own arithmetic.
+  if (const auto hull = nearestByHulls(bezierPoints(0, 1, m_Degree), m_IsRational, target, localParam(best)))
+    offer(GetMap().apply(*hull));
   return best;
 }
 

@@ -12,7 +12,7 @@ using namespace velm::detail;
 GLIB_PP_Crv::GLIB_PP_Crv(int numArcs, GLIB_PP_Arc* const* arcs, int dim) {
   const bool given = numArcs >= 1 && arcs;
   if (given) m_Arcs = ArcList(arcs, arcs + numArcs);
-  VELM_CHECK(given, kCurveSource, 1265);
+  VELM_CHECK(given, kCurveSource, 1265, "a polynomial curve needs one arc or more");
   Make_G0_Continuous();
   SetEndCond(dim);
 }
@@ -32,8 +32,8 @@ GLIB_PP_Crv& GLIB_PP_Crv::operator=(const GLIB_PP_Crv& other) {
 GLIB_PP_Crv::~GLIB_PP_Crv() = default;
 
 const GLIB_PP_Arc* GLIB_PP_Crv::GetArc(int i) const {
-  VELM_CHECK(!m_Arcs.empty(), kCurveSource, 1912);
-  VELM_CHECK(i >= 0 && i < NumArcs(), kCurveSource, 1913);
+  VELM_CHECK(!m_Arcs.empty(), kCurveSource, 1912, "this polynomial curve has no arcs");
+  VELM_CHECK(i >= 0 && i < NumArcs(), kCurveSource, 1913, "the curve has no arc at this index");
   return arcOrNull(i);
 }
 
@@ -171,8 +171,10 @@ bool GLIB_PP_Crv::EvalDeriv(double u, int k, GLIB_Point* out) const {
 
 double GLIB_PP_Crv::GetUArea(double u0, double u1) const {
   const int first = nearestArc(u0), last = nearestArc(u1);
-  if (!VELM_CHECK(first >= 0, kCurveSource, 1592)) return 0;
-  if (!VELM_CHECK(first <= last, kCurveSource, 1593)) return -GetUArea(u1, u0);
+  if (!VELM_CHECK(first >= 0, kCurveSource, 1592, "this polynomial curve has no arcs")) return 0;
+  if (!VELM_CHECK(first <= last, kCurveSource, 1593,
+                  "the range runs backwards, so the area of the forward range is given with its sign turned"))
+    return -GetUArea(u1, u0);
   double area = 0;
   for (int i = first; i <= last; ++i)
     if (const GLIB_PP_Arc* arc = arcOrNull(i))
@@ -287,7 +289,9 @@ void GLIB_PP_Crv::SetEndCond(int dim) {
 
 int GLIB_PP_Crv::Reparameterize(double a, double b) {
   // A scale that is not positive would reverse the arcs or collapse them without touching their coefficients.
-  if (!VELM_CHECK(a > 0 && std::isfinite(a) && std::isfinite(b), kCurveSource)) return 1;
+  if (!VELM_CHECK(a > 0 && std::isfinite(a) && std::isfinite(b), kCurveSource,
+                  "a change of parameter needs a positive, finite scale and a finite shift"))
+    return 1;
   for (const auto& arc : m_Arcs) {
     if (!arc) continue;
     arc->SetStartParam(a * arc->m_StartParam + b);

@@ -1,6 +1,14 @@
 // The polynomial curve's way back to a B-spline.
 #include <velm/poly/glib_pp_crv.h>
 
+#include <velm/poly/glib_shared.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numerics/limits.h"
 #include "poly/arc_support.h"
 #include "poly/piece_run.h"
 
@@ -16,6 +24,26 @@ std::vector<double> strungTogether(const std::vector<GLIB_Bez_CntrPts>& segments
     points.insert(points.end(), segment.m_Points.begin(), segment.m_Points.end());
   }
   return points;
+}
+
+/// limits::powerBasisRounding() of the control points of a flat record, `dim` numbers each, the weight last if it is
+/// rational.
+double powerBasisRoundingOf(const std::vector<double>& points, int dim, bool rational, int degree) {
+  const int spatial = rational ? dim - 1 : dim;
+  std::vector<double> low(spatial, std::numeric_limits<double>::infinity()), high(spatial, -low[0]);
+  for (std::size_t k = 0; k + dim <= points.size(); k += dim) {
+    const double weight = rational ? points[k + spatial] : 1;
+    for (int c = 0; c < spatial; ++c) {
+      low[c] = std::min(low[c], points[k + c] / weight);
+      high[c] = std::max(high[c], points[k + c] / weight);
+    }
+  }
+  double reach = 0, extent = 0;
+  for (int c = 0; c < spatial; ++c) {
+    reach = std::max({reach, std::abs(low[c]), std::abs(high[c])});
+    extent += (high[c] - low[c]) * (high[c] - low[c]);
+  }
+  return limits::powerBasisRounding(degree, reach, std::sqrt(extent));
 }
 
 }  // namespace
@@ -72,10 +100,15 @@ void GLIB_PP_Crv::FixCtrlPtAtBezierJoint(GLIB_Bez_CntrPts* const* segments, int 
   }
 }
 
+// The joints of the segments carry every copy of their knots, and the knots that the curve's own shape does not need
+// go again; but only where that is exact to the rounding that the power basis left in the segments, so that a curve
+// that came from a B-spline comes back as it was, whatever the tolerance of GLIB_Shared.
 VELMBSplineDef3D GLIB_PP_Crv::GetGkBs3(double u0, double u1) const {
   const std::unique_ptr<GLIB_BS_Crv> spline(GetBsCrv(u0, u1));
   if (!spline) return {};
-  spline->RemoveAllExtraKnots();
+  const double rounding =
+      powerBasisRoundingOf(spline->m_pCtrlPts, spline->m_Dim, spline->m_IsRational, spline->m_Degree);
+  spline->removeAllExtraKnotsWithin(std::min(GLIB_Shared::GetTol(), rounding));
   return spline->GetGkBs3();
 }
 

@@ -3,6 +3,9 @@
 #include <velm/poly/glib_pp_patch.h>
 #include <velm/poly/glib_shared.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "poly/arc_support.h"
@@ -48,12 +51,20 @@ class Section {
   Polynomial m_polynomial;
 };
 
-/// `param` if it is within the tolerance of the range, or within a thousandth of its length if that is less;
-/// otherwise the nearer end, and a report.
+/// How far past its side a parameter is taken as it is: the rounding of the parameters themselves.
+constexpr double kParamRounding = 16 * std::numeric_limits<double>::epsilon();
+
+/// `param` within the range or past it by rounding; otherwise the nearer end, which is reported unless `param` is
+/// within the tolerance of the range, or within a thousandth of its length if that is less. The polynomial is never
+/// taken on beyond its side, where it soon leaves the surface.
 double admitted(const Gk_Domain& range, double param, int line) {
   const double tol = reachOf(range.length(), GLIB_Shared::GetTol());
   const bool near = range.low() - param <= tol && param - range.high() <= tol;
-  return VELM_CHECK(near, kSurfaceSource, line) ? param : range.stick(param);
+  if (!VELM_CHECK(near, kSurfaceSource, line,
+                  "the parameter lies outside the patch's range, and the nearer end stands for it"))
+    return range.stick(param);
+  const double rounding = kParamRounding * std::max({std::abs(range.low()), std::abs(range.high()), range.length()});
+  return range.low() - param <= rounding && param - range.high() <= rounding ? param : range.stick(param);
 }
 
 }  // namespace
@@ -104,7 +115,8 @@ GLIB_PP_Patch::GLIB_PP_Patch(int uDegree, int vDegree, double u0, double u1, dou
 GLIB_PP_Patch::GLIB_PP_Patch(int uDegree, int vDegree, double u0, double u1, double v0, double v1, bool rational,
                              const double* x, const double* y, const double* z, const double* w)
     : GLIB_PP_Patch(uDegree, vDegree, u0, u1, v0, v1, rational, CoordinateArrays{{x, y, z, w}}.dim(), nullptr) {
-  VELM_CHECK(m_Dim == (rational ? 4 : 3), kSurfaceSource, 62);
+  VELM_CHECK(m_Dim == (rational ? 4 : 3), kSurfaceSource, 62,
+             "a patch needs three coordinate arrays, and a rational one its weights besides");
   if (uDegree >= 0 && vDegree >= 0)
     m_pCoeffs = CoordinateArrays{{x, y, z, w}}.interleaved((uDegree + 1LL) * (vDegree + 1LL));
 }
@@ -118,7 +130,7 @@ GLIB_PP_Patch::GLIB_PP_Patch(double u0, double u1, double v0, double v1, bool ra
 }
 
 double* GLIB_PP_Patch::coordinate(int c, int line) const {
-  VELM_CHECK(c < m_Dim, kSurfaceSource, line);
+  VELM_CHECK(c < m_Dim, kSurfaceSource, line, "the patch has no coordinate at this index");
   return newArrayOf(coordinateOf(m_pCoeffs, lineSize(m_UDegree, m_VDegree + 1), m_Dim, c));
 }
 
@@ -165,7 +177,7 @@ double* GLIB_PP_Patch::GetPatchBox() const {
 int GLIB_PP_Patch::setStartCoeffs(Direction along, const GLIB_PP_Arc* arc, int dimLine) {
   const Polynomial boundary = uFastest(m_pCoeffs.data(), m_UDegree, m_VDegree, m_Dim).line(along, 0);
   if (!arc || arc->GetDegree() != boundary.degree) return 0;
-  VELM_CHECK(arc->GetDim() == m_Dim, kSurfaceSource, dimLine);
+  VELM_CHECK(arc->GetDim() == m_Dim, kSurfaceSource, dimLine, "the boundary arc's dimension differs from the patch's");
   for (int k = 0; k <= boundary.degree; ++k)
     std::copy_n(polynomialOf(*arc)[k], std::min(arc->GetDim(), m_Dim), boundary[k]);
   return 0;

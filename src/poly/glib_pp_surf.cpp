@@ -32,7 +32,7 @@ GLIB_PP_Surf::GLIB_PP_Surf(int numU, int numV, GLIB_PP_Patch* const* patches) {
       m_pPatches.emplace_back(patch);
   // The patches of a grid with a hole are out of reach, but live as long as the surface, as the caller expects.
   const bool isComplete = !m_pPatches.empty() && std::erase(m_pPatches, nullptr) == 0;
-  if (!VELM_CHECK(isComplete, kSurfaceSource, 1362)) return;
+  if (!VELM_CHECK(isComplete, kSurfaceSource, 1362, "a polynomial surface needs a complete grid of patches")) return;
   m_NumU = numU;
   m_NumV = numV;
   Make_G0_Continuous();
@@ -60,9 +60,11 @@ GLIB_PP_Patch& GLIB_PP_Surf::patchAt(Direction direction, int k, int other) cons
 }
 
 const GLIB_PP_Patch* GLIB_PP_Surf::GetPatch(int i, int j) const {
-  if (!VELM_CHECK(m_NumU > 0, kSurfaceSource, 1448)) return nullptr;
-  const bool hasRow = VELM_CHECK(i >= 0 && i < m_NumU, kSurfaceSource, 1449);
-  const bool hasColumn = VELM_CHECK(j >= 0 && j < m_NumV, kSurfaceSource, 1450);
+  if (!VELM_CHECK(m_NumU > 0, kSurfaceSource, 1448, "this polynomial surface has no patches")) return nullptr;
+  const bool hasRow =
+      VELM_CHECK(i >= 0 && i < m_NumU, kSurfaceSource, 1449, "the surface has no row of patches at this index");
+  const bool hasColumn =
+      VELM_CHECK(j >= 0 && j < m_NumV, kSurfaceSource, 1450, "the surface has no column of patches at this index");
   return hasRow && hasColumn ? &patchAt(U, i, j) : nullptr;
 }
 
@@ -108,7 +110,8 @@ GLIB_Point* GLIB_PP_Surf::Eval(double u, double v) const {
 int GLIB_PP_Surf::Eval(double u, double v, double* out) const {
   const std::unique_ptr<GLIB_Point> point(Eval(u, v));
   if (!point) return 1;
-  VELM_CHECK(point->GetDim() == kSpaceDim, kSurfaceSource, 2024);
+  VELM_CHECK(point->GetDim() == kSpaceDim, kSurfaceSource, 2024,
+             "the surface's points do not have three coordinates, and all of them are written");
   std::ranges::copy(point->coords(), out);
   return 0;
 }

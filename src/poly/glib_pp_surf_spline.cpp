@@ -40,7 +40,9 @@ PatchGrid patchesOf(const VELMBSplineNetDef3D& def) {
   if (!polynomial.isWellFormed()) return {};
   const int uDegree = polynomial.uDegree(), vDegree = polynomial.vDegree();
   const bool convertible = std::max(uDegree, vDegree) <= kMostCurveDegree && uDegree + vDegree <= kMostNetDegrees;
-  if (!VELM_CHECK(convertible, "glib_util_module")) return {};
+  if (!VELM_CHECK(convertible, "glib_util_module",
+                  "the polynomial library takes degrees of 15 at most each way, adding up to 16 at most"))
+    return {};
   const RowSpline rows = bezierForm(splineOf(polynomial));
   const RowSpline columns = bezierForm(RowSpline{polynomial.vKnots(), rows.entries.transpose()});
   PatchGrid grid{rows.knots.n_brk() - 1, columns.knots.n_brk() - 1, {}};
@@ -96,15 +98,19 @@ std::vector<double> GLIB_PP_Surf::breaks(Direction direction) const {
 GLIB_BS_Surf* GLIB_PP_Surf::GetBsSurf(double uMin, double vMin, double uMax, double vMax) const {
   if (!GetPatch(0, 0)) return nullptr;
   Strips rows(breaks(U), uMin, uMax), columns(breaks(V), vMin, vMax);
-  if (!VELM_CHECK(!rows.cuts.empty(), kSurfaceSource, 1544)) return nullptr;
-  if (!VELM_CHECK(!columns.cuts.empty(), kSurfaceSource, 1547)) return nullptr;
+  if (!VELM_CHECK(!rows.cuts.empty(), kSurfaceSource, 1544, "the range in u covers no patch of the surface"))
+    return nullptr;
+  if (!VELM_CHECK(!columns.cuts.empty(), kSurfaceSource, 1547, "the range in v covers no patch of the surface"))
+    return nullptr;
 
   const GLIB_PP_Patch& first = patchAt(U, rows.cuts[0].index, columns.cuts[0].index);
   const int dim = first.GetDim();
   for (const PieceCut& row : rows.cuts) {
     for (const PieceCut& column : columns.cuts) {
       const GLIB_PP_Patch& patch = patchAt(U, row.index, column.index);
-      if (!VELM_CHECK(patch.GetDim() == dim, kSurfaceSource)) return nullptr;
+      if (!VELM_CHECK(patch.GetDim() == dim, kSurfaceSource,
+                      "the patches of a polynomial surface must all have the same dimension"))
+        return nullptr;
       rows.degree = std::max(rows.degree, patch.GetUDegree());
       columns.degree = std::max(columns.degree, patch.GetVDegree());
     }

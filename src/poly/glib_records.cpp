@@ -8,7 +8,8 @@ using velm::detail::copyOfBlock;
 namespace {
 
 bool hasPoint(const GLIB_Bez_CntrPts& segment, int i) {
-  return VELM_CHECK(i >= 0 && i <= segment.m_Degree && segment.m_Dim >= 0, "glib_utilities");
+  return VELM_CHECK(i >= 0 && i <= segment.m_Degree && segment.m_Dim >= 0, "glib_utilities",
+                    "the Bezier segment has no control point at this index");
 }
 
 }  // namespace

@@ -4,15 +4,12 @@
 #include <velm/poly/glib_shared.h>
 #include <velm/spline/gk_polygonutil.h>
 
+#include "numerics/budget.h"
+#include "numerics/limits.h"
 #include "poly/cubic_fit.h"
 
 namespace velm::detail {
 namespace {
-
-/// How many times as many samples as it starts with a rational curve may take.
-constexpr std::size_t kMostRefinement = 1024;
-/// How many points of the curve the fit may look at for each sample it may take.
-constexpr std::size_t kMostLooks = 50;
 
 /// The cubic that rests at one point, with as many control points as one through that many samples would have.
 template <int Dim>
@@ -49,7 +46,9 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
   if (!curve.isRational()) return curve.Copy();
   if (hasOneWeight(curve)) return withUnitWeights(curve);
   if (curve.degree() < 1 || curve.controlPoints().size() == 0) return {};
-  for (const int line : reportLines) VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line);
+  for (const int line : reportLines)
+    VELM_CHECK(curve.knots().n_brk() > 0, "glib_util_module", line,
+               "a rational curve needs knots to be made non-rational");
   if (!curve.isWellFormed()) return {};
 
   const std::vector<double> params = sampleParameters(curve.knots());
@@ -63,8 +62,9 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
   request.corners = cornersOf(curve);
   request.range = curve.domain();
   request.tol = GLIB_Shared::GetTol();
-  request.maxSamples = kMostRefinement * params.size();
-  request.maxEvaluations = kMostLooks * request.maxSamples;
+  request.maxSamples = limits::kMostFitSamplesPerFirst * params.size();
+  Budget budget(limits::kRationalCurveFitWork, static_cast<std::int64_t>(params.size()));
+  request.budget = &budget;
   CubicFit<Dim> fit = fitCubic(request);
   if (fit.def.controlPoints().size() == 0) {
     // Samples that are all alike, or not all finite.
@@ -72,7 +72,8 @@ BSplineDefOf<Dim> nonRational(const BSplineDef<Dim>& curve, std::initializer_lis
     if (!std::ranges::all_of(params, isFinite)) return {};
     return restingCubic<Dim>(curve.eval(params.front()).GetCoords(), curve.domain(), static_cast<int>(params.size()));
   }
-  VELM_CHECK(fit.met, "glib_util_module");
+  VELM_CHECK(fit.met, "glib_util_module",
+             "the non-rational form did not meet the tolerance within its limits, and the last fit is given");
   return std::move(fit.def);
 }
 

@@ -48,7 +48,9 @@ auto cubicThrough(const Gk_Partition& knots, const typename Interp::Values& samp
 /// A copy of a curve that is not rational, or whose weights are all the same but for rounding, which are then
 /// divided out. For any other, a clamped cubic over the same domain, parametrised by chord length, that lies within
 /// the tolerance of GLIB_Shared of it as a distance. It starts from `degree + 1` samples of each span and takes more
-/// where it strays, up to 1024 times as many; where that is not enough, it is reported and the closest fit is taken.
+/// where it strays, until it was measured within that tolerance over every step; where that takes more than 1024
+/// times as many samples, or a fixed amount of work for each, or where more samples stop bringing it nearer, it is
+/// reported and the closest fit is taken.
 /// Its end tangents are those of the curve, so a closed curve that is smooth stays smooth at its seam. Never periodic.
 ///
 /// Empty for a rational curve that is not well formed or has samples that are not finite.

@@ -21,7 +21,7 @@ void scale(double* entry, double factor, int width) {
 }  // namespace
 
 double BinomialCoeff(int n, int k) {
-  VELM_CHECK(n >= k, "glib_util_module", 151);
+  VELM_CHECK(n >= k, "glib_util_module", 151, "a binomial coefficient of n over k needs k no greater than n");
   return Gk_Func::binCoeff(n, k);
 }
 

@@ -14,7 +14,9 @@ namespace {
 template <int Dim>
 ArcList arcsOfNonRational(const BSplineDef<Dim>& curve) {
   ArcList arcs;
-  if (!curve.isWellFormed() || !VELM_CHECK(curve.degree() <= kMostCurveDegree, "glib_util_module")) return arcs;
+  if (!curve.isWellFormed() || !VELM_CHECK(curve.degree() <= kMostCurveDegree, "glib_util_module",
+                                           "the polynomial library takes curves of degree 15 at most"))
+    return arcs;
   const auto chain = bezierForm(splineOf(curve));
   GLIB_Bez_CntrPts segment(curve.degree(), Dim, nullptr);
   for (int i = 0; i + 1 < chain.knots.n_brk(); ++i) {

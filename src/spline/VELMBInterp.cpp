@@ -61,7 +61,8 @@ BInterp<Dim, OfRows>::BInterp(const Gk_Partition& knots, const Values& values, b
 
 template <int Dim, bool OfRows>
 BInterp<Dim, OfRows>::BInterp(const Def& def) {
-  if (VELM_CHECK(canInterpolateOver(def.knots()) && def.isWellFormed(), kSource))
+  if (VELM_CHECK(canInterpolateOver(def.knots()) && def.isWellFormed(), kSource,
+                 "interpolation needs a well-formed cubic B-spline with no knot of more than three copies"))
     *this = BInterp(def.knots(), def.controlPoints(), def.isPeriodic(), true);
 }
 
@@ -72,7 +73,9 @@ auto BInterp<Dim, OfRows>::Copy() const -> Self {
 
 template <int Dim, bool OfRows>
 void BInterp<Dim, OfRows>::estimateTangent(int i, int side) {
-  if (!VELM_CHECK(hasTangent(i, side) && fillsTheSlots(), kSource)) return;
+  if (!VELM_CHECK(hasTangent(i, side) && fillsTheSlots(), kSource,
+                  "a tangent can be estimated only at a point that has one on that side, with a value in every slot"))
+    return;
   const auto chordSlope = [&](int from) {
     Entry slope = combination(1, iPoint(from + side), -1, iPoint(from));
     scaleEntry(slope, 1 / (paramValue(from + side) - paramValue(from)));
@@ -88,7 +91,7 @@ void BInterp<Dim, OfRows>::estimateTangent(int i, int side) {
 template <int Dim, bool OfRows>
 template <class Edit>
 void BInterp<Dim, OfRows>::editTangents(Edit edit) {
-  if (!VELM_CHECK(fillsTheSlots(), kSource)) return;
+  if (!VELM_CHECK(fillsTheSlots(), kSource, "the interpolation needs one value for each slot of its knots")) return;
   for (int i = 0; i < m_knots.pointCount(); ++i)
     for (const int side : {kMinus, kPlus})
       if (hasTangent(i, side))
@@ -113,7 +116,9 @@ void BInterp<Dim, OfRows>::unFixTangents() {
 
 template <int Dim, bool OfRows>
 auto BInterp<Dim, OfRows>::bspline() const -> Def {
-  if (!VELM_CHECK(fillsTheSlots() && Def(m_knots, m_values, m_periodic).isWellFormed(), kSource)) return {};
+  if (!VELM_CHECK(fillsTheSlots() && Def(m_knots, m_values, m_periodic).isWellFormed(), kSource,
+                  "the interpolation needs well-formed knots and one value for each of their slots"))
+    return {};
   return {m_knots.Gk_Partition::Copy(), Gk_TriDiagSys::solve(m_knots.system(), m_values, m_periodic), m_periodic};
 }
 

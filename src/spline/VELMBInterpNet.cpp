@@ -22,7 +22,9 @@ bool fillsTheSlots(const Gk_InterpPartition& knots, int count) {
 
 VELMBInterpNetWeightPoint3D::VELMBInterpNetWeightPoint3D(const VELMBSplineNetDef3D& def) {
   const Gk_InterpPartition uKnots(def.uKnots(), def.isUPeriodic()), vKnots(def.vKnots(), def.isVPeriodic());
-  if (!VELM_CHECK(uKnots.pointCount() > 0 && vKnots.pointCount() > 0 && def.isWellFormed(), kSource)) return;
+  if (!VELM_CHECK(uKnots.pointCount() > 0 && vKnots.pointCount() > 0 && def.isWellFormed(), kSource,
+                  "net interpolation needs a well-formed B-spline net with points in both directions"))
+    return;
   m_vPeriodic = def.isVPeriodic();
   m_vKnots = vKnots;
   const VELMPolygonNetWeight3D rows = rowByRow(
@@ -63,7 +65,8 @@ void VELMBInterpNetWeightPoint3D::unFixTangents(bool inU) {
 VELMBSplineNetDef3D VELMBInterpNetWeightPoint3D::bsplineNet() const {
   const VELMPolygonNetWeight3D& net = interpolationNet();
   if (!VELM_CHECK(net.isRectangular() && fillsTheSlots(uKnots(), net.size()) && fillsTheSlots(m_vKnots, net.columns()),
-                  kSource))
+                  kSource,
+                  "net interpolation needs a rectangular net with a row and a column for each slot of its knots"))
     return {};
   const VELMPolygonNetWeight3D rows =
       rowByRow(net, [this](const auto& row) { return Gk_TriDiagSys::solve(m_vKnots.system(), row, m_vPeriodic); });

@@ -102,7 +102,9 @@ VELMPolygon* VELMBSplineDef::SplitOpenPolygon(double t, Gk_Partition& knots) {
   std::unique_ptr<VELMPolygon> polygon;
   editSpline([&](auto& spline) {
     const auto open = cutOpen(spline, t);
-    if (!VELM_CHECK(open, "VELMBSplineDef")) return false;
+    if (!VELM_CHECK(open, "VELMBSplineDef",
+                    "a closed B-spline is cut open only at a finite parameter that keeps its knots apart"))
+      return false;
     polygon.reset(GetHelperPolygon(open->entries.size()));
     for (int i = 0; i < polygon->size(); ++i) polygon->SetPoint(i, open->entries[i]);
     knots = open->knots;
@@ -211,7 +213,9 @@ VELMBSplinePolygon3D VELMBSplinePolygon3D::splitOpen(double t) {
   if (!isPeriodic() || !isWellFormed()) return {};
   auto closed = splineOf(*this);
   const auto open = cutOpen(closed, t);
-  if (!VELM_CHECK(open, "src/VELMBSplinePolygon3D")) return {};
+  if (!VELM_CHECK(open, "src/VELMBSplinePolygon3D",
+                  "a closed B-spline is cut open only at a finite parameter that keeps its knots apart"))
+    return {};
   store(*this, closed, true);
   return {open->knots, open->entries, false};
 }

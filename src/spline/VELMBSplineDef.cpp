@@ -42,23 +42,17 @@ bool BSplineDef<Dim>::isRational() const {
 
 template <int Dim>
 auto BSplineDef<Dim>::eval(double t) const -> WeightPoint {
-  const Gk_Partition& carrier = carrying(knots(), m_points.size());
-  return withBasisDegree(carrier.degree(), [&](auto degree) {
-    const BasisOf<decltype(degree)::value> basis(carrier, t);
-    return basis.combine(0, &m_points[basis.firstEntry()]);
-  });
+  const BasisRows basis(carrying(knots(), m_points.size()), t);
+  return basis.combine(0, &m_points[basis.firstEntry()]);
 }
 
 template <int Dim>
 auto BSplineDef<Dim>::evalDeriv(double t, int n) const -> VELMDynamicArray<WeightPoint> {
-  const Gk_Partition& carrier = carrying(knots(), m_points.size());
-  return withBasisDegree(carrier.degree(), [&](auto degree) {
-    const BasisOf<decltype(degree)::value> basis(carrier, t, n);
-    VELMDynamicArray<WeightPoint> derivatives(n + 1);
-    for (int k = 0; k <= std::min(n, basis.order()); ++k)
-      derivatives[k] = basis.combine(k, &m_points[basis.firstEntry()]);
-    return derivatives;
-  });
+  const BasisRows basis(carrying(knots(), m_points.size()), t, n);
+  VELMDynamicArray<WeightPoint> derivatives(n + 1);
+  for (int k = 0; k <= std::min(n, basis.order()); ++k)
+    derivatives[k] = basis.combine(k, &m_points[basis.firstEntry()]);
+  return derivatives;
 }
 
 template <int Dim>

@@ -136,7 +136,8 @@ bool BSplineDiscUtil<Dim>::isSmoothAtAllJoints() const {
 template <int Dim>
 double BSplineDiscUtil<Dim>::getDeviationRatio(const Joint& joint) const {
   const std::optional<double> ratio = deviationRatio(m_definition->controlPoints(), joint);
-  VELM_CHECK(ratio, Dim == 2 ? "VELMBSplineDiscUtil2D" : "VELMBSplineDiscUtil3D");
+  VELM_CHECK(ratio, Dim == 2 ? "VELMBSplineDiscUtil2D" : "VELMBSplineDiscUtil3D",
+             "the control points on either side of this joint coincide, so it has no deviation ratio");
   return ratio.value_or(0);
 }
 

@@ -40,7 +40,8 @@ Spline<List> ExtendHigh(const Spline<List>& old, double t) {
 
 // A bounded range needs two finite bounds: a NaN would otherwise fail every comparison and move the other end alone.
 bool isUsable(const Gk_Domain& range) {
-  return VELM_CHECK(!range.isBounded() || range.isFinite(), "VELMBSplineExtender");
+  return VELM_CHECK(!range.isBounded() || range.isFinite(), "VELMBSplineExtender",
+                    "an extension's range needs finite bounds");
 }
 
 template <class Editable>

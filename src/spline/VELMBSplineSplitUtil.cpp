@@ -27,7 +27,7 @@ template <class Editable>
 int BSplineSplitUtil<Editable>::split(double t, Editable& lower, Editable& upper) {
   if (this->isPeriodic() || !this->isWellFormed()) return 0;
   // No place on the curve, nor beyond either end, answers to a parameter that is not a number.
-  if (!VELM_CHECK(!std::isnan(t), sourceOf(*this))) return 0;
+  if (!VELM_CHECK(!std::isnan(t), sourceOf(*this), "a split parameter must be a number")) return 0;
   this->insertKnot(t, this->degree());
   const auto whole = splineOf(*this);
   const auto cutOut = [&whole](int first, int last, Editable& out) {
@@ -46,8 +46,9 @@ Editable BSplineSplitUtil<Editable>::subset(const Gk_Domain& range) {
   const Gk_Domain domain = this->domain();
   const double slack = std::max(domain.tolerance(), periodRounding(this->knots(), range.low()));
   const bool withinPeriod = this->isPeriodic() && Gk_Func::lesseq(range.length(), domain.length(), slack);
-  VELM_CHECK(range.isFinite(), sourceOf(*this));
-  VELM_CHECK(withinPeriod || domain.isContained(range), sourceOf(*this));
+  VELM_CHECK(range.isFinite(), sourceOf(*this), "a subset's range needs finite bounds");
+  VELM_CHECK(withinPeriod || domain.isContained(range), sourceOf(*this),
+             "a subset's range must lie in the curve's domain, or within one period of a periodic curve");
   if (!std::is_same_v<Editable, VELMBSplinePolygon3D> && domain.isSame(range)) return this->Copy();
 
   Editable lower, upper, rest;

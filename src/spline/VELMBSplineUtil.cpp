@@ -10,7 +10,9 @@ using namespace velm::detail;
 template <int Dim>
 double guessParam(const BSplineDef<Dim>& def, const PointOf<Dim>& point, WeightPointOf<Dim>* place) {
   const auto& points = def.controlPoints();
-  if (!VELM_CHECK(points.size() > 0, Dim == 2 ? "VELMBSplineUtil2D" : "VELMBSplineUtil3D")) return 0;
+  if (!VELM_CHECK(points.size() > 0, Dim == 2 ? "VELMBSplineUtil2D" : "VELMBSplineUtil3D",
+                  "a parameter can be guessed only on a curve that has control points"))
+    return 0;
   const PolygonPlace nearest = nearestPlace(point, points);
   const int i = std::max(nearest.index, 0);
   if (place) *place = points[i] * (1 - nearest.ratio) + points[std::min(i + 1, points.size() - 1)] * nearest.ratio;

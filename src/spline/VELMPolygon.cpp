@@ -93,22 +93,23 @@ VELMPolygon& VELMPolygon::operator/=(double divisor) {
 }
 
 VELMPolygon& VELMPolygon::operator*=(const VELMDynamicArray<double>& factors) {
-  VELM_CHECK(factors.size() == size(), "src/VELMPolygon");
+  VELM_CHECK(factors.size() == size(), "src/VELMPolygon", "a polygon is scaled by one factor for each of its points");
   return editEntries(*this, factors.size(), [&](VELMPoint& point, int i) { point.Multiply(factors[i]); });
 }
 
 VELMPolygon& VELMPolygon::operator/=(const VELMDynamicArray<double>& divisors) {
-  VELM_CHECK(divisors.size() == size(), "src/VELMPolygon");
+  VELM_CHECK(divisors.size() == size(), "src/VELMPolygon",
+             "a polygon is divided by one divisor for each of its points");
   return editEntries(*this, divisors.size(), [&](VELMPoint& point, int i) { point.Divide(divisors[i]); });
 }
 
 VELMPolygonWeight3D operator+(const VELMPolygonWeight3D& a, const VELMPolygonWeight3D& b) {
-  VELM_CHECK(a.size() == b.size(), "src/VELMPolygonWeight3D");
+  VELM_CHECK(a.size() == b.size(), "src/VELMPolygonWeight3D", "only polygons of the same size can be added");
   return editedCopy(a, [&](VELMPolygon& copy) { copy += b; });
 }
 
 VELMPolygonWeight3D operator-(const VELMPolygonWeight3D& a, const VELMPolygonWeight3D& b) {
-  VELM_CHECK(a.size() == b.size(), "src/VELMPolygonWeight3D");
+  VELM_CHECK(a.size() == b.size(), "src/VELMPolygonWeight3D", "only polygons of the same size can be subtracted");
   return editedCopy(a, [&](VELMPolygon& copy) { copy -= b; });
 }
 
@@ -149,12 +150,12 @@ VELMPolygonNet& VELMPolygonNet::operator/=(double divisor) {
 }
 
 VELMPolygonNet& VELMPolygonNet::operator*=(const VELMDynamicArray<double>& factors) {
-  VELM_CHECK(factors.size() == size(), "src/VELMPolygonNet");
+  VELM_CHECK(factors.size() == size(), "src/VELMPolygonNet", "a net is scaled by one factor for each of its rows");
   return editEntries(*this, factors.size(), [&](VELMPolygon& row, int i) { row *= factors[i]; });
 }
 
 VELMPolygonNet& VELMPolygonNet::operator/=(const VELMDynamicArray<double>& divisors) {
-  VELM_CHECK(divisors.size() == size(), "src/VELMPolygonNet");
+  VELM_CHECK(divisors.size() == size(), "src/VELMPolygonNet", "a net is divided by one divisor for each of its rows");
   return editEntries(*this, divisors.size(), [&](VELMPolygon& row, int i) { row /= divisors[i]; });
 }
 

@@ -17,10 +17,14 @@ constexpr const char* kSource = "VELMPolynetUtil";
 // reported, and the caller then touches nothing.
 bool fits(const Net& net, NetDirection direction, int index) {
   const int lines = direction == U ? net.size() : net.columns();
-  return VELM_CHECK(net.isRectangular() && index >= 0 && index < lines, kSource);
+  return VELM_CHECK(net.isRectangular() && index >= 0 && index < lines, kSource,
+                    "the net must be rectangular and the line must lie in it");
 }
 
-bool isRectangular(const Net& net) { return VELM_CHECK(net.isRectangular(), kSource); }
+bool isRectangular(const Net& net) {
+  return VELM_CHECK(net.isRectangular(), kSource,
+                    "the net must be rectangular: every row needs the same number of points");
+}
 
 bool collapseLine(const NetLine<Net>& line) {
   for (int k = 1; k < line.size(); ++k) line[k] = {line[0].GetCoords(), line[k].GetWeight(), true};

@@ -6,6 +6,7 @@
 #include <velm/spline/gk_partition.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -41,7 +42,7 @@ namespace velm::detail {
 /// knots within the tolerance are one knot: extrapolating the end interval instead would be ill-conditioned where that
 /// interval is itself shorter than the tolerance, and a hair beyond the end would give a point far from it.
 /// `interval` is findInterval()'s answer for t.
-inline double atDomainEnd(const Gk_Partition& knots, const Gk_BreakPt* interval, double t) {
+[[gnu::always_inline]] inline double atDomainEnd(const Gk_Partition& knots, const Gk_BreakPt* interval, double t) {
   if (t >= interval->value() && t <= interval[1].value()) [[likely]]
     return t;
   const double reach = std::max(0.0, knots.knotTol());
@@ -51,8 +52,9 @@ inline double atDomainEnd(const Gk_Partition& knots, const Gk_BreakPt* interval,
 
 /// The degree of a kernel that takes it from its partition.
 inline constexpr int kAnyDegree = 0;
-/// The highest degree with a kernel of its own, whose loops the compiler unrolls.
-inline constexpr int kHighestUnrolledDegree = 5;
+/// The highest degree with a kernel of its own, whose loops the compiler unrolls and whose numbers stay in registers.
+/// Models from other systems bring many curves of degree 6 to 11; each copy costs some tens of kilobytes of code.
+inline constexpr int kHighestUnrolledDegree = 12;
 
 /// The degree + 1 basis functions that do not vanish around one parameter, with their derivatives if asked for.
 /// Function j weighs control entry firstEntry() + j, which exists if the partition carries() the entries.
@@ -66,31 +68,39 @@ class BasisOf {
 
  public:
   /// The values alone. An interval of no length contributes nothing.
-  BasisOf(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(0)) {
+  [[gnu::always_inline]] BasisOf(const Gk_Partition& knots, double t) : m_degree(knots.degree()), m_work(workSize(0)) {
     t = gatherKnots(knots, t);
-    if (left()[0] == right()[0]) [[unlikely]]
-      eachDegree(1, [this, t](int j) { raiseValues</*kKnotsMayMeet=*/true>(j, t); });
-    else
-      eachDegree(1, [this, t](int j) { raiseValues(j, t); });
+    if (knot(0) == knot(1)) [[unlikely]] {
+      eachDegree(
+          1, [ this, t ](int j) __attribute__((always_inline)) { raiseValuesAcrossMeetingKnots(j, t); });
+    } else {
+      eachDegree(
+          1, [ this, t ](int j) __attribute__((always_inline)) {
+            invertSpans(j);
+            raiseValues(j, t);
+          });
+    }
   }
 
   /// Derivatives up to `order` too, though none above the degree. An interval of no length throws.
   BasisOf(const Gk_Partition& knots, double t, int order)
       : m_degree(knots.degree()), m_order(std::max(0, std::min(order, degree()))), m_work(workSize(m_order)) {
     t = gatherKnots(knots, t);
-    if (left()[0] == right()[0]) throwBadData();
+    if (knot(0) == knot(1)) throwBadData();
     // The k-th derivatives are the values of degree p - k, differenced once for each further degree. The first
     // difference shares its quotients with the values' own step.
-    eachDegree(1, [this, t](int j) {
-      const int newRow = degree() - j + 1;
-      raiseDerivatives(j, newRow + 1);
-      if (newRow <= m_order) {
-        raiseValues(j, t, writableRow(newRow));
-        startDerivatives(j, writableRow(newRow));
-      } else {
-        raiseValues(j, t);
-      }
-    });
+    eachDegree(
+        1, [ this, t ](int j) __attribute__((always_inline)) {
+          const int newRow = degree() - j + 1;
+          invertSpans(j);
+          raiseDerivatives(j, newRow + 1);
+          if (newRow <= m_order) {
+            raiseValues(j, t, writableRow(newRow));
+            startDerivatives(j, writableRow(newRow));
+          } else {
+            raiseValues(j, t);
+          }
+        });
   }
 
   int degree() const {
@@ -126,10 +136,16 @@ class BasisOf {
   }
 
  private:
-  // Room for the knots on either side and for four rows, up to degree 31.
-  static constexpr std::size_t kInlineSize = std::size_t{6} * 32;
-  // Room for the knots and for every derivative up to the degree.
-  static constexpr std::size_t kFixedSize = std::size_t{kDegree + 3} * (kDegree + 1);
+  // The work space holds the 2p knots around the interval, the p reciprocals of the knot spans of one degree, and the
+  // rows of derivatives.
+  static constexpr std::size_t workSize(int degree, int order) {
+    return static_cast<std::size_t>(3 * degree) +
+           static_cast<std::size_t>(order + 1) * static_cast<std::size_t>(degree + 1);
+  }
+  // Room for the five rows of a record of size 5 up to degree 31, on the stack.
+  static constexpr std::size_t kInlineSize = workSize(31, 4);
+  // Room for every derivative up to the degree.
+  static constexpr std::size_t kFixedSize = workSize(kDegree, kDegree);
 
   // A work space of a size fixed at compile time, which needs no test on the way in or out.
   struct FixedBuffer {
@@ -140,11 +156,10 @@ class BasisOf {
   };
   using WorkSpace = std::conditional_t<kDegree == kAnyDegree, SmallBuffer<double, kInlineSize>, FixedBuffer>;
 
-  std::size_t workSize(int order) const {
-    return static_cast<std::size_t>(order + 3) * static_cast<std::size_t>(degree() + 1);
-  }
+  std::size_t workSize(int order) const { return workSize(degree(), order); }
   std::size_t rowOffset(int k) const {
-    return static_cast<std::size_t>(k + 2) * static_cast<std::size_t>(degree() + 1);
+    return static_cast<std::size_t>(3 * degree()) +
+           static_cast<std::size_t>(k) * static_cast<std::size_t>(degree() + 1);
   }
   double* writableRow(int k) { return m_work.data() + rowOffset(k); }
 
@@ -154,51 +169,84 @@ class BasisOf {
     if constexpr (kDegree == kAnyDegree) {
       for (int j = first; j <= m_degree; ++j) step(j);
     } else {
-      [&]<int... kDegrees>(std::integer_sequence<int, kDegrees...>) {
+      [&]<int... kDegrees>(std::integer_sequence<int, kDegrees...>) __attribute__((always_inline)) {
         ((kDegrees >= first ? step(kDegrees) : void()), ...);
       }
       (std::make_integer_sequence<int, kDegree + 1>());
     }
   }
-  double* left() { return m_work.data(); }
-  double* right() { return m_work.data() + degree() + 1; }
+  // The knots around the interval in increasing order: knot(0) starts the interval, knot(1) ends it, knot(i - degree)
+  // ... knot(0) are the degree knots up to its start and knot(1) ... knot(degree) those from its end.
+  double* knots() { return m_work.data() + degree() - 1; }
+  double knot(int i) { return knots()[i]; }
+  double* inverses() { return m_work.data() + 2 * degree(); }
 
-  // left[j] is the j-th knot down from the interval's start, right[j] the j-th up from its end. Returns the parameter
-  // to work with: t, or the end of the domain if it lies within the tolerance beyond it.
-  [[nodiscard]] double gatherKnots(const Gk_Partition& knots, double t) {
-    const Gk_BreakPt* below = findInterval(knots, t);
+  // Fills the knots around the interval. Returns the parameter to work with: t, or the end of the domain if it lies
+  // within the tolerance beyond it.
+  [[nodiscard, gnu::always_inline]] double gatherKnots(const Gk_Partition& partition, double t) {
+    const Gk_BreakPt* below = findInterval(partition, t);
     const Gk_BreakPt* above = below + 1;
-    t = atDomainEnd(knots, below, t);
+    t = atDomainEnd(partition, below, t);
     const int span = below->knotsSoFar() - 1;
-    double *lower = left(), *upper = right();
-    eachDegree(1, [&](int j) {
-      while (below->knotsSoFar() - below->multiplicity() > span - j + 1) --below;
-      while (above->knotsSoFar() <= span + j) ++above;
-      lower[j - 1] = below->value();
-      upper[j - 1] = above->value();
-    });
+    double* around = knots();
+    eachDegree(
+        1, [&](int j) __attribute__((always_inline)) {
+          while (below->knotsSoFar() - below->multiplicity() > span - j + 1) --below;
+          while (above->knotsSoFar() <= span + j) ++above;
+          around[1 - j] = below->value();
+          around[j] = above->value();
+        });
     m_span = span;
     writableRow(0)[0] = 1;
     return t;
   }
 
-  // The values of degree j from those of degree j - 1 (Cox and de Boor), keeping the j quotients of the old values by
-  // their knot spans in `shares` if it is given. Sorted knots meet only around an interval of no length.
-  template <bool kKnotsMayMeet = false>
+  // Two numbers that one instruction divides.
+  using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+  // The reciprocals of the j spans of j + 1 knots that the functions of degree j have, from the one that ends with
+  // the interval on. They wait for nothing else, so that all of one degree are divided together, and those of the
+  // next degree while this one's are used.
+  [[gnu::always_inline]] void invertSpans(int j) {
+    const double *high = knots() + 1, *low = knots() + 1 - j;
+    // Two at a time where the degree is known, as its knots stay in registers. The kernel for any degree keeps them in
+    // memory, where a pair loaded at once waits for the two stores that wrote it.
+    constexpr bool kPaired = kDegree != kAnyDegree;
+    double* inverse = inverses();
+    int r = 0;
+    for (; kPaired && r + 1 < j; r += 2) {
+      const Pair above = {high[r], high[r + 1]}, below = {low[r], low[r + 1]};
+      const Pair quotient = 1 / (above - below);
+      std::memcpy(inverse + r, &quotient, sizeof quotient);
+    }
+    for (; r < j; ++r) inverse[r] = 1 / (high[r] - low[r]);
+  }
+
+  // The values of degree j from those of degree j - 1 (Cox and de Boor), with the reciprocals of invertSpans(j),
+  // keeping the j quotients of the old values by their knot spans in `shares` if it is given.
   [[gnu::always_inline]] void raiseValues(int j, double t, double* shares = nullptr) {
     double* values = writableRow(0);
-    const double *above = right(), *below = left() + j - 1;
+    const double *high = knots() + 1, *low = knots() + 1 - j, *inverse = inverses();
     double carry = 0;
     for (int r = 0; r < j; ++r) {
-      const double high = above[r], low = below[-r];
-      if (kKnotsMayMeet && high == low) continue;
-      // The reciprocal does not wait for the values of the degree below, so the divisions of all the degrees can run
-      // at once; only a multiplication and an addition lie between one degree and the next.
-      const double inverse = 1 / (high - low);
-      const double share = values[r] * inverse;
+      const double share = values[r] * inverse[r];
       if (shares) shares[r] = share;
-      values[r] = carry + (high - t) * share;
-      carry = (t - low) * share;
+      values[r] = carry + (high[r] - t) * share;
+      carry = (t - low[r]) * share;
+    }
+    values[j] = carry;
+  }
+
+  // raiseValues() where the interval has no length, and so knots may meet: a span of no length contributes nothing.
+  void raiseValuesAcrossMeetingKnots(int j, double t) {
+    double* values = writableRow(0);
+    const double *high = knots() + 1, *low = knots() + 1 - j;
+    double carry = 0;
+    for (int r = 0; r < j; ++r) {
+      if (high[r] == low[r]) continue;
+      const double share = values[r] * (1 / (high[r] - low[r]));
+      values[r] = carry + (high[r] - t) * share;
+      carry = (t - low[r]) * share;
     }
     values[j] = carry;
   }
@@ -214,21 +262,30 @@ class BasisOf {
     row[j] = carry;
   }
 
-  // Takes the derivative rows from `first` up, which are of degree j - 1, to degree j.
+  // Takes the derivative rows from `first` up, which are of degree j - 1, to degree j, with the reciprocals of
+  // invertSpans(j). Row k was started at degree p - k + 1, before it is read here; where the order is not known at
+  // compile time, the compiler cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   [[gnu::always_inline]] void raiseDerivatives(int j, int first) {
-    const double *above = right(), *below = left() + j - 1;
+    const double* inverse = inverses();
     for (int k = first; k <= order(); ++k) {
       const double* source = row(k);
       double* target = writableRow(k);
       double carry = 0;
       for (int r = 0; r < j; ++r) {
-        const double share = j * source[r] * (1 / (above[r] - below[-r]));
+        const double share = j * source[r] * inverse[r];
         target[r] = carry - share;
         carry = share;
       }
       target[j] = carry;
     }
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
   int m_degree;
   int m_order = 0;
@@ -251,6 +308,64 @@ template <int kHighest = kHighestUnrolledDegree, int kFirst = 1, class Work>
   else
     return withBasisDegree<kHighest, kFirst + 1>(degree, std::forward<Work>(work));
 }
+
+/// The rows of a BasisOf, worked by the copy for the partition's degree in a function of its own and kept as plain
+/// numbers. It serves callers that combine the rows in loops of their own, such as those over a net, whose two
+/// degrees would otherwise need a copy of the caller for every pair. Its interface is BasisOf's.
+class BasisRows {
+ public:
+  /// As BasisOf(knots, t).
+  BasisRows(const Gk_Partition& knots, double t) : m_rows(rowsSize(knots.degree(), 0)) {
+    withBasisDegree(knots.degree(), [&](auto degree) { fillValues<decltype(degree)::value>(knots, t); });
+  }
+  /// As BasisOf(knots, t, order).
+  BasisRows(const Gk_Partition& knots, double t, int order)
+      : m_rows(rowsSize(knots.degree(), std::max(0, std::min(order, knots.degree())))) {
+    withBasisDegree(knots.degree(), [&](auto degree) { fillRows<decltype(degree)::value>(knots, t, order); });
+  }
+
+  int degree() const { return m_degree; }
+  int order() const { return m_order; }
+  int span() const { return m_span; }
+  int firstEntry() const { return m_span - m_degree + 1; }
+  const double* row(int k) const { return m_rows.data() + static_cast<std::ptrdiff_t>(k) * (m_degree + 1); }
+
+  template <class Point>
+  Point combine(int k, const Point* points) const {
+    const double* factors = row(k);
+    Point sum = points[0] * factors[0];
+    for (int j = 1; j <= degree(); ++j) sum += points[j] * factors[j];
+    return sum;
+  }
+
+ private:
+  static std::size_t rowsSize(int degree, int order) {
+    return static_cast<std::size_t>(order + 1) * static_cast<std::size_t>(std::max(degree, 0) + 1);
+  }
+
+  template <int kDegree>
+  [[gnu::noinline, gnu::flatten]] void fillValues(const Gk_Partition& knots, double t) {
+    keep(BasisOf<kDegree>(knots, t));
+  }
+  template <int kDegree>
+  [[gnu::noinline, gnu::flatten]] void fillRows(const Gk_Partition& knots, double t, int order) {
+    keep(BasisOf<kDegree>(knots, t, order));
+  }
+  template <class Kernel>
+  [[gnu::always_inline]] void keep(const Kernel& basis) {
+    m_degree = basis.degree();
+    m_order = basis.order();
+    m_span = basis.span();
+    for (int k = 0; k <= basis.order(); ++k)
+      std::copy_n(basis.row(k), basis.degree() + 1, m_rows.data() + k * (basis.degree() + 1));
+  }
+
+  int m_degree = 0;
+  int m_order = 0;
+  int m_span = 0;
+  // As many rows as BasisOf keeps on the stack.
+  SmallBuffer<double, std::size_t{5} * 32> m_rows;
+};
 
 /// `knots`, once they are known to carry `entryCount` control entries. Throws when they do not.
 inline const Gk_Partition& carrying(const Gk_Partition& knots, int entryCount) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <concepts>
 
+#include "numerics/limits.h"
+
 namespace velm::detail {
 
 template <class Entry>
@@ -64,8 +66,7 @@ bool agreeToRounding(const Entry& a, const Entry& b) {
   if constexpr (RowEntry<Entry>) {
     return std::ranges::equal(a, b, agreeToRounding<typename Entry::Entry>);
   } else {
-    constexpr double kRelativeError = 1e-13;
-    return a.DistanceTo(b) <= kRelativeError * a.Length();
+    return a.DistanceTo(b) <= limits::kCutRounding * a.Length();
   }
 }
 

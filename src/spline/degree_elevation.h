@@ -49,32 +49,21 @@ Spline<List> elevatedOnce(const Spline<List>& spline) {
 
 /// The same shape over the same domain, clamped, and n degrees higher. A periodic one stays exactly closed.
 ///
-/// The work is done on knots that start at 0, so that its rounding is that of the domain's length and not of its
-/// distance from 0; the breaks then get their own values back.
+/// The work is done on the knots as they are: every weight it takes is a ratio of differences of nearby knots, which
+/// are exact wherever the knots lie, so the result is the curve itself to the rounding of its own knots. Moving the
+/// knots first would round them to the size of the move, far more than their spacing when the domain lies far away.
 template <class List>
 Spline<List> elevated(const Spline<List>& spline, int n, bool periodic) {
-  const Gk_Partition& knots = spline.knots;
-  Spline<List> result{knots.Copy(), spline.entries};
-  result.knots.apply(Gk_LinMap(1, -knots.domain().low()));
-  result = clamped(result);
+  Spline<List> result = clamped(spline);
   for (int pass = 0; pass < n; ++pass) result = elevatedOnce(result);
-  // A periodic spline meets itself at its seam, though outer knots that were mapped far from 0 may have it miss by
-  // their rounding: the last point is made the first one again, with its own weight.
+  // A periodic spline meets itself at its seam to rounding; the last point is made the first one again, with its own
+  // weight, so that it closes exactly.
   if (periodic && coincide(result.back(), result.front(), Gk_Def::FuzzPos)) {
     auto& last = result.entries[result.entries.size() - 1];
     editPoints(last, result.front(), [](auto& point, const auto& first) {
       if (first.GetWeight() != 0) point = first * (point.GetWeight() / first.GetWeight());
     });
   }
-
-  std::vector<double> values;
-  std::vector<int> mults;
-  for (int i = 0; i < result.knots.n_brk(); ++i) {
-    values.push_back(knots.brk(knots.begin() + i));
-    mults.push_back(result.knots.mltp(i));
-  }
-  const int count = result.knots.n_brk();
-  result.knots = Gk_Partition(result.degree(), values.data(), count, mults.data(), count, false, knots.knotTol());
   return result;
 }
 

@@ -3,7 +3,8 @@
 #include <velm/spline/gk_bilinmap.h>
 
 #include <cmath>
-#include <limits>
+
+#include "numerics/limits.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ double snapped(double x) { return isZero(x) ? 0 : x; }
 // beside the row's other term, `other` times an image of size `otherSize`. The terms are weighed, not the slopes: a
 // steep or a flat map has all its slopes far from 1, and its images of u and v may differ in size by as much.
 double snappedBeside(double x, double size, double other, double otherSize) {
-  return std::abs(x) * size <= std::numeric_limits<double>::epsilon() * std::abs(other) * otherSize ? 0 : x;
+  return std::abs(x) * size <= velm::detail::limits::kEpsilon * std::abs(other) * otherSize ? 0 : x;
 }
 
 double sizeOf(const Gk_LinMapExt& row) { return std::abs(row.uSlope()) + std::abs(row.vSlope()); }
@@ -56,7 +57,7 @@ bool Gk_BiLinMap::isSingular() const {
 
 VELMPoint2D Gk_BiLinMap::invert(const VELMPoint2D& uv) const {
   const double det = determinant();
-  VELM_CHECK(!isSingular(), kSource, 80);
+  VELM_CHECK(!isSingular(), kSource, 80, "a singular parameter map has no inverse");
   if (det == 0) return uv;
   const double x = uv[0] - m_uRow.abscissa(), y = uv[1] - m_vRow.abscissa();
   const auto solved = [det](double numerator) {
@@ -67,7 +68,7 @@ VELMPoint2D Gk_BiLinMap::invert(const VELMPoint2D& uv) const {
 
 Gk_BiLinMap Gk_BiLinMap::inverse() const {
   const double det = determinant();
-  VELM_CHECK(!isSingular(), kSource);
+  VELM_CHECK(!isSingular(), kSource, "a singular parameter map has no inverse");
   if (det == 0) return {};
   const double a = m_uRow.uSlope(), b = m_uRow.vSlope(), c = m_uRow.abscissa();
   const double d = m_vRow.uSlope(), e = m_vRow.vSlope(), f = m_vRow.abscissa();
@@ -85,16 +86,17 @@ Gk_BiLinMap& Gk_BiLinMap::compose(const Gk_BiLinMap& other, bool after) {
 }
 
 bool Gk_BiLinMap::isForward() const {
-  VELM_CHECK(!isSingular(), kSource, 292);
+  VELM_CHECK(!isSingular(), kSource, 292, "a singular parameter map has no orientation");
   return determinant() > 0;
 }
 
 bool Gk_BiLinMap::isCross() const {
   if (m_uRow.isUMap() && m_vRow.isVMap()) return false;
-  return VELM_CHECK(m_uRow.isVMap() && m_vRow.isUMap(), kSource, 321);
+  return VELM_CHECK(m_uRow.isVMap() && m_vRow.isUMap(), kSource, 321,
+                    "this parameter map mixes u and v, so it neither keeps nor swaps them");
 }
 
 VELMStreamFormatter& operator<<(VELMStreamFormatter& out, const Gk_BiLinMap& /*map*/) {
-  VELM_CHECK(false, kSource, 330);
+  VELM_CHECK(false, kSource, 330, "a bilinear parameter map cannot be written to a stream");
   return out;
 }

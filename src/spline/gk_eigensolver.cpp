@@ -41,7 +41,7 @@ double rotationTangent(double element, double gap) {
 
 Gk_EigenSolver::Gk_EigenSolver(const VELMMatrixOfdouble& matrix)
     : m_matrix(matrix), m_vectors(matrix.rows(), matrix.rows()), m_values(matrix.rows()), m_order(matrix.rows()) {
-  VELM_CHECK(matrix.columns() == m_order, "gk_eigensolver");
+  VELM_CHECK(matrix.columns() == m_order, "gk_eigensolver", "the eigensolver needs a square matrix");
 }
 
 void Gk_EigenSolver::solve() {
@@ -50,7 +50,7 @@ void Gk_EigenSolver::solve() {
   VELMMatrixOfdouble a = m_matrix;
   m_vectors = VELMMatrixOfdouble(n, n);
   m_values = VELMDynamicArray<double>(n);
-  if (!VELM_CHECK(readsFinite(a), "gk_eigensolver")) {
+  if (!VELM_CHECK(readsFinite(a), "gk_eigensolver", "the eigensolver's matrix must hold finite numbers only")) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     for (int p = 0; p < n; ++p) {
       m_values[p] = kNaN;

@@ -15,7 +15,9 @@ constexpr int kMaxKnots = 1 << 29;
 template <class Number>
 VELMDynamicArray<Number> expand(const Gk_Partition& partition, bool withEnds) {
   VELMDynamicArray<Number> knots;
-  if (!VELM_CHECK(partition.n_knots() <= Gk_Partition::kMaxListedKnots, kSource)) return knots;
+  if (!VELM_CHECK(partition.n_knots() <= Gk_Partition::kMaxListedKnots, kSource,
+                  "a knot vector of more than four million knots is not listed"))
+    return knots;
   knots.reserve(partition.n_knots() + 2);
   for (const Gk_BreakPt& point : partition.breaks())
     knots.insertAt(knots.size(), static_cast<Number>(point.value()), point.knotsSoFar() - knots.size());
@@ -46,7 +48,7 @@ Gk_Partition::Gk_Partition(int degree, const double* knots, int n, bool dropEnds
 Gk_Partition::Gk_Partition(int degree, const double* values, int nValues, const int* mults, int nMults, bool lowerEnds,
                            double knotTol)
     : Gk_Partition(degree, knotTol) {
-  VELM_CHECK(nValues == nMults, kSource);
+  VELM_CHECK(nValues == nMults, kSource, "a partition needs one multiplicity for each break value");
   const int n = std::min(nValues, nMults), lowering = lowerEnds ? 1 : 0;
   m_breaks.reserve(n);
   for (int i = 0; i < n; ++i) {
@@ -176,14 +178,14 @@ int Gk_Partition::insert(double x, int m) {
 }
 
 int Gk_Partition::raiseMltp(int i, int k) {
-  if (!VELM_CHECK(has(i), kSource)) return 0;
+  if (!VELM_CHECK(has(i), kSource, "the partition has no break at this index")) return 0;
   m_breaks[i].m_multiplicity = std::clamp(mltp(i) + std::clamp(k, -kMaxKnots, kMaxKnots), -kMaxKnots, kMaxKnots);
   recountFrom(i);
   return mltp(i);
 }
 
 bool Gk_Partition::remove(int i) {
-  if (!VELM_CHECK(has(i), kSource)) return false;
+  if (!VELM_CHECK(has(i), kSource, "the partition has no break at this index")) return false;
   m_breaks.removeAt(i);
   recountFrom(i);
   return true;
@@ -219,7 +221,7 @@ void Gk_Partition::reverse() {
 }
 
 void Gk_Partition::apply(const Gk_LinMap& map) {
-  VELM_CHECK(!map.isReversing(), kSource);
+  VELM_CHECK(!map.isReversing(), kSource, "a partition takes no map that reverses it; reverse the partition first");
   for (Gk_BreakPt& point : m_breaks) point.m_value = map.apply(point.m_value);
   m_knotTol *= std::abs(map.scale());
 }

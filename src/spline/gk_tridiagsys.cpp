@@ -85,7 +85,7 @@ void Gk_TriDiagSys::addEquation(double lower, double diagonal, double upper) {
 }
 
 bool Gk_TriDiagSys::remove(int row) {
-  if (!VELM_CHECK(row >= 0 && row < nRow(), kSource)) return false;
+  if (!VELM_CHECK(row >= 0 && row < nRow(), kSource, "the tridiagonal system has no row at this index")) return false;
   for (auto* coefficients : {&m_upper, &m_diagonal, &m_lower}) coefficients->removeAt(row);
   m_periodStart = m_period = 0;
   return true;
@@ -109,7 +109,8 @@ bool Gk_TriDiagSys::debug(VELMStreamFormatter& out) const {
 template <class Values>
 Values Gk_TriDiagSys::multiply(const Gk_TriDiagSys& system, const Values& x, bool periodic) {
   const int n = system.nRow();
-  if (!VELM_CHECK(x.size() == n, kSource)) return {};
+  if (!VELM_CHECK(x.size() == n, kSource, "the vector needs one entry for each row of the tridiagonal system"))
+    return {};
   Values b = x.Copy();
   for (int i = 0; i < n; ++i) {
     velm::detail::scaleEntry(b[i], system.m_diagonal[i]);
@@ -124,7 +125,9 @@ Values Gk_TriDiagSys::solve(const Gk_TriDiagSys& system, const Values& b, bool p
   if (periodic && system.m_period > 0 && b.size() == system.nRow()) return solveOnePeriod(system, b);
   if (periodic) return solveCyclic(system, b);
   const int last = system.nRow() - 1;
-  if (!VELM_CHECK(b.size() == last + 1, kSource)) return {};
+  if (!VELM_CHECK(b.size() == last + 1, kSource,
+                  "the right-hand side needs one entry for each row of the tridiagonal system"))
+    return {};
   const BandFactors band(system.m_lower, system.m_diagonal, system.m_upper);
   Values x = band.eliminated(b);
   for (int i = last; i >= 0; --i) {
@@ -154,7 +157,10 @@ Values Gk_TriDiagSys::solveOnePeriod(const Gk_TriDiagSys& system, const Values& 
 template <class Values>
 Values Gk_TriDiagSys::solveCyclic(const Gk_TriDiagSys& system, const Values& b) {
   const int last = system.nRow() - 1;
-  if (!VELM_CHECK(b.size() == last + 1, kSource) || last < 0) return {};
+  if (!VELM_CHECK(b.size() == last + 1, kSource,
+                  "the right-hand side needs one entry for each row of the tridiagonal system") ||
+      last < 0)
+    return {};
   const VELMDynamicArray<double>&lower = system.m_lower, &upper = system.m_upper;
   BandFactors band(lower, system.m_diagonal, upper);
   Values x = band.eliminated(b);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/limits.h"
+
 namespace velm::detail {
 namespace {
 
@@ -95,7 +97,7 @@ Insertion planTargets(const Gk_Partition& knots, bool periodic, const Targets& t
 
 double periodRounding(const Gk_Partition& knots, double t) {
   const double magnitude = std::abs(t) + std::abs(knots.brk(0)) + std::abs(knots.brk(knots.n_brk() - 1));
-  return 4 * std::numeric_limits<double>::epsilon() * magnitude;
+  return limits::kArithmeticRounding * magnitude;
 }
 
 double onBreakButForRounding(const Gk_Partition& knots, double t, double rounding) {

@@ -11,17 +11,25 @@ namespace velm::detail {
 
 struct PolygonPlace {
   int index = -1;    ///< a segment, or with a ratio of 0 a vertex; -1 when no segment has a length, or for NaN
+                     ///< in the point or in any vertex or weight
   double ratio = 0;  ///< the parameter of the rational segment
   double distance = std::numeric_limits<double>::infinity();
 };
 
 /// Searches the polygon of the weighted points `vertex(0)` to `vertex(count - 1)`, so that a row or a column of a net
 /// needs no copy. The earliest of equally near places wins, and a vertex must be nearer by more than FuzzReal. A
-/// segment counts when it is longer than FuzzReal, and a point projects onto it within FuzzReal of its ends.
+/// segment counts when it is longer than FuzzReal, and a point projects onto it within FuzzReal of its ends. A polygon
+/// with a vertex or weight that is not a number has no nearest place: the segments that remain would give a confident
+/// answer for a shape that is not there.
 template <class Point, class Vertex>
 PolygonPlace nearestPlace(const Point& point, int count, Vertex vertex) {
   PolygonPlace best;
   if (count < 2) return best;
+  for (int i = 0; i < count; ++i) {
+    const auto& corner = vertex(i);
+    for (int c = 0; c <= Point::kDim; ++c)
+      if (std::isnan(corner[c])) return best;
+  }
   const double fuzz = Gk_Def::FuzzReal;
   const auto offer = [&best](int index, double ratio, double distanceSquared, double margin) {
     if (std::isnan(distanceSquared)) return;  // a point that is not a number is nowhere

@@ -8,6 +8,11 @@
 
 namespace velm::detail {
 
+/// The kernel for one direction of a net: the copy for its degree, or for a degree that has no copy of the net's
+/// loops, the rows of the copy for the partition's own degree.
+template <int kDegree>
+using NetBasis = std::conditional_t<kDegree == kAnyDegree, BasisRows, BasisOf<kDegree>>;
+
 /// The control points that count at one parameter pair, with the basis functions that weigh them. The degrees, when
 /// they are not kAnyDegree, are those of the net, known at compile time (see BasisOf).
 template <int kUDegree = kAnyDegree, int kVDegree = kAnyDegree>
@@ -25,8 +30,8 @@ class NetPatch {
         m_v(carrying(def.vKnots(), m_columns), uv[1], order),
         m_rows(&def.controlNet()[m_u.firstEntry()]) {}
 
-  const BasisOf<kUDegree>& u() const { return m_u; }
-  const BasisOf<kVDegree>& v() const { return m_v; }
+  const NetBasis<kUDegree>& u() const { return m_u; }
+  const NetBasis<kVDegree>& v() const { return m_v; }
   /// The v().degree() + 1 points that u function r weighs.
   const VELMWeightPoint3D* row(int r) const {
     if (m_rows[r].size() != m_columns) throwBadData();
@@ -35,8 +40,8 @@ class NetPatch {
 
  private:
   int m_columns;
-  BasisOf<kUDegree> m_u;
-  BasisOf<kVDegree> m_v;
+  NetBasis<kUDegree> m_u;
+  NetBasis<kVDegree> m_v;
   const VELMPolygonWeight3D* m_rows;
 };
 
@@ -52,13 +57,42 @@ template <class Work>
   });
 }
 
-[[gnu::flatten]] inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+/// The homogeneous point of a net of those degrees (see NetPatch), or with `kCartesian` its Cartesian one, divided as
+/// GetCoords() divides. Each pair of degrees is a function of its own, whose work the compiler sees whole.
+template <bool kCartesian, int kUDegree, int kVDegree>
+[[gnu::flatten, gnu::noinline]] auto patchPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  // Half of a homogeneous point: x and y, or z and the weight.
+  using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+  const NetPatch<kUDegree, kVDegree> patch(def, uv);
+  const double *uFactors = patch.u().row(0), *vFactors = patch.v().row(0);
+  Pair sum[2]{};
+  for (int r = 0; r <= patch.u().degree(); ++r) {
+    const VELMWeightPoint3D* points = patch.row(r);
+    Pair alongV[2]{};
+    for (int c = 0; c <= patch.v().degree(); ++c)
+      for (int h = 0; h < 2; ++h) alongV[h] += Pair{points[c][2 * h], points[c][2 * h + 1]} * vFactors[c];
+    for (int h = 0; h < 2; ++h) sum[h] += alongV[h] * uFactors[r];
+  }
+  if constexpr (kCartesian) {
+    const double weight = sum[1][1] == 0 ? 1 : sum[1][1];
+    const Pair xy = sum[0] / weight;
+    return VELMPoint3D(xy[0], xy[1], sum[1][0] / weight);
+  } else {
+    return VELMWeightPoint3D({sum[0][0], sum[0][1], sum[1][0]}, sum[1][1], false);
+  }
+}
+
+/// The homogeneous point at uv.
+inline VELMWeightPoint3D netPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
   return withNetDegrees(def, [&](auto uDegree, auto vDegree) {
-    const NetPatch<decltype(uDegree)::value, decltype(vDegree)::value> patch(def, uv);
-    const double* factors = patch.u().row(0);
-    VELMWeightPoint3D sum;
-    for (int r = 0; r <= patch.u().degree(); ++r) sum += patch.v().combine(0, patch.row(r)) * factors[r];
-    return sum;
+    return patchPoint<false, decltype(uDegree)::value, decltype(vDegree)::value>(def, uv);
+  });
+}
+
+/// The Cartesian point at uv: netPoint(def, uv).GetCoords().
+inline VELMPoint3D netCartesianPoint(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv) {
+  return withNetDegrees(def, [&](auto uDegree, auto vDegree) {
+    return patchPoint<true, decltype(uDegree)::value, decltype(vDegree)::value>(def, uv);
   });
 }
 

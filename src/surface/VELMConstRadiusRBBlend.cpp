@@ -8,7 +8,9 @@
 namespace {
 
 std::array<double, 2> radiiFrom(const double* radii) {
-  if (!VELM_CHECK(radii != nullptr, "VELMConstRadiusRBBlend")) return {};
+  if (!VELM_CHECK(radii != nullptr, "VELMConstRadiusRBBlend",
+                  "a rolling-ball blend needs its two radii, and the array given is null"))
+    return {};
   return {radii[0], radii[1]};
 }
 

@@ -17,7 +17,10 @@ constexpr int kMaxPatches = 1 << 16;
 template <class PointAt>
 VELMBSplineNetDef3D netThroughSections(const ConicArcs& arcs, const double* params, int count, PointAt pointAt) {
   const Gk_Partition knots = params && count >= 2 ? clampedCubic({params, params + count}) : Gk_Partition();
-  if (!VELM_CHECK(!arcs.empty() && knots.n_brk() > 0 && knots.isWellFormed(count + 2), "gk_nurbsconic")) return {};
+  if (!VELM_CHECK(
+          !arcs.empty() && knots.n_brk() > 0 && knots.isWellFormed(count + 2), "gk_nurbsconic",
+          "a net through sections needs a range of angles with some length and two or more increasing sections"))
+    return {};
 
   VELMBInterpPolygonWeight3D interp(knots, VELMPolygonNetWeight3D(count + 2, arcs.pointCount()), /*periodic=*/false,
                                     /*multiply=*/false);
@@ -50,7 +53,8 @@ VELMBSplineNetDef3D Gk_NurbsConic::bsplineUConic(const Gk_BaseSurface3* surface,
 VELMBSplineNetDef3D Gk_NurbsConic::bsplineUVConic(const Gk_BaseSurface3* surface, const Gk_Span& span) const {
   if (!surface) return {};
   const ConicArcs uArcs(*this, span.uDomain()), vArcs(*this, span.vDomain());
-  if (!VELM_CHECK(!uArcs.empty() && !vArcs.empty() && uArcs.count() * vArcs.count() <= kMaxPatches, "gk_nurbsconic"))
+  if (!VELM_CHECK(!uArcs.empty() && !vArcs.empty() && uArcs.count() * vArcs.count() <= kMaxPatches, "gk_nurbsconic",
+                  "a conic net needs ranges of angles with some length, and 65,536 patches at most"))
     return {};
 
   VELMPolygonNetWeight3D net(uArcs.pointCount(), vArcs.pointCount());

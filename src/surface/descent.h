@@ -3,14 +3,10 @@
 
 #include <velm/spline/gk_span.h>
 
-#include <limits>
-
+#include "numerics/limits.h"
 #include "surface/newton.h"
 
 namespace velm::detail {
-
-/// The share of a length that the rounding of an evaluation may change.
-inline constexpr double kRoundingShare = 16 * std::numeric_limits<double>::epsilon();
 
 struct SurfacePlace {
   VELMPoint2D uv;
@@ -59,7 +55,9 @@ class DistanceModel {
 
  private:
   double determinant() const { return m_pure[0] * m_pure[1] - m_mixed * m_mixed; }
-  bool hasMinimum() const { return m_pure[0] > 0 && determinant() > kRoundingShare * m_pure[0] * m_pure[1]; }
+  bool hasMinimum() const {
+    return m_pure[0] > 0 && determinant() > limits::kEvaluationRounding * m_pure[0] * m_pure[1];
+  }
 
   VELMPoint2D m_slope;
   VELMPoint2D m_pure;
@@ -79,11 +77,11 @@ SurfacePlace descendToFoot(const VELMPoint3D& target, const VELMPoint2D& start, 
   };
 
   SurfacePlace place = placeAt(start);
-  for (int i = 0; i < kMaxNewtonSteps && place.distance > tol; ++i) {
+  for (int i = 0; i < limits::kNewtonSteps && place.distance > tol; ++i) {
     const DistanceModel model(flat, target);
     VELMPoint2D step = model.bestStep(cell.low() - place.uv, cell.high() - place.uv);
     const double promisedGain = -model.change(step) / place.distance;
-    if (!(promisedGain > kRoundingShare * place.distance)) break;
+    if (!(promisedGain > limits::kEvaluationRounding * place.distance)) break;
     // A gain below the tolerance that does not come about is lost in rounding, and no shorter step will bring it.
     const int tries = promisedGain < tol ? 1 : kMaxTries;
     SurfacePlace next = place;

@@ -34,7 +34,8 @@ VELMBSplineNetDef3D Gk_BaseSurface3::bspline(const Gk_Span& span) const {
 }
 
 VELMBSplineNetDef3D Gk_BaseSurface3::bspline(const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle*) const {
-  VELM_CHECK(false, "gk_basesurf", 328);
+  VELM_CHECK(false, "gk_basesurf", 328,
+             "this kind has no whole-surface B-spline form; convert it with bspline over a span");
   return {};
 }
 

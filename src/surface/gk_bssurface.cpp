@@ -48,7 +48,7 @@ VELMPoint3D Gk_BSSurface3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
     return flat->location();
   }
   if (flat) flat->forgetNormal();
-  return netPoint(getData(), wrapped(uv)).GetCoords();
+  return netCartesianPoint(getData(), wrapped(uv));
 }
 
 VELMPoint2D Gk_BSSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {

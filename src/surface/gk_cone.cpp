@@ -82,7 +82,7 @@ Gk_Cone3Def::Gk_Cone3Def(const Gk_Cone3Def& other)
 }
 
 VELMPoint3D Gk_Cone3Def::getApex() const {
-  VELM_CHECK(!m_isCylinder, "gk_conedef", 73);
+  VELM_CHECK(!m_isCylinder, "gk_conedef", 73, "a cylinder has no apex");
   return m_halfSine == 0 ? center() : center() + normal() * (majorRadius() * m_halfCosine / m_halfSine);
 }
 
@@ -109,7 +109,8 @@ Gk_Cone3::Shape Gk_Cone3::shapeOf(const Gk_Cone3Def& def) {
 Gk_BaseSurface3Handle Gk_Cone3::clone() const { return new Gk_Cone3(*this); }
 
 VELMPoint3D Gk_Cone3::eval(const VELMPoint2D& uv, Gk_Flat3* flat) const {
-  VELM_CHECK(!(halfSine() < 0 || halfCosine() < 0), "gk_cone", 113);
+  VELM_CHECK(!(halfSine() < 0 || halfCosine() < 0), "gk_cone", 113,
+             "a cone's half-angle must lie between 0 and a right angle");
   const Turn around(uv[1]);
   const VELMPoint3D radial = around.along(majorAxis(), minorAxis(), 0);
   const double growth = 1 + m_shape.widening * uv[0];
@@ -170,9 +171,9 @@ VELMPoint2D Gk_Cone3::invertCircular(const VELMPoint3D& point, Gk_Flat3* flat) c
 
 VELMBSplineNetDef3D Gk_Cone3::bspline(const Gk_Span& span, const Gk_ApproxInfo* /*approx*/,
                                       Gk_SurfApproxInfoHandle* info) const {
-  // The net of a span of many turns holds the first.
+  // The net of a span beyond the turns that are converted as they are holds the first.
   const Gk_Domain& angles = span.vDomain();
-  const Gk_Domain turn = withinOneTurn(angles);
+  const Gk_Domain turn = foldedTurns(angles);
   const Gk_Domain params(kQuarterArcs.mapAngle(turn.low(), angles), kQuarterArcs.mapAngle(turn.high(), angles));
   recordConversion(info, {span.uDomain(), params}, span, Gk_ApproxInfo::DefaultForm);
   const double ends[] = {span.uDomain().low(), span.uDomain().high()};

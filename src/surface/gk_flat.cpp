@@ -2,11 +2,39 @@
 #include <velm/base/gk_error.h>
 #include <velm/surface/gk_flat.h>
 
+#include <memory>
 #include <utility>
 
 #include "surface/flat_filling.h"
 
-Gk_Flat3::Gk_Flat3(int size) : m_size(std::max(size, 0)), m_large(m_size > kSmallSize ? index(m_size, 0) : 0) {}
+Gk_Flat3::Gk_Flat3(int size) : m_size(std::max(size, 0)), m_large(m_size > kSmallSize ? index(m_size, 0) : 0) {
+  makeSmallEntries(nullptr);
+}
+
+Gk_Flat3::Gk_Flat3(const Gk_Flat3& other)
+    : m_size(other.m_size), m_large(other.m_large), m_normal(other.m_normal), m_isNormalSet(other.m_isNormalSet) {
+  makeSmallEntries(other.m_small.points);
+}
+
+Gk_Flat3& Gk_Flat3::operator=(const Gk_Flat3& other) {
+  if (this == &other) return *this;
+  m_size = other.m_size;
+  m_large = other.m_large;
+  makeSmallEntries(other.m_small.points);
+  m_normal = other.m_normal;
+  m_isNormalSet = other.m_isNormalSet;
+  return *this;
+}
+
+void Gk_Flat3::makeSmallEntries(const VELMPoint3D* from) {
+  if (m_size > kSmallSize) return;
+  // The points' destructors do nothing, so an entry of an earlier size may be made anew over.
+  const std::size_t count = index(m_size, 0);
+  if (from)
+    for (std::size_t i = 0; i < count; ++i) std::construct_at(m_small.points + i, from[i]);
+  else
+    for (std::size_t i = 0; i < count; ++i) std::construct_at(m_small.points + i);
+}
 
 Gk_Flat3::Gk_Flat3(const VELMPoint3D& location, const VELMPoint3D& uDeriv, const VELMPoint3D& vDeriv) : Gk_Flat3(2) {
   entry(0, 0) = location;
@@ -63,12 +91,16 @@ void Gk_Flat3::apply(const Gk_BiLinMap& map) {
 }
 
 void Gk_Flat3::extractDeriv(const VELMMatrixOfVELMWeightPoint3D& homogeneous) {
-  VELM_CHECK(homogeneous.rows() <= m_size, "gk_surfdir", 146);
-  VELM_CHECK(homogeneous.columns() <= m_size, "gk_surfdir", 147);
+  VELM_CHECK(homogeneous.rows() <= m_size, "gk_surfdir", 146,
+             "the derivative record holds fewer orders in u than were given, and keeps the first ones");
+  VELM_CHECK(homogeneous.columns() <= m_size, "gk_surfdir", 147,
+             "the derivative record holds fewer orders in v than were given, and keeps the first ones");
   const int rows = std::min(m_size, homogeneous.rows()), columns = std::min(m_size, homogeneous.columns());
   if (rows == 0 || columns == 0) return;
   // A point at infinity has no Cartesian derivatives.
-  if (!VELM_CHECK(homogeneous.elem(0, 0).GetWeight() != 0, "gk_surfdir", 150)) return;
+  if (!VELM_CHECK(homogeneous.elem(0, 0).GetWeight() != 0, "gk_surfdir", 150,
+                  "the point lies at infinity (its weight is 0), so it has no derivatives in space"))
+    return;
   forgetNormal();
   velm::detail::divideByWeight(
       *this, rows, columns,

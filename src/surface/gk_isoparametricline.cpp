@@ -142,7 +142,8 @@ Iso<VELMCurve3D> isoVOf(const Gk_SpunSurface3Def& def, double v) {
 }
 
 Iso<VELMBSCurve3D> cutOfNet(const VELMBSplineNetDef3D& def, NetDirection constant, double value) {
-  if (!VELM_CHECK(def.isWellFormed(), kSource)) return {};
+  if (!VELM_CHECK(def.isWellFormed(), kSource, "an iso-parametric line of a B-spline net needs a well-formed net"))
+    return {};
   const bool inU = constant == NetDirection::U;
   const Gk_Partition& knots = inU ? def.uKnots() : def.vKnots();
   const bool wraps = inU ? def.isUPeriodic() : def.isVPeriodic();
@@ -164,7 +165,8 @@ Iso<VELMBSCurve3D> isoVOf(const VELMBSplineNetDef3D& def, double v) { return cut
 
 VELMCurve3DHandle isoCurveOf(const Gk_Surface3Handle& surface, double value, bool isU) {
   Gk_IsoLineCallback3 visitor(value, isU);
-  if (VELM_CHECK(surface.IsValid(), kSource)) surface->traverse(&visitor);
+  if (VELM_CHECK(surface.IsValid(), kSource, "an iso-parametric line needs a surface, and the handle given is empty"))
+    surface->traverse(&visitor);
   return visitor.curve();
 }
 
@@ -186,7 +188,9 @@ void Gk_IsoLineCallback3::cut(const Def& def) {
   isBaseU() ? keep(isoUOf(def, baseParameter())) : keep(isoVOf(def, baseParameter()));
 }
 
-void Gk_IsoLineCallback3::doCallback(const Gk_OffsetSurface3Def&, bool) { VELM_CHECK(false, kSource, 466); }
+void Gk_IsoLineCallback3::doCallback(const Gk_OffsetSurface3Def&, bool) {
+  VELM_CHECK(false, kSource, 466, "iso-parametric lines of an offset surface are not provided");
+}
 void Gk_IsoLineCallback3::doCallback(const Gk_SweptSurface3Def& def, bool) { cut(def); }
 void Gk_IsoLineCallback3::doCallback(const Gk_SpunSurface3Def& def, bool) { cut(def); }
 void Gk_IsoLineCallback3::doCallback(const Gk_Torus3Def& def, bool) { cut(def); }

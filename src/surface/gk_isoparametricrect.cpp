@@ -55,7 +55,9 @@ std::optional<Gk_Arc3> arcAlong(const Side& side, const Gk_BaseSurface3& surface
 }  // namespace
 
 Gk_IsoParametricRect::Gk_IsoParametricRect(const Gk_BoundedSurface3Handle& surface) : m_surface(surface) {
-  if (!VELM_CHECK(surface.IsValid(), "gk_isoparametricrect")) return;
+  if (!VELM_CHECK(surface.IsValid(), "gk_isoparametricrect",
+                  "an iso-parametric rectangle needs a surface, and the handle given is empty"))
+    return;
   const Gk_Span span(surface->uSpan(), surface->vSpan());
   const VELMDynamicArray<Gk_SurfacePole> poles = surface->getPoles();
   for (int corner = 0; corner < 4; ++corner) {

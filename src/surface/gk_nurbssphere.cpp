@@ -35,8 +35,10 @@ VELMWeightPoint3D projection(const Powers& u, const Powers& v) {
 /// A rotation that takes z to the direction of `axis`; an axis without one is reported and stands for z.
 VELMAffine3D frameAround(const VELMPoint3D& axis) {
   const double length = axis.Length();
-  const VELMPoint3D z =
-      VELM_CHECK(length > 0 && std::isfinite(length), "gk_nurbssphere") ? axis / length : VELMPoint3D(0, 0, 1);
+  const VELMPoint3D z = VELM_CHECK(length > 0 && std::isfinite(length), "gk_nurbssphere",
+                                   "the sphere's axis must be a finite direction of some length; z stands for it")
+                            ? axis / length
+                            : VELMPoint3D(0, 0, 1);
   const VELMPoint3D x = z.Orthogonalize();
   return VELMAffine3D::FromColumns({x, z.VectorProduct(x), z});
 }
@@ -55,7 +57,8 @@ VELMPoint3D Gk_NurbsUnitSphere::eval(const VELMPoint2D& uv, Gk_Flat3* flat) cons
 }
 
 VELMPoint2D Gk_NurbsUnitSphere::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
-  VELM_CHECK(!Gk_Func::equal(point[2], -1, Gk_Def::FuzzReal), "gk_nurbssphere", 146);
+  VELM_CHECK(!Gk_Func::equal(point[2], -1, Gk_Def::FuzzReal), "gk_nurbssphere", 146,
+             "the south pole of the unit sphere has no stereographic parameters");
   const VELMPoint2D uv = VELMPoint2D(point[0], point[1]) / (point[2] + 1);
   if (flat) eval(uv, flat);
   return uv;
@@ -66,7 +69,9 @@ Gk_Partition Gk_NurbsUnitSphere::paramPrtn(const Gk_Domain& range, bool isU) con
 }
 
 VELMBSplineNetDef3D Gk_NurbsUnitSphere::bspline(const Gk_Span& span) const {
-  if (!VELM_CHECK(m_uBreaks >= 2 && m_vBreaks >= 2 && hasArea(span), "gk_nurbssphere")) return {};
+  if (!VELM_CHECK(m_uBreaks >= 2 && m_vBreaks >= 2 && hasArea(span), "gk_nurbssphere",
+                  "the sphere's B-spline form needs two or more breaks each way and a span with area"))
+    return {};
   const Gk_Partition uKnots = paramPrtn(span.uDomain(), true), vKnots = paramPrtn(span.vDomain(), false);
   VELMPolygonNetWeight3D net(m_uBreaks + kCubic - 1, m_vBreaks + kCubic - 1);
   for (int i = 0; i < net.size(); ++i)
@@ -114,5 +119,5 @@ void Gk_StreoGraphicSphere::apply(const VELMMorph3D& morph) {
 }
 
 void Gk_StreoGraphicSphere::traverse(Gk_SurfaceCallback3* /*callback*/) const {
-  VELM_CHECK(false, "gk_nurbssphere", 108);
+  VELM_CHECK(false, "gk_nurbssphere", 108, "a stereographic sphere has no definition for a visitor");
 }

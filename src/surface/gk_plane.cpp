@@ -79,7 +79,8 @@ VELMPoint2D Gk_Plane3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
 }
 
 VELMBSplineNetDef3D Gk_Plane3::bspline(const Gk_Span& span, const Gk_ApproxInfo*, Gk_SurfApproxInfoHandle* info) const {
-  if (!VELM_CHECK(hasArea(span), "gk_plane")) {
+  if (!VELM_CHECK(hasArea(span), "gk_plane",
+                  "a plane's B-spline form needs a span with finite bounds and some length each way")) {
     if (info) *info = {};
     return {};
   }

@@ -6,6 +6,7 @@
 
 #include "curve/conic_arcs.h"
 #include "curve/turn.h"
+#include "numerics/limits.h"
 #include "surface/angular.h"
 #include "surface/flat_filling.h"
 #include "surface/newton.h"
@@ -83,12 +84,12 @@ struct Meridian {
 
 /// For a line or an ellipse in a plane through the axis; none for other profiles.
 std::optional<Meridian> meridianOf(const ProfileDefinition& def, const SpinAxis& spin) {
-  constexpr double kFlat = 1e-12;
   // Compared by squares: `across`, of any length, is at right angles to the plane.
   const auto isInPlane = [&](const VELMPoint3D& across, const VELMPoint3D& fromAxis, double sizeSquared) {
     const double acrossSquared = across.LengthSquared(), alongAxis = across * spin.unit(), offPlane = across * fromAxis;
-    return acrossSquared > 0 && alongAxis * alongAxis <= kFlat * kFlat * acrossSquared &&
-           offPlane * offPlane <= kFlat * kFlat * acrossSquared * sizeSquared;
+    return acrossSquared > 0 &&
+           alongAxis * alongAxis <= limits::kSpecialShape * limits::kSpecialShape * acrossSquared &&
+           offPlane * offPlane <= limits::kSpecialShape * limits::kSpecialShape * acrossSquared * sizeSquared;
   };
   const auto towards = [](const VELMPoint3D& side, const VELMPoint3D& fromAxis) {
     return side * fromAxis < 0 ? -side : side;
@@ -109,7 +110,7 @@ std::optional<Meridian> meridianOf(const ProfileDefinition& def, const SpinAxis&
     const VELMPoint3D fromAxis = spin.radial(line->rootPoint()), unit = line->direction().Normalize();
     const VELMPoint3D across = unit.VectorProduct(spin.unit());
     // A line along the axis keeps its distance, and any other in such a plane crosses the axis.
-    if (across.LengthSquared() <= kFlat * kFlat) {
+    if (across.LengthSquared() <= limits::kSpecialShape * limits::kSpecialShape) {
       const double distance = fromAxis.Length();
       if (!(distance > Gk_Def::FuzzReal)) return std::nullopt;
       return Meridian{fromAxis / distance, distance};
@@ -260,12 +261,19 @@ VELMBSplineNetDef3D Gk_SpunSurface3::bspline(const Gk_Span& span, const Gk_Appro
                                              Gk_SurfApproxInfoHandle* /*info*/) const {
   const VELMCurve3D* curve = profile();
   if (!curve) return {};
-  // A reversed wrapper has counted the conic's parameter from the other end, and would take another turn of many.
+  // A reversed wrapper has counted the conic's parameter from the other end, and of a span that is folded into its
+  // first turn would take another turn.
   const bool reversedEllipse = curve->GetVELMCurveType() == VELMCurveType::Ellipse && curve->getMap().scale() == -1;
-  const Gk_Domain uRange = reversedEllipse ? withinOneTurn(span.uDomain()) : span.uDomain();
+  if (reversedEllipse)
+    VELM_CHECK(!isBeyondTheTurns(span.uDomain().length()), "gk_nurbsconic",
+               "an angle span of more turns than a B-spline form converts whole stands for its first turn");
+  const Gk_Domain uRange = reversedEllipse ? foldedTurns(span.uDomain()) : span.uDomain();
   VELMBSplineDef3D spline = splineOverRange(*curve, uRange, approx, "gk_spunsurface");
   const ConicArcs arcs(kQuarterArcs, span.vDomain());
-  if (!VELM_CHECK(spline.isWellFormed() && !arcs.empty(), "gk_spunsurface")) return {};
+  if (!VELM_CHECK(
+          spline.isWellFormed() && !arcs.empty(), "gk_spunsurface",
+          "a spun surface's B-spline form needs a profile that converts over the span, and a turn of some length"))
+    return {};
   if (reversedEllipse) spline.reparametrize(kQuarterArcs.paramPrtn(uRange).domain());
 
   const SpinAxis spin(axis());

@@ -14,7 +14,8 @@ Gk_Span mapped(Gk_Span span, const Gk_BiLinMap& map) {
 }  // namespace
 
 Gk_Surface3* Gk_Surface3::Create(const Gk_BaseSurface3Handle& base, bool forward, const Gk_BiLinMap& map) {
-  if (!VELM_CHECK(base.IsValid(), "gk_surface")) return nullptr;
+  if (!VELM_CHECK(base.IsValid(), "gk_surface", "a wrapper needs a base surface, and the handle given is empty"))
+    return nullptr;
   return _mapIdToSurface.findOrAdd(base->GetPersistentIdentifier(),
                                    [&] { return new Gk_Surface3(base, forward, map); });
 }

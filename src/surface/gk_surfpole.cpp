@@ -5,7 +5,8 @@
 Gk_SurfacePole::Gk_SurfacePole(const VELMPoint3D& point, const VELMPoint2D& start, const VELMPoint2D& end)
     : m_point(point), m_start(start), m_end(end), m_runsAlongU(std::abs(start[0] - end[0]) > Gk_Def::FuzzSnap) {
   const int across = m_runsAlongU ? 1 : 0;
-  VELM_CHECK(std::abs(start[across] - end[across]) < Gk_Def::FuzzSnap, "gk_surfpole", m_runsAlongU ? 36 : 38);
+  VELM_CHECK(std::abs(start[across] - end[across]) < Gk_Def::FuzzSnap, "gk_surfpole", m_runsAlongU ? 36 : 38,
+             "the two ends of a pole in the parameter plane must differ in one parameter only");
 }
 
 bool Gk_SurfacePole::isElement(const VELMPoint2D& uv, const VELMPoint2D& tol) const {

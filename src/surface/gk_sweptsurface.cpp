@@ -3,10 +3,10 @@
 #include <velm/surface/gk_surfacecallback.h>
 #include <velm/surface/gk_sweptsurface.h>
 
-#include <limits>
 #include <optional>
 
 #include "curve/turn.h"
+#include "numerics/limits.h"
 #include "surface/flat_filling.h"
 #include "surface/newton.h"
 #include "surface/profile.h"
@@ -34,14 +34,14 @@ class LineOrbit final : public Orbit {
 // the ellipse's nearest place to the point's shadow on that plane; none for other profiles and sweeps.
 std::optional<VELMPoint2D> footOnUprightSweep(const VELMCurve3D& profile, const VELMPoint3D& direction,
                                               const VELMPoint3D& point) {
-  constexpr double kUpright = 1e-12;
   const ProfileDefinition profileDef(profile);
   if (!profileDef.isEllipse()) return std::nullopt;
   const VELMEllipseDef3D& def = profileDef.ellipse();
   // Compared by squares: the normal, of any length, is parallel to the direction.
   const VELMPoint3D across = def.majorAxis().VectorProduct(def.minorAxis());
   const double acrossSquared = across.LengthSquared(), lengthSquared = direction.LengthSquared();
-  if (across.VectorProduct(direction).LengthSquared() > kUpright * kUpright * acrossSquared * lengthSquared)
+  if (across.VectorProduct(direction).LengthSquared() >
+      limits::kSpecialShape * limits::kSpecialShape * acrossSquared * lengthSquared)
     return std::nullopt;
 
   const double height = dotOfDifference(point, def.center(), across) / acrossSquared;
@@ -49,8 +49,7 @@ std::optional<VELMPoint2D> footOnUprightSweep(const VELMCurve3D& profile, const 
   VELMPoint2D uv(intoRanges(profile.invert(shadow, nullptr), Gk_Domain(), profile.principalRange()), 0);
   // The sweep's step from the profile, which the axes' rounding off the plane leaves as it is.
   const double slant = std::abs(def.majorAxis() * direction) + std::abs(def.minorAxis() * direction);
-  if (slant <=
-      std::numeric_limits<double>::epsilon() * (def.majorRadius() + def.minorRadius()) * std::sqrt(lengthSquared))
+  if (slant <= limits::kEpsilon * (def.majorRadius() + def.minorRadius()) * std::sqrt(lengthSquared))
     uv[1] = dotOfDifference(point, def.center(), direction) / lengthSquared;
   else
     uv[1] = dotOfDifference(point, profile.eval(uv[0], nullptr), direction) / lengthSquared;
@@ -133,7 +132,10 @@ VELMBSplineNetDef3D Gk_SweptSurface3::bspline(const Gk_Span& span, const Gk_Appr
   VELMBSpline3D spline(splineOverRange(*curve, span.uDomain(), approx, "gk_sweptsurface"));
   if (spline.controlPoints().size() == 0) return {};
   const Gk_Domain& along = span.vDomain();
-  if (!VELM_CHECK(spline.isWellFormed() && hasLength(along), "gk_sweptsurface")) return {};
+  if (!VELM_CHECK(
+          spline.isWellFormed() && hasLength(along), "gk_sweptsurface",
+          "a swept surface's B-spline form needs a profile that converts over the span, and a sweep of some length"))
+    return {};
   if (spline.degree() < kCubic) spline.degreeElevate(kCubic - spline.degree());
 
   VELMPolygonNetWeight3D net(spline.controlPoints().size(), kCubic + 1);

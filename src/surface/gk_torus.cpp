@@ -3,6 +3,7 @@
 
 #include "curve/conic_arcs.h"
 #include "curve/turn.h"
+#include "numerics/limits.h"
 #include "surface/angular.h"
 #include "surface/flat_filling.h"
 #include "surface/spline_form.h"
@@ -42,14 +43,12 @@ void Gk_Torus3Def::dump(VELMStreamFormatter& out) const {
 }
 
 Gk_Torus3::Shape Gk_Torus3::shapeOf(const Gk_Torus3Def& def) {
-  // Far below any tolerance, and far above the rounding of a transform.
-  constexpr double kRoundness = 1e-12;
   const VELMEllipseDef3D& spine = def.base();
   const VELMPoint3D normal = spine.normal();
   const VELMAffine3D frame = VELMAffine3D::FromColumns({spine.majorAxis(), spine.minorAxis(), normal});
   const double square = spine.majorAxis().LengthSquared();
-  const bool isRound = std::abs(spine.minorAxis().LengthSquared() - square) <= kRoundness * square &&
-                       std::abs(spine.majorAxis() * spine.minorAxis()) <= kRoundness * square;
+  const bool isRound = std::abs(spine.minorAxis().LengthSquared() - square) <= limits::kSpecialShape * square &&
+                       std::abs(spine.majorAxis() * spine.minorAxis()) <= limits::kSpecialShape * square;
   return {frame.determinant() == 0 ? VELMAffine3D::FromColumns({}) : frame.inverse(),
           def.minorRadius() / spine.majorRadius(), normal * def.minorRadius(), isRound};
 }

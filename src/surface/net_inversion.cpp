@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "numerics/limits.h"
 #include "surface/bezier_cell.h"
 #include "surface/descent.h"
 #include "surface/net_flat.h"
@@ -13,29 +14,34 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Below this many control points, searching a part of the net costs less than ruling out its halves.
 constexpr int kSmallWindow = 48;
 
-// Halves each knot span until its cells are either out of reach or nearly straight, and descends in the latter. Its
-// work is bounded as the header states: a degenerate net, on which no cell ever looks straight or out of reach, costs
-// no more than the budget.
+// Halves each knot span until its cells are either out of reach or nearly straight, and descends in the latter. A
+// degenerate net, on which no cell ever looks straight or out of reach, costs no more than the limits: the cuts are
+// charged before each cut, the evaluations by each descent, which finishes once it has begun.
 class SpanSearch {
  public:
   SpanSearch(const SpanTree& tree, const VELMPoint3D& target)
       : m_tree(tree),
         m_target(target),
-        m_tol(Gk_Def::FuzzReal * std::min(tree.size(), 1.0) + kRoundingShare * target.Length()),
+        m_tol(Gk_Def::FuzzReal * std::min(tree.size(), 1.0) + limits::kEvaluationRounding * target.Length()),
         m_bezier(tree, target),
-        m_budget(SearchBudget::forNet(tree.net())) {}
+        m_cuts(limits::kNetSearchCuts, controlPointCount(tree.net())),
+        m_evaluations(limits::kNetSearchEvaluations, controlPointCount(tree.net())) {}
 
   VELMPoint2D improve(const VELMPoint2D& uv) {
     m_best = uv;
     offer({uv, netPoint(m_tree.net(), uv).GetCoords().DistanceTo(m_target)});
     const auto never = [](const SpanTree::Part&) { return false; };
     m_tree.visitWithin(m_target, m_reach, never, [this](const SpanTree::Part& span) {
-      search(span, {interval(0, span.fromBreak[0]), interval(1, span.fromBreak[1])}, SearchBudget::kMaxSplits);
+      search(span, {interval(0, span.fromBreak[0]), interval(1, span.fromBreak[1])}, limits::kNetSearchDepth);
     });
     return m_best;
   }
 
  private:
+  static std::int64_t controlPointCount(const VELMBSplineNetDef3D& net) {
+    return static_cast<std::int64_t>(net.uSize()) * net.vSize();
+  }
+
   // It stops short of an inner break, where evaluation would give the derivatives of the next span.
   Gk_Domain interval(int direction, int from) const {
     const Gk_Partition& knots = m_tree.knots(direction);
@@ -45,8 +51,8 @@ class SpanSearch {
   }
 
   void search(const SpanTree::Part& span, const Gk_Span& cell, int splitsLeft) {
-    if (m_reach <= 0 || m_budget.cuts <= 0 || m_budget.evaluations <= 0) return;
-    --m_budget.cuts;
+    if (m_reach <= 0 || m_cuts.spent() || m_evaluations.spent()) return;
+    m_cuts.charge();
     m_bezier.cut(span, cell);
     if (!m_bezier.mayComeWithin(m_reach)) return;
     const VELMPoint2D nearest = m_bezier.nearestFractions();
@@ -56,7 +62,7 @@ class SpanSearch {
     } else {
       const VELMPoint2D start(cell.uDomain().locate(nearest[0]), cell.vDomain().locate(nearest[1]));
       offer(descendToFoot(m_target, start, cell, m_tol, [this](const VELMPoint2D& uv, Gk_Flat3& flat) {
-        --m_budget.evaluations;
+        m_evaluations.charge();
         evalNetInto(m_tree.net(), uv, flat);
       }));
     }
@@ -79,7 +85,8 @@ class SpanSearch {
   VELMPoint3D m_target;
   double m_tol;
   BezierCell m_bezier;
-  SearchBudget m_budget;
+  Budget m_cuts;
+  Budget m_evaluations;
   VELMPoint2D m_best;
   double m_reach = kInfinity;
 };

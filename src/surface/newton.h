@@ -6,11 +6,12 @@
 
 #include <optional>
 
+#include "numerics/limits.h"
+
 namespace velm::detail {
 
 /// The size of a record that holds second derivatives.
 inline constexpr int kNewtonFlatSize = 3;
-inline constexpr int kMaxNewtonSteps = 50;
 
 /// Half the squared distance from `target` around the pair of `flat`, to second order in the step: its slope, and its
 /// curvature, which is that of the tangents (Gauss and Newton's part) plus that of the surface along the gap.
@@ -55,7 +56,7 @@ inline std::optional<VELMPoint2D> newtonStep(const Gk_Flat3& flat, const VELMPoi
 template <class Eval, class Confine>
 VELMPoint2D iterateNewton(const VELMPoint3D& target, VELMPoint2D uv, Gk_Flat3& flat, Eval eval, Confine confine) {
   if (flat.size() != kNewtonFlatSize) flat = Gk_Flat3(kNewtonFlatSize);
-  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+  for (int i = 0; i < limits::kNewtonSteps; ++i) {
     eval(uv, flat);
     if (flat.location().IsWithinTolerance(target, Gk_Def::FuzzReal)) break;
     const std::optional<VELMPoint2D> step = newtonStep(flat, target);

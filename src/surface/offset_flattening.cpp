@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/hermite_grid.h"
+#include "numerics/limits.h"
+#include "numerics/refinement.h"
 #include "spline/net_line.h"
 #include "surface/offset_visitor.h"
 #include "surface/spline_form.h"
@@ -27,45 +30,22 @@ namespace {
 using Samples = std::vector<double>;
 
 constexpr int kEvenSteps = 20;
-/// The most samples that a net may take along a direction, and in all; the header states them.
-constexpr std::size_t kMaxSamplesAlong = 1025;
-constexpr std::size_t kMaxSamples = std::size_t{1} << 16;
-/// The most rounds of refinement. A round halves steps, and none below twice the knot tolerance: a step of 1e6 gets
-/// there in 52 rounds. A round's work is bounded by the counts above.
-constexpr int kMaxRounds = 128;
-/// How much longer than a neighbour a step between samples may be.
-constexpr double kMaxStepRatio = 4;
-/// Where the net is compared with the offset, as shares of a step between samples: along a line of samples, where the
-/// error of a cubic through points and tangents peaks mid-step, and in each direction across a cell, whose quarters
-/// catch what the lines around it do not show.
-constexpr double kStepShares[] = {0.5};
-constexpr double kCellShares[] = {0.25, 0.75};
-/// The most work that one flattening may take, in evaluations of the offset's point over a bicubic ground: a sample,
-/// which takes the derivatives too, counts as kSampleWork of them. The header states both.
-constexpr std::size_t kMaxWork = std::size_t{3} << 16;
-constexpr std::size_t kSampleWork = 4;
-
-/// What an evaluation costs, in those units.
-struct Work {
-  std::size_t check = 1;
-  std::size_t sample = kSampleWork;
-};
 
 /// Over a B-spline ground of degrees `uDegree` by `vDegree` (any other ground counts as bicubic), an evaluation takes
 /// the ground's derivatives up to an order that grows with each level of offset that it passes (the point's normal
 /// takes the first, a sample's twist two more). It works out the basis functions of each direction and their
 /// derivatives, (p + 1)^2 and (q + 1)^2 steps for each order, and combines (p + 1)(q + 1) control points for each
 /// derivative: a net of high degree, or an offset of an offset whose levels do not come down to one, costs many times
-/// a bicubic's, and its flattening reaches the limit sooner.
-Work workOverNet(int uDegree, int vDegree, int levels) {
+/// a bicubic's, and its flattening reaches the limit sooner. The unit is a bicubic's point one level down.
+EvaluationCost costOverNet(int uDegree, int vDegree, int levels) {
   const double p = uDegree + 1, q = vDegree + 1;
   const auto cost = [&](int order) { return (p * p + q * q) * (order + 1) + p * q * (order + 1) * (order + 2) / 2; };
   constexpr double kUnit = (16 + 16) * 2 + 16 * 3;  // a bicubic's point and first derivatives, for an offset's point
-  const auto times = [&](int order, std::size_t least) {
-    return std::max(least, static_cast<std::size_t>(std::lround(cost(order) / kUnit)));
+  const auto times = [&](int order, std::int64_t least) {
+    return std::max(least, static_cast<std::int64_t>(std::lround(cost(order) / kUnit)));
   };
   const int level = std::clamp(levels, 1, 8);
-  return {times(level, 1), times(level + 2, kSampleWork)};
+  return {times(level, 1), times(level + 2, EvaluationCost().sample)};
 }
 
 double signOf(double value) { return value < 0 ? -1 : 1; }
@@ -88,55 +68,10 @@ bool holdsZero(const Gk_Domain& range, double zero, double period = 0) {
 /// Where the reference's normal turns over inside the span, as across a pole or an apex, the offset jumps by twice
 /// the distance there, and no one surface stands for it.
 bool turnsOver(bool normalTurns, double distance) {
-  return !VELM_CHECK(!normalTurns || distance == 0, "gk_offsetsurface", 395);
+  return !VELM_CHECK(
+      !normalTurns || distance == 0, "gk_offsetsurface", 395,
+      "the reference's normal turns over in the span, at a pole or an apex, so no one surface is its offset");
 }
-
-/// The samples along one direction, and which of them, and of the steps between them, are new since the last check.
-struct SampleRow {
-  Samples at;
-  std::vector<bool> newSample, newStep;
-
-  explicit SampleRow(Samples samples)
-      : at(std::move(samples)), newSample(at.size(), true), newStep(at.size() - 1, true) {}
-  std::size_t size() const { return at.size(); }
-  double between(std::size_t i, double share) const { return at[i] + (at[i + 1] - at[i]) * share; }
-  /// Whether the halves of step i would still be steps of a net's knots. Where the offset jumps, as across a corner of
-  /// the reference, no net follows it, and the steps beside the corner are halved down to that.
-  bool splittable(std::size_t i) const { return at[i + 1] - at[i] > 2 * Gk_Def::FuzzKnot; }
-  /// Clears the marks of the steps that are not splittable.
-  void keepSplittable(std::vector<bool>& split) const {
-    for (std::size_t i = 0; i < split.size(); ++i) split[i] = split[i] && splittable(i);
-  }
-  /// Marks for halving the steps that would be more than `kMaxStepRatio` times as long as a neighbour once the steps
-  /// already marked are halved. The net takes its tangents from differences of its control points, and beside a far
-  /// shorter step those lose the digits that the longer one needs.
-  void grade(std::vector<bool>& split) const {
-    const auto length = [&](std::size_t i) { return (at[i + 1] - at[i]) * (split[i] ? 0.5 : 1); };
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (std::size_t i = 0; i + 1 < split.size(); ++i)
-        for (const auto& [longer, shorter] : {std::pair{i, i + 1}, std::pair{i + 1, i}})
-          if (!split[longer] && length(longer) > kMaxStepRatio * length(shorter)) split[longer] = changed = true;
-    }
-  }
-  /// Halves the steps for which `split` holds.
-  void refine(const std::vector<bool>& split) {
-    SampleRow finer({at.front()});
-    finer.newSample = {false};
-    finer.newStep.clear();
-    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-      if (split[i]) {
-        finer.at.push_back(between(i, 0.5));
-        finer.newSample.push_back(true);
-        finer.newStep.push_back(true);
-      }
-      finer.at.push_back(at[i + 1]);
-      finer.newSample.push_back(false);
-      finer.newStep.push_back(split[i]);
-    }
-    *this = std::move(finer);
-  }
-};
 
 /// Adds the midpoint of each step between the samples for which `split` holds; of every step when it is empty.
 Samples withMidpointsWhere(const Samples& samples, const std::vector<bool>& split) {
@@ -148,6 +83,14 @@ Samples withMidpointsWhere(const Samples& samples, const std::vector<bool>& spli
   return finer;
 }
 Samples withMidpoints(const Samples& samples) { return withMidpointsWhere(samples, {}); }
+
+/// The inner knots where the offset's tangents may jump: where the reference's curvature may, as at a knot of
+/// multiplicity degree - 1 or more.
+Samples offsetJointsOf(const Gk_Partition& knots) { return jointsOf(knots, std::max(knots.degree() - 1, 1)); }
+
+/// How far to either side of a joint each side is sampled (a host may set the knot tolerance): less than the shortest
+/// step that is cut, so that the step across the joint is one that no cut divides.
+double sideApart() { return 0.9 * Gk_Def::FuzzKnot; }
 
 /// Leaves out the breaks that lie beyond the domain of unclamped knots.
 Samples knotsAndMidpoints(const Gk_Partition& knots) {
@@ -169,34 +112,12 @@ Samples mapped(Samples samples, const Gk_LinMap& map) {
   return samples;
 }
 
-/// Clamped, and with one continuous derivative at each sample.
-Gk_Partition hermiteKnots(const Samples& samples) { return clampedKnots(kCubic, samples, kCubic - 1); }
-
-/// Where the derivative of order 0 or 1 at sample k goes: P0 D0, D1 P1, D2 P2 and so on.
-int hermiteSlot(int k, int order) { return k == 0 ? order : 2 * k + 1 - order; }
-
 bool isClosed(const VELMPolygonNetWeight3D& net, NetDirection direction) {
   const NetLine first(net, direction, 0), last(net, direction, countAlong(net, direction) - 1);
   for (int k = 0; k < first.size(); ++k)
     if (!Gk_Func::equal((last[k] - first[k]).Length(), 0, Gk_Def::FuzzPos)) return false;
   return true;
 }
-
-/// The cubic Hermite basis at a share `s` of a step of length `step`: factor (end, order) weighs the derivative of that
-/// order at the step's start (end 0) or its end (end 1).
-class HermiteBasis {
- public:
-  HermiteBasis(double s, double step)
-      : m_factors{
-            {{(2 * s - 3) * s * s + 1, ((s - 2) * s + 1) * s * step}, {(3 - 2 * s) * s * s, (s - 1) * s * s * step}}} {}
-  double operator()(std::size_t end, std::size_t order) const { return m_factors[end][order]; }
-
- private:
-  std::array<std::array<double, 2>, 2> m_factors;
-};
-
-/// The entries (0, 0), (1, 0), (0, 1) and (1, 1) of the offset's record at a sample.
-using SampleValues = std::array<VELMPoint3D, 4>;
 
 class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
  public:
@@ -236,18 +157,18 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
     m_result = Gk_Surface3::Create(surface, isForward(), Gk_BiLinMap(getMap()).compose(toGround, /*after=*/false));
   }
   /// The samples are in the parameters of the visited definition.
-  void replaceByNet(Samples u, Samples v);
-  Samples profileSamples(const VELMCurve3DHandle& profile) const;
-  /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples whose
-  /// `values` are given, if over 1.
-  double toleranceAt(const std::vector<SampleValues>& values) const;
+  /// `uJoints` and `vJoints` are those of the samples where the offset's tangents may jump: each side of them is
+  /// sampled apart.
+  void replaceByNet(Samples u, Samples v, Samples uJoints = {}, Samples vJoints = {});
+  /// The samples along a profile, and the joints among them.
+  std::pair<Samples, Samples> profileSamples(const VELMCurve3DHandle& profile) const;
+  /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples of
+  /// `grid`, if over 1.
+  double toleranceAt(const HermiteGrid& grid) const;
   /// The Hermite net at samples that are refined until it lies within the tolerance of the offset; empty, and
-  /// reported, where that takes more samples than a net may have.
+  /// reported, where that cannot be had within the limits.
   VELMBSplineNetDef3D netWithinTolerance(Samples u, Samples v) const;
-  /// The offset's point and first derivatives at each sample, row by row in u; those of the samples that were there
-  /// before the last refinement are kept from it. False if one is not finite, which no net can follow.
-  bool evalSamples(const SampleRow& u, const SampleRow& v, std::vector<SampleValues>& values) const;
-  VELMBSplineNetDef3D hermiteNet(const Samples& u, const Samples& v, const std::vector<SampleValues>& values) const;
+  HermiteSample sampleAt(double u, double v) const;
 
   Gk_BaseSurface3Handle m_result;
   const Gk_OffsetSurface3& m_offset;
@@ -255,7 +176,7 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   std::array<int, 2> m_netDegrees{3, 3};
   int m_costlyLevels = 0;
   bool m_comesDown = false;
-  Work m_work;
+  EvaluationCost m_cost;
 };
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Plane3Def& def, bool) {
@@ -266,7 +187,7 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
   const double radius = def.X().Length();
   VELM_CHECK(Gk_Func::equal(radius, def.Y().Length(), Gk_Def::FuzzReal) &&
                  Gk_Func::equal(def.Y().Length(), def.Z().Length(), Gk_Def::FuzzReal),
-             "gk_offsetsurface", 286);
+             "gk_offsetsurface", 286, "only a sphere is offset exactly, and this ellipsoid's axes differ in length");
   if (radius == 0) return;
   if (turnsOver(holdsZero(getSpanAtThisLevel().vDomain(), Gk_Def::VELMPI / 2, Gk_Def::VELMPI), distance())) return;
   const double handedness = def.X().VectorProduct(def.Y()) * def.Z();
@@ -277,7 +198,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Ellipsoid3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
-  VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301);
+  VELM_CHECK(def.isCircle(), "gk_offsetsurface", 301,
+             "only a circular cone is offset exactly, and this one is elliptic");
   const double radius = def.majorRadius(), sine = def.halfSine(), cosine = def.halfCosine(), scale = def.inclineScale();
   if (radius == 0 || def.minorRadius() == 0) return;
   const bool pointed = !def.isCylinder() && sine != 0;
@@ -297,7 +219,8 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Cone3Def& def, bool) {
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
-  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface", 316);
+  VELM_CHECK(def.base().isCircle(), "gk_offsetsurface", 316,
+             "only a torus about a circle is offset exactly, and this one is elliptic");
   const bool lemon = def.type() == Gk_Torus3Def::Lemon;
   const double tube = def.minorRadius();
   // The tube meets the axis where the cosine of v is -R / r.
@@ -313,16 +236,19 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_Torus3Def& def, bool) {
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
   m_netDegrees = {def.getData().uKnots().degree(), def.getData().vKnots().degree()};
-  replaceByNet(knotsAndMidpoints(def.getData().uKnots()), knotsAndMidpoints(def.getData().vKnots()));
+  const Gk_Partition &u = def.getData().uKnots(), &v = def.getData().vKnots();
+  replaceByNet(knotsAndMidpoints(u), knotsAndMidpoints(v), offsetJointsOf(u), offsetJointsOf(v));
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_SpunSurface3Def& def, bool) {
-  replaceByNet(profileSamples(def.RevolvedCurve()), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps));
+  auto [u, joints] = profileSamples(def.RevolvedCurve());
+  replaceByNet(std::move(u), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps), std::move(joints));
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_SweptSurface3Def& def, bool) {
   const Gk_Domain along = getSpanAtThisLevel().vDomain();
-  replaceByNet(profileSamples(def.SweptCurve()), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1));
+  auto [u, joints] = profileSamples(def.SweptCurve());
+  replaceByNet(std::move(u), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1), std::move(joints));
 }
 
 void Gk_OffsetFlattenCallback3::doDefaultCallback(const Gk_BaseSurface3*) {
@@ -331,158 +257,74 @@ void Gk_OffsetFlattenCallback3::doDefaultCallback(const Gk_BaseSurface3*) {
 }
 
 // Only a B-spline's knots are values of its own parameter.
-Samples Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profile) const {
+std::pair<Samples, Samples> Gk_OffsetFlattenCallback3::profileSamples(const VELMCurve3DHandle& profile) const {
   if (!profile.IsValid() || !profile->isDefined()) return {};
   const Gk_Domain range = getSpanAtThisLevel().uDomain();
-  if (profile->GetVELMCurveType() != VELMCurveType::BSpline) return evenSteps(range, kEvenSteps);
-  return knotsAndMidpoints(profile->bspline(range, tolerance(), nullptr).knots());
+  if (profile->GetVELMCurveType() != VELMCurveType::BSpline) return {evenSteps(range, kEvenSteps), {}};
+  const Gk_Partition knots = profile->bspline(range, tolerance(), nullptr).knots();
+  return {knotsAndMidpoints(knots), offsetJointsOf(knots)};
 }
 
-void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v) {
-  u = mapped(u, getMap().getLinUMap());
-  v = mapped(v, getMap().getLinVMap());
+void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v, Samples uJoints, Samples vJoints) {
+  const Gk_LinMap &uMap = getMap().getLinUMap(), &vMap = getMap().getLinVMap();
+  u = mapped(u, uMap);
+  v = mapped(v, vMap);
   if (u.size() < 2 || v.size() < 2) return;
+  u = bothSidesOf(u, mapped(uJoints, uMap), sideApart());
+  v = bothSidesOf(v, mapped(vJoints, vMap), sideApart());
   if (getMap().isCross()) std::swap(u, v);
-  m_work = workOverNet(m_netDegrees[0], m_netDegrees[1], m_costlyLevels);
+  m_cost = costOverNet(m_netDegrees[0], m_netDegrees[1], m_costlyLevels);
   const VELMBSplineNetDef3D net = netWithinTolerance(std::move(u), std::move(v));
   if (net.uSize() == 0) return;
   m_result = Gk_Surface3::Create(new Gk_BSSurface3(Gk_BSSurface3Def(net)), isForward(), Gk_BiLinMap());
 }
 
-double Gk_OffsetFlattenCallback3::toleranceAt(const std::vector<SampleValues>& values) const {
+double Gk_OffsetFlattenCallback3::toleranceAt(const HermiteGrid& grid) const {
   if (tolerance() > 0) return tolerance();
   VELMBox3D box;
-  for (const SampleValues& at : values) box.ExtendTo(at[0]);
+  for (const HermiteSample& at : grid.values()) box.ExtendTo(at.at);
   const double size = box.isEmpty() ? 0 : (box.high() - box.low()).Length();
   return Gk_Def::FuzzPos * (size > 1 ? size : 1);
 }
 
-VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
-  double tol = 0;
-  SampleRow u(std::move(uSamples)), v(std::move(vSamples));
-  std::vector<SampleValues> values;
-  std::size_t work = 0;
-  int round = 0;
-  const auto withinLimits = [&] {
-    return VELM_CHECK(round < kMaxRounds && u.size() <= kMaxSamplesAlong && v.size() <= kMaxSamplesAlong &&
-                          u.size() * v.size() <= kMaxSamples && work <= kMaxWork,
-                      "gk_offsetsurface", 390);
-  };
-  for (;; ++round) {
-    const auto oldCount = [](const SampleRow& row) {
-      return static_cast<std::size_t>(std::ranges::count(row.newSample, false));
-    };
-    work += m_work.sample * (u.size() * v.size() - oldCount(u) * oldCount(v));
-    if (!withinLimits()) return {};
-    if (!evalSamples(u, v, values)) return {};
-    // The first samples give the size; only once they are known to be within the limits are they evaluated.
-    if (round == 0) tol = toleranceAt(values);
-    // The net is the bicubic through the offset's points, tangents and twists at the samples, so a cell, or a step
-    // along a line of samples, depends on its corners alone and is checked without building the net.
-    const auto at = [&](std::size_t i, std::size_t j) -> const SampleValues& { return values[i * v.size() + j]; };
-    const auto cellAt = [&](std::size_t i, std::size_t j, double a, double b) {
-      const HermiteBasis inU(a, u.at[i + 1] - u.at[i]), inV(b, v.at[j + 1] - v.at[j]);
-      VELMPoint3D sum;
-      for (const std::size_t endU : {0, 1})
-        for (const std::size_t endV : {0, 1})
-          for (const std::size_t k : {0, 1})
-            for (const std::size_t l : {0, 1}) sum += at(i + endU, j + endV)[k + 2 * l] * (inU(endU, k) * inV(endV, l));
-      return sum;
-    };
-    const auto alongU = [&](std::size_t i, std::size_t j, double a) {
-      const HermiteBasis inU(a, u.at[i + 1] - u.at[i]);
-      VELMPoint3D sum;
-      for (const std::size_t end : {0, 1})
-        for (const std::size_t k : {0, 1}) sum += at(i + end, j)[k] * inU(end, k);
-      return sum;
-    };
-    const auto alongV = [&](std::size_t i, std::size_t j, double b) {
-      const HermiteBasis inV(b, v.at[j + 1] - v.at[j]);
-      VELMPoint3D sum;
-      for (const std::size_t end : {0, 1})
-        for (const std::size_t l : {0, 1}) sum += at(i, j + end)[2 * l] * inV(end, l);
-      return sum;
-    };
-    // Each check asks for half the tolerance, so that the places between the checks keep within it.
-    // Past the limit on work, every check misses without an evaluation, and the round ends in a report.
-    const auto misses = [&](const VELMPoint3D& onNet, double s, double t) {
-      return (work += m_work.check) > kMaxWork || !(onNet.DistanceTo(m_offset.eval({s, t})) <= tol / 2);
-    };
-    // Along the lines of samples, the net is a curve through the offset's points and tangents: each of its steps is
-    // refined by itself. Inside a cell, a miss that neither of its steps shows refines both. A cell depends on its
-    // corners alone, so only what is new since the last check is checked again.
-    std::vector<bool> splitU(u.size() - 1), splitV(v.size() - 1);
-    for (std::size_t i = 0; i + 1 < u.size(); ++i)
-      for (std::size_t j = 0; j < v.size() && !splitU[i]; ++j)
-        if ((u.newStep[i] || v.newSample[j]) && u.splittable(i))
-          for (const double share : kStepShares)
-            splitU[i] = splitU[i] || misses(alongU(i, j, share), u.between(i, share), v.at[j]);
-    for (std::size_t j = 0; j + 1 < v.size(); ++j)
-      for (std::size_t i = 0; i < u.size() && !splitV[j]; ++i)
-        if ((v.newStep[j] || u.newSample[i]) && v.splittable(j))
-          for (const double share : kStepShares)
-            splitV[j] = splitV[j] || misses(alongV(i, j, share), u.at[i], v.between(j, share));
-    for (std::size_t i = 0; i + 1 < u.size(); ++i)
-      for (std::size_t j = 0; j + 1 < v.size(); ++j)
-        if (!splitU[i] && !splitV[j] && (u.newStep[i] || v.newStep[j]) && u.splittable(i) && v.splittable(j))
-          for (const double a : kCellShares)
-            for (const double b : kCellShares)
-              if (!splitU[i] && misses(cellAt(i, j, a, b), u.between(i, a), v.between(j, b)))
-                splitU[i] = splitV[j] = true;
-    if (!withinLimits()) return {};
-    u.keepSplittable(splitU);
-    v.keepSplittable(splitV);
-    u.grade(splitU);
-    v.grade(splitV);
-    u.keepSplittable(splitU);
-    v.keepSplittable(splitV);
-    const auto any = [](const std::vector<bool>& flags) { return std::ranges::find(flags, true) != flags.end(); };
-    if (!any(splitU) && !any(splitV)) {
-      VELMBSplineNetDef3D net = hermiteNet(u.at, v.at, values);
-      return net.isWellFormed() ? net : VELMBSplineNetDef3D();
-    }
-    u.refine(splitU);
-    v.refine(splitV);
-  }
-}
-
-bool Gk_OffsetFlattenCallback3::evalSamples(const SampleRow& u, const SampleRow& v,
-                                            std::vector<SampleValues>& values) const {
-  const std::size_t oldV = static_cast<std::size_t>(std::ranges::count(v.newSample, false));
-  std::vector<SampleValues> next(u.size() * v.size());
+HermiteSample Gk_OffsetFlattenCallback3::sampleAt(double u, double v) const {
   Gk_Flat3 flat(2);
-  for (std::size_t i = 0, oldI = 0; i < u.size(); oldI += u.newSample[i] ? 0 : 1, ++i)
-    for (std::size_t j = 0, oldJ = 0; j < v.size(); oldJ += v.newSample[j] ? 0 : 1, ++j) {
-      SampleValues& at = next[i * v.size() + j];
-      if (!u.newSample[i] && !v.newSample[j]) {
-        at = values[oldI * oldV + oldJ];
-        continue;
-      }
-      m_offset.eval({u.at[i], v.at[j]}, &flat);
-      at = {flat.derivative(0, 0), flat.derivative(1, 0), flat.derivative(0, 1), flat.derivative(1, 1)};
-      if (!std::ranges::all_of(at, [](const VELMPoint3D& entry) { return entry.IsFinite(); })) return false;
-    }
-  values = std::move(next);
-  return true;
+  m_offset.eval({u, v}, &flat);
+  return {flat.derivative(0, 0), flat.derivative(1, 0), flat.derivative(0, 1), flat.derivative(1, 1)};
 }
 
-VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::hermiteNet(const Samples& u, const Samples& v,
-                                                          const std::vector<SampleValues>& values) const {
-  const int uCount = static_cast<int>(u.size()), vCount = static_cast<int>(v.size());
-  VELMPolygonNetWeight3D data(2 * uCount, 2 * vCount);
-  for (int i = 0; i < uCount; ++i)
-    for (int j = 0; j < vCount; ++j)
-      for (const int k : {0, 1})
-        for (const int l : {0, 1})
-          data[hermiteSlot(i, k)][hermiteSlot(j, l)] = {values[static_cast<std::size_t>(i) * vCount + j][k + 2 * l],
-                                                        k + l == 0 ? 1.0 : 0.0, false};
-
-  // The offset's own tangents serve at the ends too.
-  VELMBInterpNetWeightPoint3D interpolation(hermiteKnots(u), hermiteKnots(v), data, false, false);
-  for (const bool inU : {true, false}) interpolation.fixTangents(inU);
-  const VELMBSplineNetDef3D open = interpolation.bsplineNet();
+VELMBSplineNetDef3D Gk_OffsetFlattenCallback3::netWithinTolerance(Samples uSamples, Samples vSamples) const {
+  SampleSteps u(std::move(uSamples)), v(std::move(vSamples));
+  const auto refused = [] {
+    VELM_CHECK(false, "gk_offsetsurface", 390,
+               "the offset's net did not meet the tolerance within its limits of samples and work");
+    return VELMBSplineNetDef3D();
+  };
+  if (u.size() > limits::kMostOffsetSamplesAlong || v.size() > limits::kMostOffsetSamplesAlong ||
+      u.size() * v.size() > limits::kMostOffsetSamples)
+    return refused();
+  const auto count = static_cast<std::int64_t>(u.size() * v.size());
+  Budget budget(limits::kOffsetNetWork, count);
+  const auto sample = [&](double s, double t) { return sampleAt(s, t); };
+  // The first samples give the size, and with it the tolerance where none is asked for.
+  HermiteGrid grid;
+  budget.charge(count * m_cost.sample);
+  if (budget.spent()) return refused();
+  if (!grid.update(u, v, sample)) return {};
+  RefinementGoal goal;
+  goal.tolerance = toleranceAt(grid);
+  // Where the offset jumps, as across a corner of the reference, no net follows it, and the steps beside the corner
+  // are cut no finer than the knots of a net can be told apart.
+  goal.shortest = Gk_Def::FuzzKnot;
+  goal.excusesBridges = true;
+  goal.mostAlong = limits::kMostOffsetSamplesAlong;
+  goal.mostInAll = limits::kMostOffsetSamples;
+  const auto exact = [&](double s, double t) { return m_offset.eval({s, t}); };
+  const Refinement refined = refineHermiteGrid(u, v, grid, goal, budget, m_cost, sample, exact);
+  if (!refined.met()) return refused();
+  const VELMBSplineNetDef3D open = hermiteNet(u.values(), v.values(), grid);
+  if (!open.isWellFormed()) return {};
   const VELMPolygonNetWeight3D& net = open.controlNet();
-  if (!open.isWellFormed()) return open;
   return {{open.uKnots(), net, isClosed(net, NetDirection::U)}, isClosed(net, NetDirection::V), open.vKnots()};
 }
 
@@ -495,7 +337,9 @@ Gk_BaseSurface3Handle Gk_OffsetSurface3::flatten(const Gk_Span& span, const Gk_A
     flattener.countLevel(*this);
     flattener.descend(*this);
   }
-  if (flattener.levels() > 1) VELM_CHECK(flattener.result().IsValid(), "gk_offsetsurface", 375);
+  if (flattener.levels() > 1)
+    VELM_CHECK(flattener.result().IsValid(), "gk_offsetsurface", 375,
+               "this offset of an offset could not be made into one surface");
   if (info) *info = {};
   return flattener.result();
 }

@@ -91,7 +91,7 @@ SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& poin
   SurfacePlace place = descendToFoot(point, start, span, Gk_Def::FuzzReal, eval);
   Gk_Flat3 flat(kNewtonFlatSize);
   VELMPoint2D uv = place.uv;
-  for (int i = 0; i < kMaxNewtonSteps && place.distance > 0; ++i) {
+  for (int i = 0; i < limits::kNewtonSteps && place.distance > 0; ++i) {
     eval(uv, flat);
     const double distance = flat.location().DistanceTo(point);
     if (distance < place.distance)
@@ -437,6 +437,9 @@ double sizeOf(const Gk_OffsetSurface3& offset, const Gk_Span& whole, const VELMP
 VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) const {
   const Gk_Surface3* surface = reference();
   if (!surface) return finishInversion(*this, {}, flat);
+  // A point that is not a number has no foot: the reference's answer for it, in the same parameters, says so.
+  if (std::isnan(point[0]) || std::isnan(point[1]) || std::isnan(point[2]))
+    return finishInversion(*this, surface->invert(point), flat);
   const Ground ground(*this);
   const Gk_Span principal(uPrincipalRange(), vPrincipalRange());
   // Where the surface lies: the principal ranges, else the ground's extent, else an unbounded direction.
@@ -453,7 +456,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
     for (int d = 0; d < 2; ++d) inside[d] = rangeOf(d).principalParam(uv[d]);
     if (inside[0] == uv[0] && inside[1] == uv[1]) return uv;
     const VELMPoint3D there = eval(uv);
-    if (!(eval(inside).DistanceTo(there) <= kRoundingShare * (point.Length() + there.Length()))) return std::nullopt;
+    if (!(eval(inside).DistanceTo(there) <= limits::kEvaluationRounding * (point.Length() + there.Length())))
+      return std::nullopt;
     return inside;
   };
   const auto distanceTo = [&](const VELMPoint2D& uv) {
@@ -467,7 +471,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   Gk_Flat3 at(2);
   const double along = evalOffset(*surface, offset(), groundFoot, at, {*this, groundFoot}, /*pointOnly=*/true);
   // What rounding leaves of that bound, which is the distance of two points that the point's coordinates give.
-  const double rounding = kFastRounding * kRoundingShare * (point.Length() + std::abs(along));
+  const double rounding = kFastRounding * limits::kEvaluationRounding * (point.Length() + std::abs(along));
   const double nearestPossible = (at.location() - at.normal() * along).DistanceTo(point) - std::abs(along);
   SurfacePlace best{{}, kInfinity};
   // Where the ground gives only a foot nearby, only a foot on the point settles it.
@@ -494,7 +498,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   const std::array<std::vector<double>, 2> cuts{cutsOf(ranges[0], lines[0]), cutsOf(ranges[1], lines[1])};
   // Never finer than the point's rounding.
   const double tolerance =
-      limits::kOffsetFootShare * sizeOf(*this, whole, centre, reach) + kRoundingShare * point.Length();
+      limits::kOffsetFootShare * sizeOf(*this, whole, centre, reach) + limits::kEvaluationRounding * point.Length();
 
   const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };
   const Gk_Span searched({cuts[0].front(), cuts[0].back(), 0}, {cuts[1].front(), cuts[1].back(), 0});
@@ -506,7 +510,8 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
       if (const Gk_Span cell({cuts[0][i], cuts[0][i + 1], 0}, {cuts[1][j], cuts[1][j + 1], 0});
           nearness.distanceFrom(cell, point) - std::abs(ground.distance()) < best.distance)
         search.add(cell);
-  VELM_CHECK(search.run(), "the inversion of an offset surface ran out of work");
+  VELM_CHECK(search.run(), "gk_offsetsurface",
+             "the inversion of an offset surface ran out of work; the nearest foot found so far is given");
   // The search's foot may have stopped on the side of a cell.
   SurfacePlace found = search.best();
   if (const SurfacePlace foot = footWithin(*this, point, found.uv, held, nullptr); foot.distance < found.distance)

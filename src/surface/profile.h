@@ -14,6 +14,7 @@
 #include <typeinfo>
 
 #include "curve/turn.h"
+#include "numerics/limits.h"
 
 namespace velm::detail {
 
@@ -30,7 +31,10 @@ inline const VELMBaseCurve3DHandle& baseOfProfile(const VELMCurve3DHandle& profi
 
 /// Null, with a report from `source`, unless there is a curve to evaluate.
 inline const VELMCurve3D* usableProfile(const VELMCurve3DHandle& profile, const char* source) {
-  return VELM_CHECK(profile.IsValid() && profile->isDefined(), source) ? profile.get() : nullptr;
+  return VELM_CHECK(profile.IsValid() && profile->isDefined(), source,
+                    "this surface's profile curve is missing or not defined")
+             ? profile.get()
+             : nullptr;
 }
 
 /// pointOfProfile() for the kinds that it does not work out itself; apart, so that its short ways stay short.
@@ -92,11 +96,10 @@ class ProfileDefinition final : public VELMCurveCallback3D {
 
   /// Whether there is an ellipse with axes of length at right angles, to rounding: one that its own inversion serves.
   bool isEllipse() const {
-    constexpr double kSquare = 1e-12;
     if (!m_ellipse) return false;
     const double across = m_ellipse->majorAxis() * m_ellipse->minorAxis();
     const double lengths = m_ellipse->majorAxis().LengthSquared() * m_ellipse->minorAxis().LengthSquared();
-    return lengths > 0 && across * across <= kSquare * kSquare * lengths;
+    return lengths > 0 && across * across <= limits::kSpecialShape * limits::kSpecialShape * lengths;
   }
   /// Only where isEllipse().
   const VELMEllipseDef3D& ellipse() const { return *m_ellipse; }
@@ -148,11 +151,15 @@ inline VELMBSplineDef3D splineOverRange(const VELMCurve3D& profile, const Gk_Dom
   const Gk_Domain whole = form.domain();
   if (whole.isSame(range, Gk_Def::FuzzKnot)) return form;
   if (form.isPeriodic()) {
-    if (!VELM_CHECK(range.isFinite() && range.length() > 0, source)) return {};
+    if (!VELM_CHECK(range.isFinite() && range.length() > 0, source,
+                    "a periodic profile's B-spline form needs a finite range of some length"))
+      return {};
     const double length = std::min(range.length(), whole.length());
     return VELMBSplineSplitUtilWeight3D(form).subset({range.low(), range.low() + length});
   }
-  if (!VELM_CHECK(whole.isContained(range, Gk_Def::FuzzKnot) && range.length() > 0, source)) return {};
+  if (!VELM_CHECK(whole.isContained(range, Gk_Def::FuzzKnot) && range.length() > 0, source,
+                  "the range must lie in the profile's domain and have some length"))
+    return {};
   return VELMBSplineSplitUtilWeight3D(form).subset({whole.stick(range.low()), whole.stick(range.high())});
 }
 

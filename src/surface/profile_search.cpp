@@ -3,10 +3,11 @@
 #include <limits>
 #include <vector>
 
+#include "numerics/limits.h"
+
 namespace velm::detail {
 namespace {
 
-constexpr int kMaxSteps = 64;
 /// Samples of a profile that has no knots to go by.
 constexpr int kEvenSamples = 32;
 /// How much longer the profile may be between two samples than their chord and speeds suggest.
@@ -29,6 +30,13 @@ class KnotVisitor final : public VELMCurveCallback3D {
  private:
   Gk_Partition m_knots;
 };
+
+/// What the search's work grows with: a profile without knots counts as one span.
+std::int64_t knotSpanCount(const VELMCurve3D& profile) {
+  KnotVisitor visitor;
+  profile.traverse(&visitor);
+  return std::max(visitor.knots().n_brk() - 1, 1);
+}
 
 /// Increasing parameters from end to end of `range`, several for each knot span.
 std::vector<double> sampleParameters(const VELMCurve3D& profile, const Gk_Domain& range) {
@@ -79,7 +87,7 @@ class ProfileSearch {
   Sample sampleAt(double t) const;
   /// A sample that the budget pays for.
   Sample stepTo(double t) {
-    --m_stepsLeft;
+    m_steps.charge();
     return sampleAt(t);
   }
   bool improves(double distance) const { return distance < m_best.distance - m_tolerance; }
@@ -90,15 +98,16 @@ class ProfileSearch {
   const Orbit& m_orbit;
   double m_roundoff;
   double m_tolerance;
-  long m_stepsLeft = kProfileSearchSteps;
+  Budget m_steps;
   Sample m_best;
 };
 
 ProfileSearch::ProfileSearch(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point)
     : m_profile(profile),
       m_orbit(orbit),
-      m_roundoff(4 * std::numeric_limits<double>::epsilon() * point.Length()),
-      m_tolerance(std::max(Gk_Def::FuzzReal, 8 * m_roundoff)) {}
+      m_roundoff(limits::kArithmeticRounding * point.Length()),
+      m_tolerance(std::max(Gk_Def::FuzzReal, 8 * m_roundoff)),
+      m_steps(limits::kProfileSearchSteps, knotSpanCount(profile)) {}
 
 ProfileSearch::Sample ProfileSearch::sampleAt(double t) const {
   VELMCurveDerivatives3D curve(3);
@@ -121,7 +130,7 @@ void ProfileSearch::descendFrom(double start, const Gk_Domain& range) {
 // at a corner of the profile.
 void ProfileSearch::descend(const Sample& start, double low, double high) {
   Sample current = start;
-  for (int i = 0; i < kMaxSteps && m_stepsLeft > 0 && current.distance > m_roundoff; ++i) {
+  for (int i = 0; i < limits::kBracketedSteps && !m_steps.spent() && current.distance > m_roundoff; ++i) {
     (current.slope > 0 ? high : low) = current.t;
     double next = current.t - current.slope / current.bend;
     if (current.bend > 0 && std::abs(next - current.t) * current.speed <= m_roundoff && current.speed > 0) break;
@@ -155,7 +164,7 @@ void ProfileSearch::subdivide(const Sample& low, const Sample& high, int depth) 
   const double leastPossible = (low.distance + high.distance - kLengthMargin * length) / 2;
   // Nothing nearer by less than the tolerance could take the place of the best.
   const bool worthwhile = leastPossible < std::min(kWorthwhileShare * m_best.distance, m_best.distance - m_tolerance);
-  if (!worthwhile || meetsOrbit() || depth == kProfileSearchDepth || m_stepsLeft <= 0) return;
+  if (!worthwhile || meetsOrbit() || depth == limits::kProfileSearchDepth || m_steps.spent()) return;
 
   const Sample middle = stepTo((low.t + high.t) / 2);
   const bool holdsBest = low.t <= m_best.t && m_best.t <= high.t;

@@ -22,15 +22,13 @@ class Orbit {
   ~Orbit() = default;
 };
 
-/// How deep the search halves a stretch between two samples of the profile.
-inline constexpr int kProfileSearchDepth = 48;
-/// How often, in all, the search may evaluate the profile beyond the samples that it starts from, several in each knot
-/// span of a range that it scans. Where it runs out, the nearest place found so far is the answer.
-inline constexpr long kProfileSearchSteps = 8192;
-
 /// The parameter at which `profile` comes nearest to the orbit of `point`. The range `first` is searched before `rest`,
 /// and wins a tie; either may be unbounded, and is then not scanned. From an end of an open profile, the answer may go
-/// on to a nearer foot on the extrapolated curve. Its work is bounded as above, whatever the size of the values.
+/// on to a nearer foot on the extrapolated curve.
+///
+/// The search takes several samples in each knot span of a range that it scans, and its further work grows with the
+/// count of the profile's knot spans, never with their values (`limits::kProfileSearchSteps`, `kProfileSearchDepth`).
+/// Where it reaches that limit, the nearest place found so far is the answer.
 double nearestOnProfile(const VELMCurve3D& profile, const Orbit& orbit, const VELMPoint3D& point,
                         const Gk_Domain& first, const Gk_Domain& rest);
 

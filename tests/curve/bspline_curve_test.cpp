@@ -1,6 +1,7 @@
 #include <velm/curve/VELMBSCurve.h>
 #include <velm/spline/VELMBSplineUtil.h>
 
+#include <cmath>
 #include <random>
 
 #include "support/sample_curves.h"
@@ -97,6 +98,40 @@ TEST(BSplineInversion, EndsOnUnsoundNumbers) {
       const VELMBSCurve3D curve(def);
       EXPECT_NO_THROW(curve.invert({1, 2, 3}, nullptr));
       EXPECT_NO_THROW(curve.invert({bad, 2, 3}, nullptr));
+    }
+  }
+}
+
+// As a line, a circle or a surface does: no parameter is nearer than another to what is not a number.
+TEST(BSplineInversion, GivesNaNForAPointOrACurveThatIsNotANumber) {
+  const double nan = std::nan("");
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    struct Case {
+      VELMBSplineDef3D def;
+      VELMPoint3D point;
+      bool inPlane;  // whether the shadow in the xy plane has the NaN too
+    };
+    std::vector<Case> cases;
+    for (int c = 0; c < 3; ++c) {
+      VELMPoint3D point(1, 2, 3);
+      point[c] = nan;
+      cases.push_back({def, point, c != 2});
+    }
+    for (const int i : {0, def.controlPoints().size() / 2}) {
+      for (int c = 0; c <= 3; ++c) {
+        VELMBSplineDef3D spoilt = def.Copy();
+        spoilt.controlPoint(i)[c] = nan;
+        cases.push_back({spoilt, VELMPoint3D(1, 2, 3), c != 2});
+      }
+    }
+    for (const auto& [curveDef, point, inPlane] : cases) {
+      VELMCurveDerivatives3D record(5);
+      EXPECT_TRUE(std::isnan(VELMBSCurve3D(curveDef).invert(point, &record)));
+      ASSERT_EQ(record.size(), 3);
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(record[k][0]) && std::isnan(record[k][2]));
+      const double flat = VELMBSCurve2D(flattened(curveDef)).invert({point[0], point[1]}, nullptr);
+      EXPECT_EQ(std::isnan(flat), inPlane);
     }
   }
 }

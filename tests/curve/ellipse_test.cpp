@@ -13,7 +13,8 @@ namespace {
 constexpr double kPi = Gk_Def::VELMPI;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const Gk_NurbsConic kQuarters(kPi / 2);
-const Gk_Domain kRanges[] = {{0, 2 * kPi}, {0, kPi / 2}, {0.3, 0.31}, {-2, 2.5}, {5, 9}, {-20, -3}, {-2042, 2042}};
+const Gk_Domain kRanges[] = {{0, 2 * kPi}, {0, kPi / 2}, {0.3, 0.31},     {-2, 2.5},
+                             {5, 9},       {-20, -3},    {0.121, 12.446}, {-2042, 2042}};
 
 VELMEllipse3D tiltedEllipse() { return {{1, -2, 3}, {2, 2, 1}, {-1, 0.5, 1}}; }
 
@@ -43,8 +44,12 @@ double nearestByBruteForce(const VELMEllipse3D& ellipse, const VELMPoint3D& poin
 }
 
 TEST(NurbsConic, CutsARangeIntoEqualArcs) {
-  // Beyond a full turn, the first turn holds all there is.
+  // Up to the stated turns, each quarter turn has its arc; beyond, the first turn holds all there is.
+  const double most = Gk_NurbsConic::kMaxTurns * 2 * kPi;
   const std::pair<Gk_Domain, int> counts[] = {{{0, 2 * kPi}, 4},
+                                              {{0.121, 12.446}, 8},
+                                              {{-1, -1 + most - 1e-9}, 4 * Gk_NurbsConic::kMaxTurns},
+                                              {{-1, -1 + most + 1e-9}, 4},
                                               {{0, kPi / 2}, 1},
                                               {{0, kPi / 2 + 1e-9}, 2},
                                               {{1, 1}, 0},
@@ -73,16 +78,24 @@ TEST(NurbsConic, MapsAnglesOutsideTheRange) {
     EXPECT_NEAR(kQuarters.mapParam(kQuarters.mapAngle(angle, quarter), kQuarters.paramPrtn(quarter)) / angle, 1, 1e-13);
 }
 
-// Over a range of more than a turn, the form covers the first turn once, and every angle of the range maps into it.
+// Over a range of up to the stated turns the form runs from end to end of it; over a wider one it covers the first
+// turn once, with a report, and every angle of the range maps into it.
 TEST(Ellipse, ItsSplineIsExactAtTheConicsParameters) {
   const VELMEllipse3D ellipse = tiltedEllipse();
   for (const Gk_Domain& range : kRanges) {
     SCOPED_TRACE(range.low());
-    const VELMBSplineDef3D form = ellipse.bspline(range);
+    const bool folds = range.length() > Gk_NurbsConic::kMaxTurns * 2 * kPi;
+    VELMBSplineDef3D form;
+    const auto convert = [&] { form = ellipse.bspline(range); };
+    if (folds)
+      EXPECT_TRUE(Reports("gk_nurbsconic", convert));
+    else
+      convert();
     ASSERT_TRUE(form.isWellFormed());
-    const double high = std::min(range.high(), range.low() + 2 * kPi);
+    const double high = folds ? range.low() + 2 * kPi : range.high();
     EXPECT_TRUE(form.domain().isSame({kQuarters.mapAngle(range.low(), range), kQuarters.mapAngle(high, range)}));
-    EXPECT_LE(form.controlPoints().size(), 17);
+    // The fewest quarter turns, each of four control points.
+    EXPECT_EQ(form.controlPoints().size(), 4 * static_cast<int>(std::ceil((high - range.low()) / (kPi / 2))) + 1);
     for (int i = 0; i <= 44; ++i) {
       const double angle = range.locate(i / 44.0), param = kQuarters.mapAngle(angle, range);
       EXPECT_TRUE(Near(form.eval(param).GetCoords(), ellipse.eval(angle, nullptr), 1e-12 * (1 + std::abs(angle))));

@@ -445,6 +445,42 @@ TEST_P(CurveQueries, RefuseDataThatDescribeNothing) {
   }
 }
 
+// Whether an ellipse's numbers describe it does not depend on its size: axes parallel to within rounding in a skewed
+// frame are refused, and a thin ellipse is not, at sizes from 1e-3 to 1e4.
+TEST_P(CurveQueries, RefusalsDoNotDependOnSize) {
+  const VELMPoint3D slanted(0.1, 0.7, 0.3);
+  const VELMMorph3D skewed =
+      VELMMorph3D(VELMAffine3D::FromColumns({VELMPoint3D(1, 0.3, -0.2), VELMPoint3D(0.4, 1.1, 0.7), slanted}), place, 1)
+          .multiply(VELMMorph3D(VELMPoint3D(1, -2, 3), 0.9));
+  double major = 0, minor = 0;
+  for (const auto& [minorAxis, isSound] : {std::pair{-0.3 * slanted, false}, {1e-6 * z, true}})
+    for (const double size : {1e-3, 1.0, 1e4}) {
+      SCOPED_TRACE(testing::Message() << (isSound ? "thin" : "flat") << " of size " << size);
+      auto* ellipse = new VELMEllipse3D(place * size, size * slanted, size * minorAxis);
+      ellipse->apply(skewed);
+      EXPECT_EQ(exporter->GetEllipticalCurveData(curveId(ellipse), major, minor, origin, xAxis, zAxis),
+                isSound ? kOk : kFailure);
+    }
+}
+
+// A definition that is not well formed is refused, as edits refuse it, and not handed on as if it were a curve.
+TEST_P(CurveQueries, RefuseDefinitionsThatAreNotWellFormed) {
+  for (const IllFormedKnots& knots : illFormedKnots()) {
+    SCOPED_TRACE(knots.name);
+    std::vector<double> coords;
+    for (int i = 0; i < knots.count(); ++i) coords.insert(coords.end(), {1.0 * i, 0.5 * i * i, 2.0});
+    const VELMBSplineDef3D space(IllFormedKnots::kDegree, knots.count(), coords.data(), knots.breakCount(),
+                                 knots.breaks.data(), knots.mults.data(), nullptr, false);
+    NurbsArrays arrays;
+    EXPECT_EQ(arrays.ask(*exporter, curveId(new VELMBSCurve3D(space))), kFailure);
+    const VELMIdentifier plane = pcurveId(new VELMBSCurve2D(flattened(space)));
+    EXPECT_EQ(exporter->GetNurbsPCurveData(plane, arrays.degree, arrays.count, arrays.points, arrays.knotCount,
+                                           arrays.knots, arrays.mults, arrays.weights, arrays.closure),
+              kFailure);
+    EXPECT_TRUE(arrays.isEmpty() && arrays.degree == -1);
+  }
+}
+
 TEST_P(CurveQueries, ATangentPointWithoutToleranceKeepsHavingNone) {
   const VELMIntersectionCurvePoint bare(x, nullptr, nullptr);
   for (const auto& [start, end] : {std::pair{-1.0, 2.0}, {4.0, -1.0}, {-0.5, -1.0}}) {

@@ -3,7 +3,9 @@
 
 #include <velm/geometry.h>
 
+#include <cmath>
 #include <memory>
+#include <numeric>
 
 #include "support/support.h"
 
@@ -55,6 +57,26 @@ class Exporting : public testing::TestWithParam<VELMUnit> {
 
   std::vector<VELMReferenceHandle> m_held;
 };
+
+/// Knot vectors of degree 2 that match a count of control points but describe no spline: breaks that do not increase,
+/// one that is not a number, a multiplicity of 0, and a step too small for any basis function.
+struct IllFormedKnots {
+  static constexpr int kDegree = 2;
+  int count() const { return std::accumulate(mults.begin(), mults.end(), 0) - kDegree + 1; }
+  int breakCount() const { return static_cast<int>(breaks.size()); }
+
+  const char* name;
+  std::vector<double> breaks;
+  std::vector<int> mults;
+};
+
+inline std::vector<IllFormedKnots> illFormedKnots() {
+  return {{"decreasing", {0, 0.7, 0.3, 1}, {2, 1, 1, 2}},
+          {"repeated", {0, 0.5, 0.5, 1}, {2, 1, 1, 2}},
+          {"not a number", {0, std::nan(""), 0.6, 1}, {2, 1, 1, 2}},
+          {"a multiplicity of 0", {0, 0.5, 1}, {2, 0, 2}},
+          {"a denormal step", {0, 1e-310, 1}, {2, 1, 2}}};
+}
 
 #define IN_BOTH_UNITS(Suite)                                                                \
   INSTANTIATE_TEST_SUITE_P(, Suite, testing::Values(VELMUnit::Millimeter, VELMUnit::Meter), \

@@ -2,6 +2,7 @@
 #include <velm/base/gk_domain.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "support/poly_curves.h"
 
@@ -164,11 +165,21 @@ GLIB_PP_Arc randomArc(int degree, double size, unsigned seed) {
   return bezierArc(-2 * size, 5 * size, points);
 }
 
-/// The least distance from the point to the arc, by brute force.
+/// A point as stored, in Cartesian space.
+GLIB_Point cartesian(const GLIB_PP_Arc& arc, const GLIB_Point& stored) {
+  if (!arc.IsRational()) return stored;
+  GLIB_Point point(stored.GetDim() - 1);
+  for (int c = 0; c < point.GetDim(); ++c) point[c] = stored[c] / stored[stored.GetDim() - 1];
+  return point;
+}
+
+/// The least distance from the point to the arc, in Cartesian space, by brute force.
 double nearestDistance(const GLIB_PP_Arc& arc, const GLIB_Point& point) {
   constexpr int kSamples = 4000;
   const Gk_Domain range(arc.GetStartParam(), arc.GetEndParam());
-  const auto distance = [&](double f) { return (at(arc, range.locate(std::clamp(f, 0.0, 1.0))) - point).Length(); };
+  const auto distance = [&](double f) {
+    return (cartesian(arc, at(arc, range.locate(std::clamp(f, 0.0, 1.0)))) - point).Length();
+  };
   int nearest = 0;
   for (int k = 1; k <= kSamples; ++k)
     if (distance(1.0 * k / kSamples) < distance(1.0 * nearest / kSamples)) nearest = k;
@@ -207,6 +218,35 @@ TEST(PolyArcInversion, FindsFeetToTheSizeOfTheArc) {
   const GLIB_PP_Arc cube(3, 0, 1, false, 1, x);
   for (const double value : {1e-9, 1e-6, 1e-3, 0.2, 0.9})
     EXPECT_NEAR(cube.InvertForValue(0, value), std::cbrt(value), 1e-9) << value;
+}
+
+// Points anywhere about the arc, not only beside it: from where several feet compete, the nearest one is found, as a
+// brute-force search finds it. Arcs of degrees 2 to 9 and of sizes 1e-3 to 1e4, rational or not.
+TEST(PolyArcInversion, FindsTheNearestOfAllFeet) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const double size : {1e-3, 1.0, 1e3, 1e4}) {
+    for (int degree = 2; degree <= 9; ++degree) {
+      for (int round = 0; round < 60; ++round) {
+        Coords points;
+        const bool rational = round % 4 == 3;
+        for (int i = 0; i <= degree; ++i) {
+          const double w = rational ? 0.3 + 2 * unit(random) : 1;
+          points.push_back({});
+          for (int c = 0; c < 3; ++c) points.back().push_back(w * size * (3 + unit(random)));
+          if (rational) points.back().push_back(w);
+        }
+        const GLIB_PP_Arc arc = bezierArc(-2 * size, 5 * size, points, rational);
+        const GLIB_Point point = pointOf(
+            {size * (2.5 + 2 * unit(random)), size * (2.5 + 2 * unit(random)), size * (2.5 + 2 * unit(random))});
+        SCOPED_TRACE(testing::Message() << "size " << size << " degree " << degree << " round " << round);
+        GLIB_Point foot;
+        const double u = arc.Invert(point, &foot);
+        EXPECT_TRUE(Gk_Domain(arc.GetStartParam(), arc.GetEndParam()).isContained(u, 0));
+        EXPECT_LE((cartesian(arc, foot) - point).Length(), nearestDistance(arc, point) + 1e-9 * size);
+      }
+    }
+  }
 }
 
 // A rational arc is measured in Cartesian space: its own points invert to their parameters, given with or without

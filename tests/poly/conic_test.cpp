@@ -8,7 +8,7 @@ VELMBSplineDef3D definitionOf(const VELMBSCurve3DHandle& curve) { return curve->
 
 TEST(ConicFromEnds, RecoversAnyConicFromOneOfItsPoints) {
   const VELMPoint3D start(1, -2, 3), apex(4, 5, -1), end(9, 1, 2);
-  for (const double weight : {0.01, 0.6, 1.0, 7.0, -0.4}) {
+  for (const double weight : {0.01, 0.6, 1.0, 7.0}) {
     for (const double t : {0.05, 0.5, 0.8}) {
       SCOPED_TRACE(testing::Message() << "weight " << weight << " at " << t);
       const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * weight, b2 = t * t;
@@ -21,17 +21,44 @@ TEST(ConicFromEnds, RecoversAnyConicFromOneOfItsPoints) {
   }
 }
 
-// A middle weight of -1 or less makes the denominator of the segment vanish between its ends.
-TEST(ConicFromEnds, RefusesEndConditionsWhoseArcPassesThroughInfinity) {
+// The arc through a point across the chord from the apex, or behind the apex, would leave its ends away from the apex,
+// against the tangents, with a weight between -1 and 0; at -1 or less it passes through infinity.
+TEST(ConicFromEnds, RefusesEndConditionsThatNoArcBetweenTheTangentsMeets) {
   const VELMPoint3D start(1, -2, 3), apex(4, 5, -1), end(9, 1, 2);
-  for (const double weight : {-1.0, -2.0, -1e3}) {
-    for (const double t : {0.05, 0.3, 0.9}) {
+  for (const double weight : {-1e-3, -0.2, -0.6, -0.99, -1.0, -2.0, -1e3}) {
+    for (const double t : {0.05, 0.3, 0.7, 0.9}) {
       SCOPED_TRACE(testing::Message() << "weight " << weight << " at " << t);
       const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t) * weight, b2 = t * t;
       const VELMPoint3D through = (start * b0 + apex * b1 + end * b2) / (b0 + b1 + b2);
       EXPECT_TRUE(Reports("glib_util_module", [&] {
         EXPECT_FALSE(Bola_2_Spline(start, apex - start, end, apex - end, through).IsValid());
       }));
+    }
+  }
+  // A shoulder point behind the chord, as far from it as a point of the arc would be in front.
+  const VELMPoint3D middle = (start + end) / 2, shoulder = middle - (apex - middle) * 0.6 * 0.5;
+  EXPECT_TRUE(Reports("glib_util_module",
+                      [&] { EXPECT_FALSE(Bola_2_Spline(start, apex - start, end, end - apex, shoulder).IsValid()); }));
+}
+
+// Every answer runs from its ends towards the apex and stays inside the triangle of the ends and the apex.
+TEST(ConicFromEnds, RunsBetweenTheTangents) {
+  const VELMPoint3D start(1, -2, 3), apex(4, 5, -1), end(9, 1, 2);
+  // Whether p lies on the side of the line from a to b where c is.
+  const auto onSideOf = [](const VELMPoint3D& p, const VELMPoint3D& a, const VELMPoint3D& b, const VELMPoint3D& c) {
+    return (b - a).VectorProduct(p - a) * (b - a).VectorProduct(c - a) > 0;
+  };
+  for (const double along : {0.1, 0.5, 0.8}) {
+    for (const double height : {0.01, 0.3, 0.6, 0.95}) {
+      SCOPED_TRACE(testing::Message() << along << " along the chord, " << height << " of the way to the apex");
+      const VELMPoint3D onChord = start + (end - start) * along, through = onChord + (apex - onChord) * height;
+      const auto def = definitionOf(Bola_2_Spline(start, start - apex, end, apex - end, through));
+      ASSERT_EQ(def.degree(), 2);
+      for (int k = 1; k < 20; ++k) {
+        const VELMPoint3D p = def.eval(k / 20.0).GetCoords();
+        EXPECT_TRUE(onSideOf(p, start, end, apex) && onSideOf(p, start, apex, end) && onSideOf(p, apex, end, start))
+            << "at " << k / 20.0;
+      }
     }
   }
 }

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <random>
 
 #include <velm/poly/glib_shared.h>
 #include <velm/poly/glib_utilities.h>
@@ -281,6 +282,44 @@ double farthestApart(const Def& actual, const Def& expected) {
     farthest = std::max(farthest, (actual.eval(t).GetCoords() - expected.eval(t).GetCoords()).Length());
   }
   return farthest;
+}
+
+// B-splines of every degree that the conversion takes, clamped or not, with their points near 0 or near x = 1e4 at
+// several sizes, come back from the polynomial pieces to the rounding that the power basis leaves, whatever the
+// tolerance, and with every knot that they had. The tolerance of 1e-3 would close up a curve of size 1e-3, which is
+// therefore taken with a finer one.
+TEST_F(KnotRemoval, TheWayBackFromPowerBasisIsExactToRounding) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const auto& [tol, sizes] : {std::pair{1e-3, std::vector{1.0, 1e4}}, {1e-9, std::vector{1e-3, 1.0}}}) {
+    GLIB_Shared::SetTol(tol);
+    for (int degree = 1; degree <= 15; ++degree) {
+      for (const double offset : {0.0, 1e4}) {
+        for (const double size : sizes) {
+          for (const bool clampedEnds : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "degree " << degree << " at " << offset << " of size " << size
+                                            << (clampedEnds ? " clamped" : " unclamped") << " within " << tol);
+            Breaks breaks;
+            for (int k = 0; k <= 4 + (clampedEnds ? 0 : 2 * degree - 2); ++k)
+              breaks.emplace_back(k + 0.3 * unit(random), 1);
+            if (clampedEnds) breaks.front().second = breaks.back().second = degree;
+            if (degree > 2) breaks[breaks.size() / 2].second = 2;
+            const Gk_Partition knots = partitionOf(degree, breaks);
+            VELMPolygonWeight3D points;
+            while (!knots.carries(points.size()))
+              points.add({{offset + size * unit(random), size * unit(random), size * unit(random)}, 1, true});
+            const VELMBSplineDef3D def(knots, points, false);
+            const VELMBSplineDef3D back = GLIB_PP_Crv(def).GetGkBs3();
+            EXPECT_LE(farthestApart(back, def), 1e-13 * offset + std::pow(2, degree) * 1e-14 * size);
+            for (int i = def.knots().begin() + 1; i < def.knots().end(); ++i) {
+              int at = 0;
+              EXPECT_TRUE(back.knots().find(def.knots().brk(i), &at) && back.knots().mltp(at) >= def.knots().mltp(i));
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(KnotRemoval, GoesAsFarAsTheToleranceAllows) {

@@ -147,6 +147,23 @@ TEST(CurveOnSurface, FollowsEveryFormOfSplineOnceOverItsDomain) {
   }
 }
 
+// A span far shorter than its neighbours, on a surface far larger than it: its samples crowd into it while the
+// neighbours' stay long, and the fit follows the trace there too.
+TEST(CurveOnSurface, FollowsATinyInnerSpanOnALargeSurface) {
+  constexpr double kRadius = 3e4;
+  const Gk_Cone3Def cylinder(VELMEllipseDef3D({1, 2, 3}, kY * kRadius, kZ * kRadius), 1, 0, 1, true);
+  const Gk_Ellipsoid3Def sphere({-1, 0, 2}, kX * kRadius, kY * kRadius, kZ * kRadius);
+  for (const double tiny : {7.5e-6, 1e-8}) {
+    SCOPED_TRACE(testing::Message() << "inner span " << tiny);
+    const VELMBSplineDef2D onCylinder = pcurveOf(3, {{0, 3}, {0.4, 1}, {0.4 + tiny, 1}, {1, 3}},
+                                                 {{0, 0}, {300, 0.2}, {-200, 0.5}, {100, 0.6}, {400, 0.9}, {0, 1.2}});
+    expectFollows(onCylinder, cylinder, Gk_Cone3(cylinder));
+    const VELMBSplineDef2D onSphere = pcurveOf(3, {{0, 3}, {0.4, 1}, {0.4 + tiny, 1}, {1, 3}},
+                                               {{0, 0}, {0.3, 0.2}, {0.6, -0.3}, {0.9, 0.1}, {1.2, 0.4}, {1.5, 0}});
+    expectFollows(onSphere, sphere, Gk_Ellipsoid3(sphere));
+  }
+}
+
 // Where few samples of a span cannot follow the trace, more are taken: whole turns in one span, at every size.
 TEST(CurveOnSurface, RefinesItsSamplesUntilItFollowsTheTrace) {
   const double turn = 2 * Gk_Def::VELMPI;
@@ -303,19 +320,24 @@ struct CountedTrace {
   std::function<VELMPoint3D(double)> at;
   std::size_t calls = 0;
   std::set<double> seen;
+  velm::detail::Budget budget{0};
+  /// What a look at the trace costs, beyond the unit the fit charges for it.
+  std::int64_t extraCost = 0;
 
   velm::detail::FitRequest<3> request(double tol, std::size_t samples, std::size_t work) {
     velm::detail::FitRequest<3> request;
     request.trace = [this](double t) {
       ++calls;
       seen.insert(t);
+      budget.charge(extraCost);
       return at(t);
     };
     for (std::size_t i = 0; i < samples; ++i) request.params.push_back(static_cast<double>(i) / (samples - 1));
     request.range = {0, 1};
     request.tol = tol;
     request.maxSamples = 1000 * samples;
-    request.maxEvaluations = work;
+    budget = velm::detail::Budget(static_cast<std::int64_t>(work));
+    request.budget = &budget;
     return request;
   }
 };
@@ -357,8 +379,8 @@ TEST(CubicFit, StopsWithinItsWorkAndAnswersAMiss) {
     SCOPED_TRACE(testing::Message() << "cost " << cost);
     CountedTrace step;
     step.at = [](double t) { return VELMPoint3D(t, t < 1 / 3.0 ? 0 : 1, 0); };
+    step.extraCost = static_cast<std::int64_t>(cost) - 1;
     velm::detail::FitRequest<3> request = step.request(1e-6, 7, 5000);
-    if (cost > 1) request.work = [&] { return cost * step.calls; };
     const velm::detail::CubicFit<3> fit = velm::detail::fitCubic(request);
     EXPECT_FALSE(fit.met);
     EXPECT_GT(fit.error, 1e-6);

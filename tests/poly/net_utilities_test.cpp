@@ -2,6 +2,11 @@
 #include <velm/poly/glib_bsnetutil.h>
 #include <velm/poly/glib_shared.h>
 #include <velm/spline/VELMBInterpNet.h>
+#include <velm/surface/gk_ellipsoid.h>
+#include <velm/surface/gk_torus.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "support/poly_points.h"
 #include "support/sample_nets.h"
@@ -166,35 +171,72 @@ TEST(NetUtil, ReplacesDegeneratePointsInOrder) {
     EXPECT_TRUE(Near(unchanged, VELMWeightPoint3D({1, 2, 8}, 1, true)));
 }
 
-TEST(NetUtil, MakesRationalNetsPolynomialThroughTheirSamples) {
-  for (const auto& [name, def] : sampleNets()) {
-    SCOPED_TRACE(name);
-    const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
-    EXPECT_FALSE(fit.isURational() || fit.isVRational());
-    EXPECT_TRUE(fit.span().IsSameAs(def.span(), 0));
-    if (!def.isURational()) {
-      EXPECT_TRUE(SameSurface(fit, def, 0));
-      continue;
-    }
-    const auto pointsFor = [](const Gk_Partition& knots) {
-      return (knots.end() - knots.begin()) * (knots.degree() + 1) + 3;
-    };
-    EXPECT_EQ(std::pair(fit.uSize(), fit.vSize()), std::pair(pointsFor(def.uKnots()), pointsFor(def.vKnots())));
-    EXPECT_FALSE(fit.isUPeriodic() || fit.isVPeriodic());
-    VELMBInterpNetWeightPoint3D interp(fit.uKnots(), fit.vKnots(), {fit.uSize(), fit.vSize()}, false, false);
-    for (int i = 0; i < fit.uKnots().n_brk(); ++i)
-      for (int j = 0; j < fit.vKnots().n_brk(); ++j)
-        interp.iPoint(i, j) = {surfacePoint(def, {fit.uKnots().brk(i), fit.vKnots().brk(j)}), 1, true};
-    for (const bool inU : {true, false}) {
-      interp.computeBeginTangent(inU);
-      interp.computeEndTangent(inU);
-      interp.fixTangents(inU);
-    }
-    EXPECT_TRUE(SameSurface(fit, interp.bsplineNet(), 1e-11));
+const VELMPoint3D kOrigin, kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+
+/// The greatest distance between the stand-in and the surface at equal parameters: on a dense grid over the span, and
+/// amid and at the quarters of every cell of the stand-in's own knots.
+double strayOf(const VELMBSplineNetDef3D& fit, const VELMBSplineNetDef3D& def) {
+  double most = 0;
+  const auto measure = [&](const VELMPoint2D& uv) {
+    most = std::max(most, surfacePoint(fit, uv).DistanceTo(surfacePoint(def, uv)));
+  };
+  const Gk_Span span = def.span();
+  for (int i = 0; i <= 101; ++i)
+    for (int j = 0; j <= 97; ++j) measure({span.uDomain().locate(i / 101.0), span.vDomain().locate(j / 97.0)});
+  const Gk_Partition &u = fit.uKnots(), &v = fit.vKnots();
+  for (int i = u.begin(); i < u.end(); ++i)
+    for (int j = v.begin(); j < v.end(); ++j)
+      for (const double a : {0.25, 0.5, 0.75})
+        for (const double b : {0.25, 0.5, 0.75})
+          measure({u.brk(i) + a * (u.brk(i + 1) - u.brk(i)), v.brk(j) + b * (v.brk(j + 1) - v.brk(j))});
+  return most;
+}
+
+/// Sets the tolerance of GLIB_Shared for the life of the object.
+class WithTolerance {
+ public:
+  explicit WithTolerance(double tol) : m_before(GLIB_Shared::GetTol()) { GLIB_Shared::SetTol(tol); }
+  WithTolerance(const WithTolerance&) = delete;
+  WithTolerance& operator=(const WithTolerance&) = delete;
+  ~WithTolerance() { GLIB_Shared::SetTol(m_before); }
+
+ private:
+  double m_before;
+};
+
+// The stand-in of a rational net lies within the tolerance of GLIB_Shared of it, by a measure that does not lean on
+// how the stand-in was made: nets of every form, a sphere patch and a torus patch, at scales far apart.
+TEST(NetUtil, MakesRationalNetsPolynomialWithinTheTolerance) {
+  std::vector<SampleNet> nets = sampleNets();
+  const double quarter = Gk_Def::VELMPI / 2, eighth = Gk_Def::VELMPI / 4;
+  nets.push_back({"sphere patch", Gk_Ellipsoid3(kOrigin, kX, kY, kZ).bspline({{0, quarter}, {0, eighth}})});
+  nets.push_back(
+      {"sphere patch at a pole", Gk_Ellipsoid3(kOrigin, kX, kY, kZ).bspline({{0, quarter}, {eighth, quarter}})});
+  nets.push_back(
+      {"torus patch", Gk_Torus3(VELMEllipse3D(kOrigin, kX * 5, kY * 5), 2, true).bspline({{0, 2}, {-1, 3}})});
+  for (const auto& [name, def] : nets) {
+    if (!def.isURational() && !def.isVRational()) continue;
+    for (const double scale : {1e-3, 1.0, 1e4})
+      for (const double share : {1e-3, 1e-6}) {
+        SCOPED_TRACE(testing::Message() << name << ", scale " << scale << ", tolerance " << share);
+        VELMBSplineNetDef3D scaled = def.Copy();
+        for (int i = 0; i < scaled.uSize(); ++i)
+          for (int j = 0; j < scaled.vSize(); ++j) {
+            VELMWeightPoint3D& point = scaled.controlPoint(i, j);
+            point = {point.GetCoords() * scale, point.GetWeight(), true};
+          }
+        const WithTolerance tolerance(share * scale * 10);
+        const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(scaled).makeNonRat();
+        ASSERT_TRUE(fit.isWellFormed());
+        EXPECT_FALSE(fit.isURational() || fit.isVRational());
+        EXPECT_TRUE(fit.span().IsSameAs(scaled.span(), 1e-12));
+        EXPECT_LE(strayOf(fit, scaled), GLIB_Shared::GetTol());
+      }
   }
 }
 
-TEST(NetUtil, FitsAllSectionsOfALoftOnTheSameParameters) {
+// A direction that is periodic, and whose stand-in closes, stays periodic.
+TEST(NetUtil, KeepsALoftPeriodicAroundItsSections) {
   // Two ellipses whose long axes cross, and whose chord lengths thus disagree.
   const double corners[][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
   VELMPolygonNetWeight3D points;
@@ -207,17 +249,9 @@ TEST(NetUtil, FitsAllSectionsOfALoftOnTheSameParameters) {
   for (const bool inU : {true, false}) {
     const VELMBSplineNetDef3D def = inU ? loft : loft.transpose();
     const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
-    EXPECT_FALSE(fit.isURational() || fit.isVRational());
-    EXPECT_EQ(std::pair(fit.uDegree(), fit.vDegree()), inU ? std::pair(3, 1) : std::pair(1, 3));
+    ASSERT_TRUE(fit.isWellFormed());
     EXPECT_EQ(std::pair(fit.isUPeriodic(), fit.isVPeriodic()), std::pair(inU, !inU));
-    EXPECT_TRUE(SameSurface(fit, def, 0.04));
-    // Most of that is a slip along the sections, of which the middle one is a circle.
-    for (double t = 0; t < 4; t += 1.0 / 24) {
-      const VELMPoint3D point = surfacePoint(fit, inU ? VELMPoint2D(t, 0.5) : VELMPoint2D(0.5, t));
-      EXPECT_NEAR(std::hypot(point[0], point[1]), 2, 0.009);
-    }
-    const VELMPoint2D atSample = inU ? VELMPoint2D(4.0 / 3, 0.7) : VELMPoint2D(0.7, 4.0 / 3);
-    EXPECT_TRUE(Near(surfacePoint(fit, atSample), surfacePoint(def, atSample)));
+    EXPECT_LE(strayOf(fit, def), GLIB_Shared::GetTol());
   }
 }
 
@@ -240,7 +274,7 @@ TEST(NetUtil, GivesNoPlainNetForOneThatIsNoNumber) {
 }
 
 // The stand-in is plain to the last bit, so that converting it again changes nothing, also where uneven knots far from
-// 0 have the interpolation round its unit weights.
+// 0 would have an interpolation round its unit weights.
 TEST(NetUtil, GivesAPlainNetThatStaysPlain) {
   std::vector<SampleNet> nets;
   for (const SampleNet& net : sampleNets())
@@ -259,8 +293,15 @@ TEST(NetUtil, GivesAPlainNetThatStaysPlain) {
   for (const auto& [name, def] : nets) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(def.isWellFormed());
-    const VELMBSplineNetDef3D fit = GLIB_BSNetUtil3(def).makeNonRat();
-    ASSERT_GT(fit.uSize(), 0);
+    VELMBSplineNetDef3D fit;
+    const std::vector<Report> reports = reportsOf([&, &def = def] { fit = GLIB_BSNetUtil3(def).makeNonRat(); });
+    // A span of ten at 1.5e15 holds some forty numbers, too few to show the tolerance: that is reported and refused.
+    if (fit.uSize() == 0) {
+      EXPECT_TRUE(name.starts_with("far"));
+      EXPECT_EQ(reports.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(fit.isURational() || fit.isVRational());
     const VELMBSplineNetDef3D again = GLIB_BSNetUtil3(fit).makeNonRat();
     EXPECT_EQ(std::pair(again.uSize(), again.vSize()), std::pair(fit.uSize(), fit.vSize()));

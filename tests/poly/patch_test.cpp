@@ -49,54 +49,45 @@ TEST(Patch, ReadsCoordinateArraysWithTheUPowerFastest) {
       "glib_pp_surf", [&] { GLIB_PP_Patch(1, 1, 0, 2, 0, 1, true, x, y, z, nullptr); }, 62));
 }
 
-TEST(Patch, ExtrapolatesOnlyWithinTheTolerance) {
-  const GLIB_PP_Patch plane = patchOf(1, 1, kUnit, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}});
-  const double tol = GLIB_Shared::GetTol();
-  EXPECT_TRUE(Near(pointInSpace(plane, {1 + tol / 2, -tol / 2}), VELMPoint3D(1 + tol / 2, -tol / 2, 0)));
-  EXPECT_TRUE(Reports(
-      "glib_pp_surf",
-      [&] {
-        EXPECT_EQ(pointInSpace(plane, {1 + 2 * tol, 0})[0], 1);
-      },
-      288));
-  EXPECT_TRUE(Reports(
-      "glib_pp_surf",
-      [&] {
-        EXPECT_EQ(pointInSpace(plane, {0, -2 * tol})[1], 0);
-      },
-      298));
-  EXPECT_THROW(taken(wavyPatch(2, 2, {{1, 1}, Gk_Domain(0, 1)}).Eval(1, 0)), Gk_Exception);
-}
-
-// The band beyond a narrow rectangle shrinks with it, so that a sliver is not extrapolated far from its shape.
-TEST(Patch, ExtrapolatesASliverOnlyByAThousandthOfItsWidth) {
-  for (const double width : {1e-5, 1e-2, 1.0, 10.0}) {
-    SCOPED_TRACE(testing::Message() << "width " << width);
-    const double reach = std::min(GLIB_Shared::GetTol(), width / 1000);
-    const Gk_Span span({2, 2 + width}, Gk_Domain(-1, -1 + width));
-    // x = s^2, y = t^2 in the local parameters, which grows fast outside a sliver.
-    const GLIB_PP_Patch patch =
-        patchOf(2, 2, span,
-                {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0}});
-    const auto local = [&](double offset) { return 1 + offset / width; };
-    const VELMPoint2D within(span.high()[0] + reach / 2, span.low()[1] - reach / 2);
-    EXPECT_TRUE(Near(pointInSpace(patch, within),
-                     VELMPoint3D(std::pow(local(reach / 2), 2), std::pow(reach / 2 / width, 2), 1), 1e-9));
-    EXPECT_TRUE(Reports(
-        "glib_pp_surf",
-        [&] {
-          EXPECT_TRUE(
-              Near(pointInSpace(patch, {span.high()[0] + 2 * reach, span.low()[1]}), VELMPoint3D(1, 0, 1), 1e-12));
-        },
-        288));
-    EXPECT_TRUE(Reports(
-        "glib_pp_surf",
-        [&] {
-          EXPECT_TRUE(
-              Near(pointInSpace(patch, {span.low()[0], span.high()[1] + 2 * reach}), VELMPoint3D(0, 1, 1), 1e-12));
-        },
-        298));
+// Past a side the polynomial soon leaves the surface, so a point is always one of the patch: a parameter a little past
+// a side gives the side's point, and one past the tolerance of GLIB_Shared, or a thousandth of the side if that is
+// less, does so with a report. Over patches of several degrees, rational or not, far from 0, narrow and wide.
+TEST(Patch, NeverLeavesItsSides) {
+  const struct {
+    int uDegree, vDegree, dim;
+    Gk_Span span;
+  } cases[] = {{1, 1, 3, kUnit},
+               {3, 2, 3, kSpan},
+               {5, 5, 4, kSpan},
+               {2, 4, 3, Gk_Span({1e4, 1e4 + 0.5}, Gk_Domain(-3, -2.5))},
+               {3, 3, 4, Gk_Span({2, 2 + 1e-5}, Gk_Domain(-1, -1 + 1e-2))},
+               {4, 1, 3, Gk_Span({-10, 0}, Gk_Domain(0, 10))}};
+  for (const auto& [uDegree, vDegree, dim, span] : cases) {
+    const GLIB_PP_Patch patch = wavyPatch(uDegree, vDegree, span, dim);
+    for (const int direction : {0, 1}) {
+      const Gk_Domain range = direction == 0 ? span.uDomain() : span.vDomain();
+      const double band = std::min(GLIB_Shared::GetTol(), range.length() / 1000);
+      for (const double share : {1e-3, 0.5, 0.99, 2.0, 1e3}) {
+        for (const bool atHigh : {false, true}) {
+          SCOPED_TRACE(testing::Message()
+                       << "degrees " << uDegree << ", " << vDegree << " past the " << (atHigh ? "high " : "low ")
+                       << "side in " << direction << " by " << share << " of the band");
+          const double side = atHigh ? range.high() : range.low(), past = side + (atHigh ? 1 : -1) * share * band;
+          const double across = (direction == 0 ? span.vDomain() : span.uDomain()).locate(0.3);
+          const VELMPoint2D beyond = direction == 0 ? VELMPoint2D(past, across) : VELMPoint2D(across, past);
+          const VELMPoint2D onSide = direction == 0 ? VELMPoint2D(side, across) : VELMPoint2D(across, side);
+          VELMPoint3D point;
+          const auto evaluate = [&] { point = pointInSpace(patch, beyond); };
+          if (share > 1)
+            EXPECT_TRUE(Reports("glib_pp_surf", evaluate, direction == 0 ? 288 : 298));
+          else
+            evaluate();
+          EXPECT_TRUE(Near(point, pointInSpace(patch, onSide), 1e-12 * (1 + pointInSpace(patch, onSide).Length())));
+        }
+      }
+    }
   }
+  EXPECT_THROW(taken(wavyPatch(2, 2, {{1, 1}, Gk_Domain(0, 1)}).Eval(1, 0)), Gk_Exception);
 }
 
 TEST(Patch, AgreesWithItsBezierPointsBothWays) {
@@ -131,17 +122,24 @@ TEST(Patch, ArcsDerivativesAndNormalsAgreeWithItsPoints) {
       EXPECT_TRUE(SamePoint(taken(taken(patch.MakeArcUIsoparam(u)).Eval(v)), at(u, v)));
       EXPECT_TRUE(SamePoint(taken(taken(patch.MakeArcVIsoparam(v)).Eval(u)), at(u, v)));
 
+      // Differences of the second order, by the local parameter, that keep inside the patch, which gives no point
+      // beyond its sides.
+      const auto difference = [&](const Gk_Domain& range, double x, const auto& f) {
+        const double scale = range.length() / (2 * h);
+        if (x + h > range.high()) return (f(x) * 3 - f(x - h) * 4 + f(x - 2 * h)) * scale;
+        if (x - h < range.low()) return (f(x + h) * 4 - f(x) * 3 - f(x + 2 * h)) * scale;
+        return (f(x + h) - f(x - h)) * scale;
+      };
       GLIB_Point du(dim), dv(dim), narrow(3);
       EXPECT_TRUE(patch.EvalUDeriv(u, v, 1, &du) && patch.EvalVDeriv(u, v, 1, &dv));
-      EXPECT_TRUE(SamePoint(du, (at(u + h, v) - at(u - h, v)) * (kSpan.uDomain().length() / (2 * h)), 1e-7));
-      EXPECT_TRUE(SamePoint(dv, (at(u, v + h) - at(u, v - h)) * (kSpan.vDomain().length() / (2 * h)), 1e-7));
+      EXPECT_TRUE(SamePoint(du, difference(kSpan.uDomain(), u, [&](double x) { return at(x, v); }), 1e-7));
+      EXPECT_TRUE(SamePoint(dv, difference(kSpan.vDomain(), v, [&](double y) { return at(u, y); }), 1e-7));
       EXPECT_TRUE(patch.EvalUDeriv(u, v, 1, &narrow));
       EXPECT_TRUE(SamePoint(narrow, pointOf({du[0], du[1], du[2]})));
 
-      const auto tangent = [&](const VELMPoint2D& step) {
-        return (pointInSpace(patch, uv + step) - pointInSpace(patch, uv - step)).Normalize();
-      };
-      EXPECT_TRUE(Near(patch.EvalNormal(u, v).getGkPt3(), tangent({h, 0}).VectorProduct(tangent({0, h})), 1e-7));
+      const VELMPoint3D alongU = difference(kSpan.uDomain(), u, [&](double x) { return pointInSpace(patch, {x, v}); });
+      const VELMPoint3D alongV = difference(kSpan.vDomain(), v, [&](double y) { return pointInSpace(patch, {u, y}); });
+      EXPECT_TRUE(Near(patch.EvalNormal(u, v).getGkPt3(), alongU.Normalize().VectorProduct(alongV.Normalize()), 1e-7));
     }
   }
 }

@@ -86,8 +86,9 @@ TEST_F(PolySurface, FollowsEveryFormOfDefinitionAndGivesItBack) {
     EXPECT_TRUE(SameSurface(back, def, 1e-7));
     EXPECT_TRUE(back.span().IsSameAs(def.span(), 0));
     EXPECT_EQ(std::pair(back.isUPeriodic(), back.isVPeriodic()), std::pair(source.isUPeriodic(), source.isVPeriodic()));
+    // A knot that joins its pieces more smoothly than its multiplicity says may come back with fewer copies.
     if (def.isUClampedEnds()) {
-      EXPECT_EQ(back.uSize(), def.uSize());
+      EXPECT_LE(back.uSize(), def.uSize());
     }
   }
 }

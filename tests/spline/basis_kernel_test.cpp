@@ -11,6 +11,7 @@
 #include "spline/basis_kernel.h"
 #include "support/exact_spline.h"
 #include "support/sample_curves.h"
+#include "support/sample_nets.h"
 #include "support/support.h"
 
 using velm::detail::Basis;
@@ -173,7 +174,7 @@ TEST(BasisKernel, RationalCurvesOfEveryDegreeEvaluateAsTheExactCurve) {
 TEST(BasisKernel, RationalNetsOfMixedDegreesEvaluateAsTheExactSurface) {
   std::mt19937 random(27);
   for (int uDegree = 1; uDegree <= 4; ++uDegree) {
-    for (int vDegree : {1, 2, 3, 5}) {
+    for (int vDegree : {1, 2, 3, 5, 11, 13}) {
       const Gk_Partition uKnots = randomKnots(random, uDegree, 0, 1), vKnots = randomKnots(random, vDegree, 1e4, 2);
       const int rows = uKnots.n_knots() - uDegree + 1, columns = vKnots.n_knots() - vDegree + 1;
       VELMPolynetWeightPoint3D net(rows, columns);
@@ -224,6 +225,143 @@ TEST(BasisKernel, RationalNetsOfMixedDegreesEvaluateAsTheExactSurface) {
         }
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The derivatives up to the second of the Cartesian curve over the exact homogeneous one at t.
+std::array<VELMPoint3D, 3> exactCurve(const VELMBSplineDef3D& def, double t) {
+  const exact::Knots full = exact::knotsOf(def.knots());
+  const std::vector<exact::Point4> homogeneous = exact::pointsOf(def);
+  std::array<exact::Point4, 3> at;
+  for (int k = 0; k < 3; ++k) at[k] = exact::curve(full, def.degree(), homogeneous, t, k);
+  return cartesian(at);
+}
+
+TEST(BasisKernel, CurvesOfEveryFormEvaluateAsTheExactCurveInEveryPeriod) {
+  for (const auto& [name, def] : sampleCurves()) {
+    SCOPED_TRACE(name);
+    const VELMBSCurve3D curve(def);
+    const Gk_Domain domain = def.domain();
+    VELMCurveDerivatives3D record(3);
+    // Inside the spans, away from the seam of a periodic curve, whose derivatives may differ on either side.
+    for (int i = 0; i < 24; ++i) {
+      const double t = domain.locate((i + 0.5) / 24);
+      SCOPED_TRACE(t);
+      const std::array<VELMPoint3D, 3> expected = exactCurve(def, t);
+      for (const double turns : def.isPeriodic() ? std::vector{0.0, 1.0, -2.0} : std::vector{0.0}) {
+        const double at = t + turns * domain.length();
+        EXPECT_TRUE(NearRelative(curve.eval(at, nullptr), expected[0], 1e-10)) << turns;
+        curve.eval(at, &record);
+        for (int k = 0; k < 3; ++k) {
+          const double tol = 1e-10 * (expected[k].Length() + 100 * std::pow(def.degree() / domain.length(), k));
+          EXPECT_TRUE(Near(record[k], expected[k], tol)) << turns << ", " << k;
+        }
+      }
+    }
+  }
+}
+
+// The record that the quotient rule of the record itself makes of the net's homogeneous derivatives.
+Gk_Flat3 generalRecord(const VELMBSplineNetDef3D& def, const VELMPoint2D& uv, int size, const Gk_Flat3& start) {
+  Gk_Flat3 flat = start;
+  flat.extractDeriv(def.evalDeriv(uv, size - 1));
+  return flat;
+}
+
+// A record of that size whose every entry differs from any derivative.
+Gk_Flat3 filledRecord(int size) {
+  Gk_Flat3 flat(size);
+  for (int i = 0; i < size; ++i)
+    for (int j = 0; j < size; ++j) flat.setDerivative(i, j, VELMPoint3D(100 + i, 200 + j, -300));
+  return flat;
+}
+
+testing::AssertionResult SameRecord(const Gk_Flat3& actual, const Gk_Flat3& expected, double tol) {
+  for (int i = 0; i < expected.size(); ++i) {
+    for (int j = 0; j < expected.size(); ++j) {
+      const VELMPoint3D a = actual.derivative(i, j), e = expected.derivative(i, j);
+      if (auto near = Near(a, e, tol * std::max(1.0, e.Length())); !near) return near << " at " << i << ", " << j;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// Beyond the order of the homogeneous derivatives the record is zero, as the surface's header says, where the
+// record's own division leaves what was there.
+Gk_Flat3 zeroBeyondOrder(Gk_Flat3 flat) {
+  for (int i = 0; i < flat.size(); ++i)
+    for (int j = flat.size() - i; j < flat.size(); ++j) flat.setDerivative(i, j, {});
+  return flat;
+}
+
+TEST(BasisKernel, NetRecordsOfEverySizeAreThoseOfTheGeneralPath) {
+  for (const auto& [name, def] : sampleNets()) {
+    SCOPED_TRACE(name);
+    const Gk_BSSurface3 surface{Gk_BSSurface3Def(def)};
+    const Gk_Span span = def.span();
+    for (int size = 1; size <= 4; ++size) {
+      for (const double s : {0.0, 0.21, 0.5, 1.0}) {
+        for (const double t : {0.0, 0.37, 1.0}) {
+          const VELMPoint2D uv(span.uDomain().locate(s), span.vDomain().locate(t));
+          SCOPED_TRACE(testing::Message() << "size " << size << " at " << uv[0] << ", " << uv[1]);
+          Gk_Flat3 flat = filledRecord(size);
+          EXPECT_TRUE(NearRelative(surface.eval(uv, &flat), surface.eval(uv, nullptr), 4 * kEpsilon));
+          EXPECT_TRUE(SameRecord(flat, zeroBeyondOrder(generalRecord(def, uv, size, filledRecord(size))), 1e-12));
+        }
+      }
+    }
+  }
+}
+
+// A net whose corner control point has the weight `weight`, and whose other points are those of a rational sample.
+VELMBSplineNetDef3D netWithCornerWeight(const std::string& sample, double weight) {
+  VELMBSplineNetDef3D def = sampleNet(sample).Copy();
+  def.controlPoint(0, 0) = VELMWeightPoint3D(VELMPoint3D(1, 2, 3), weight, false);
+  return def;
+}
+
+TEST(BasisKernel, ANetRecordAtAWeightOfZeroIsReportedAndKeptAsTheGeneralPathKeepsIt) {
+  // Of degrees with kernels of their own, and of degrees that take the rows of a kernel of their own.
+  for (const char* sample : {"rational clamped", "rational ruled", "rational degree 12"}) {
+    SCOPED_TRACE(sample);
+    const VELMBSplineNetDef3D def = netWithCornerWeight(sample, 0);
+    const Gk_BSSurface3 surface{Gk_BSSurface3Def(def)};
+    const VELMPoint2D corner = def.span().corner(0);
+    for (int size = 1; size <= 4; ++size) {
+      SCOPED_TRACE(testing::Message() << "size " << size);
+      const Gk_Flat3 before = filledRecord(size);
+      Gk_Flat3 flat = before, general = before;
+      EXPECT_TRUE(Reports(
+          "gk_surfdir", [&] { surface.eval(corner, &flat); }, 150));
+      EXPECT_TRUE(Reports(
+          "gk_surfdir", [&] { general = generalRecord(def, corner, size, before); }, 150));
+      EXPECT_TRUE(SameRecord(flat, before, 0));
+      EXPECT_TRUE(SameRecord(general, before, 0));
+    }
+    // The point alone is the homogeneous one's coordinates, as ever, and nothing to report.
+    EXPECT_TRUE(Near(surface.eval(corner, nullptr), VELMPoint3D(1, 2, 3)));
+    // Away from the corner the weight is positive and nothing is reported.
+    Gk_Flat3 inside(3);
+    surface.eval({def.span().uDomain().locate(0.5), def.span().vDomain().locate(0.5)}, &inside);
+  }
+}
+
+TEST(BasisKernel, ANetRecordAtAWeightThatIsNotANumberIsNotANumber) {
+  const VELMBSplineNetDef3D def = netWithCornerWeight("rational clamped", std::nan(""));
+  const Gk_BSSurface3 surface{Gk_BSSurface3Def(def)};
+  for (int size = 1; size <= 4; ++size) {
+    Gk_Flat3 flat(size);
+    surface.eval(def.span().corner(0), &flat);
+    const Gk_Flat3 general = generalRecord(def, def.span().corner(0), size, Gk_Flat3(size));
+    for (int i = 0; i < size; ++i)
+      for (int j = 0; i + j < size; ++j) {
+        EXPECT_FALSE(flat.derivative(i, j).IsFinite()) << size << ": " << i << ", " << j;
+        EXPECT_FALSE(general.derivative(i, j).IsFinite()) << size << ": " << i << ", " << j;
+      }
   }
 }
 

@@ -1,9 +1,14 @@
+#include <velm/spline/VELMBSplineMergeUtil.h>
 #include <velm/spline/VELMBSplineSplitUtil.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 
 #include "spline/bezier_form.h"
 #include "support/edited_splines.h"
+#include "support/exact_spline.h"
 
 namespace {
 
@@ -237,6 +242,127 @@ TEST(DegreeElevation, KeepsTheCurveAndItsSmoothness) {
   }
 }
 
+// The sample curves and the closed ones moved to domains far from 0 and scaled down to knots 1e-4 apart near 1e4, and
+// cubics with four
+// knots 1e-8 apart far from the start of their domains, as real files bring them.
+std::vector<SampleCurve> farAndCloseCurves() {
+  std::vector<SampleCurve> shapes = closedCurves(), curves;
+  for (const SampleCurve& open : sampleCurves())
+    if (!open.def.isPeriodic()) shapes.push_back(open);
+  for (const auto& [scale, shift] : {std::pair{1.0, 0.0}, {1.0, -1e3}, {1.0, -1e7}, {1e3, -1e7}, {1e-4, 1e4}}) {
+    for (const auto& [name, def] : shapes) {
+      VELMBSplineDef3D moved = def.Copy();
+      moved.apply(Gk_LinMap(scale, shift));
+      curves.push_back({name + " by " + std::to_string(scale) + " from " + std::to_string(shift), moved});
+    }
+  }
+  VELMPolygonWeight3D points;
+  for (int i = 0; i < 8; ++i)
+    points.add({{std::cos(1.3 * i), std::sin(2.1 * i), 0.3 * i}, 1 + 0.4 * std::sin(i), true});
+  for (const auto& [low, at, high] : {std::array{-1e3, 100.0, 200.0}, {-1e7, 100.0, 200.0}, {9e3, 1e4, 1e4 + 1}}) {
+    const Gk_Partition knots =
+        partitionOf(3, {{low, 3}, {at, 1}, {at + 1e-8, 1}, {at + 2e-8, 1}, {at + 3e-8, 1}, {high, 3}});
+    curves.push_back({"knots 1e-8 apart at " + std::to_string(at) + " from " + std::to_string(low),
+                      VELMBSplineDef3D(knots, points, false)});
+  }
+  // Closed, with knots 1e-4 apart near 1e4 at the end of a domain that starts far before.
+  VELMPolygonWeight3D loop;
+  for (int i = 0; i < 6; ++i) loop.add({{std::cos(i), std::sin(i), 0.1 * i}, 1 + 0.3 * std::sin(2 * i), true});
+  loop.add(loop[0]);
+  for (const double low : {-1e3, -1e7}) {
+    const Gk_Partition seam = partitionOf(2, {{low, 2}, {0, 1}, {5e3, 1}, {1e4 - 2e-4, 1}, {1e4 - 1e-4, 1}, {1e4, 2}});
+    curves.push_back({"closed quadratic with knots 1e-4 apart at 1e4 from " + std::to_string(low),
+                      VELMBSplineDef3D(seam, loop, true)});
+  }
+  return curves;
+}
+
+// The point by the triangle of Cox and de Boor over the full knot vector, in long double: an evaluator that shares
+// nothing with the library.
+VELMPoint3D exactPoint(const VELMBSplineDef3D& def, double t) {
+  const exact::Knots u = exact::knotsOf(def.knots());
+  const auto intervalAt = [&u](double s) {
+    return static_cast<int>(std::upper_bound(u.begin(), u.end(), s) - u.begin());
+  };
+  // The domain's high end closes its last interval.
+  const int p = def.degree(),
+            span = std::min(intervalAt(t), intervalAt(std::nextafter(def.domain().high(), -1e300))) - 1;
+  std::vector<long double> n(p + 1, 0);
+  n[p] = 1;
+  for (int d = 1; d <= p; ++d)
+    for (int j = p - d; j <= p; ++j) {
+      const int i = span - p + j;
+      const long double left = j > p - d ? (t - u[i]) / (u[i + d] - u[i]) * n[j] : 0;
+      const long double right = j < p ? (u[i + d + 1] - t) / (u[i + d + 1] - u[i + 1]) * n[j + 1] : 0;
+      n[j] = left + right;
+    }
+  exact::Point4 sum{};
+  for (int j = 0; j <= p; ++j)
+    for (int c = 0; c < 4; ++c) sum[c] += n[j] * exact::homogeneous(def.controlPoint(span - p + j))[c];
+  return exact::position(sum);
+}
+
+// Whether both curves have the same points, to `tol` of the size of their control points, and as far as `expected`
+// misses closing on itself if it is periodic: a periodic curve whose knots lie far from 0 may miss by the rounding of
+// its knots, where a closed result does not.
+testing::AssertionResult ExactlySameCurve(const VELMBSplineDef3D& actual, const VELMBSplineDef3D& expected,
+                                          double tol) {
+  double size = 0;
+  for (const VELMWeightPoint3D& point : expected.controlPoints()) size = std::max(size, point.GetCoords().Length());
+  // Along the domain, and inside each of its intervals however short.
+  const Gk_Domain d = expected.domain();
+  const double gap =
+      expected.isPeriodic() ? (exactPoint(expected, d.low()) - exactPoint(expected, d.high())).Length() : 0;
+  std::vector<double> places;
+  for (int i = 0; i < 61; ++i) places.push_back(d.locate((i + 0.5) / 61));
+  const Gk_Partition& knots = expected.knots();
+  for (int i = knots.begin(); i < knots.end(); ++i)
+    for (const double f : {0.1, 0.5, 0.9}) places.push_back(Gk_Domain(knots.brk(i), knots.brk(i + 1)).locate(f));
+  for (const double t : places) {
+    if (auto near = Near(exactPoint(actual, t), exactPoint(expected, t), tol * size + gap); !near)
+      return near << " at " << t;
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(DegreeElevation, KeepsTheCurveWhereverItsDomainLies) {
+  for (const auto& [name, def] : farAndCloseCurves()) {
+    for (const int n : {1, 2}) {
+      SCOPED_TRACE(name + ", raised by " + std::to_string(n));
+      VELMBSpline3D curve(def.Copy());
+      ASSERT_TRUE(curve.degreeElevate(n));
+      EXPECT_TRUE(curve.isPeriodic() == def.isPeriodic() && curve.domain().isSame(def.domain(), 0));
+      EXPECT_TRUE(ExactlySameCurve(curve, def, 1e-13));
+      const VELMPoint3D start = curve.eval(def.domain().low()).GetCoords();
+      const VELMPoint3D end = curve.eval(def.domain().high()).GetCoords();
+      EXPECT_TRUE(!def.isPeriodic() || Near(end, start, 1e-15 * start.Length()));
+    }
+  }
+}
+
+// A merge raises the lower degree to the higher one, which must keep both shapes wherever they lie.
+TEST(DegreeElevation, KeepsBothShapesOfAMerge) {
+  for (const auto& [name, def] : farAndCloseCurves()) {
+    if (def.isPeriodic()) continue;
+    SCOPED_TRACE(name);
+    const Gk_Domain d = def.domain();
+    const VELMPoint3D end = def.eval(d.high()).GetCoords();
+    VELMPolygonWeight3D points;
+    for (int i = 0; i < 6; ++i) points.add({end + VELMPoint3D(i, i * i, 1 - i) * (i > 0 ? 1 : 0), 1, true});
+    const VELMBSplineDef3D next(partitionOf(5, {{0, 5}, {1, 5}}), points, false);
+    for (const bool higherFirst : {false, true}) {
+      const VELMBSpline3D whole = higherFirst ? VELMBSplineMergeUtil3D(next, def).merge(false, 1e-6)
+                                              : VELMBSplineMergeUtil3D(def, next).merge(true, 1e-6);
+      ASSERT_TRUE(whole.isWellFormed() && whole.degree() == std::max(def.degree(), 5));
+      // The merged curve starts as `def`, whose parameters give way when it comes second in the call.
+      const double shift = whole.domain().low() - d.low();
+      VELMBSplineDef3D part = def.Copy();
+      if (shift != 0) part.apply(Gk_LinMap(1, shift));
+      EXPECT_TRUE(ExactlySameCurve(VELMBSplineSplitUtilWeight3D(whole).subset(part.domain()), part, 1e-13));
+    }
+  }
+}
+
 TEST(DegreeElevation, ClosesAPeriodicCurveAtAnyParameterOffset) {
   for (const auto& [scale, offset] : {std::pair{1.0, 0.0}, {1.0, -3e3}, {1e-2, 1e4}, {1e-3, 2e2}, {10.0, 2e6}}) {
     for (auto [name, def] : closedCurves()) {
@@ -248,8 +374,7 @@ TEST(DegreeElevation, ClosesAPeriodicCurveAtAnyParameterOffset) {
         EXPECT_TRUE(curve.isPeriodic() && curve.domain().isSame(def.domain(), 0));
         const VELMPoint3D first = curve.controlPoint(0).GetCoords();
         EXPECT_TRUE(Near(curve.controlPoints().end()[-1].GetCoords(), first, 1e-15 * (1 + first.Length())));
-        // Knots mapped far from 0 carry a rounding of offset / scale in units of the knot steps.
-        EXPECT_TRUE(SameCurve(curve, def, 1e-13 + 1e-14 * std::abs(offset) / scale));
+        EXPECT_TRUE(ExactlySameCurve(curve, def, 1e-13));
       }
     }
   }

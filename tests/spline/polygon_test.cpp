@@ -164,6 +164,19 @@ TEST(PolygonUtil, NaNIsNowhereAndNotPlanar) {
     EXPECT_EQ(VELMTPolygonUtil3D(weighted).findLocation(query, &ratio, &distance), -1);
     EXPECT_TRUE(ratio == -1 && distance == -1);
   }
+  // A vertex or weight that is not a number leaves no shape to be near, wherever the other segments lie.
+  for (int i = 0; i < weighted.size(); ++i) {
+    for (int c = 0; c <= 3; ++c) {
+      VELMPolygonWeight3D spoilt = weighted.Copy();
+      spoilt[i][c] = kNaN;
+      for (const VELMPoint3D& query : {VELMPoint3D(1, 2, 3), VELMPoint3D(2, 0, 0), VELMPoint3D(-1, 1, 0)}) {
+        double ratio = -1, distance = -1;
+        EXPECT_EQ(VELMTPolygonUtil3D(spoilt).findLocation(query, &ratio, &distance), -1)
+            << "point " << i << ", coordinate " << c;
+        EXPECT_TRUE(ratio == -1 && distance == -1);
+      }
+    }
+  }
   for (int i = 0; i < square.size(); ++i) {
     for (int c = 0; c < 3; ++c) {
       VELMPolygon3D spoilt = square.Copy();

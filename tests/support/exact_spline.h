@@ -18,15 +18,19 @@ inline Knots knotsOf(const Gk_Partition& partition) {
   return {list.begin(), list.end()};
 }
 
-/// The k-th derivative of basis function i of that degree.
+/// The k-th derivative of basis function i of that degree, by the recursion worked from degree 0 up.
 inline long double basis(const Knots& u, int i, int degree, long double t, int k = 0) {
-  if (degree == 0) return k == 0 && u[i] <= t && t < u[i + 1] ? 1 : 0;
-  const auto share = [&](int j) { return u[j + degree] > u[j] ? 1 / (u[j + degree] - u[j]) : 0.0L; };
-  if (k > 0)
-    return degree *
-           (share(i) * basis(u, i, degree - 1, t, k - 1) - share(i + 1) * basis(u, i + 1, degree - 1, t, k - 1));
-  return (t - u[i]) * share(i) * basis(u, i, degree - 1, t) +
-         (u[i + degree + 1] - t) * share(i + 1) * basis(u, i + 1, degree - 1, t);
+  if (k > degree) return 0;
+  const auto share = [&](int j, int d) { return u[j + d] > u[j] ? 1 / (u[j + d] - u[j]) : 0.0L; };
+  // row[m] is function i + m of the degree reached so far.
+  std::vector<long double> row(degree + 1);
+  for (int m = 0; m <= degree; ++m) row[m] = u[i + m] <= t && t < u[i + m + 1] ? 1 : 0;
+  for (int d = 1; d <= degree - k; ++d)
+    for (int m = 0; m + d <= degree; ++m)
+      row[m] = (t - u[i + m]) * share(i + m, d) * row[m] + (u[i + m + d + 1] - t) * share(i + m + 1, d) * row[m + 1];
+  for (int d = degree - k + 1; d <= degree; ++d)
+    for (int m = 0; m + d <= degree; ++m) row[m] = d * (share(i + m, d) * row[m] - share(i + m + 1, d) * row[m + 1]);
+  return row[0];
 }
 
 inline Point4 homogeneous(const VELMWeightPoint3D& point) { return {point[0], point[1], point[2], point[3]}; }

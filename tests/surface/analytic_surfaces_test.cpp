@@ -280,37 +280,60 @@ TEST(ConicNets, RefuseUnfitRangesAndParameters) {
     EXPECT_TRUE(refuses([&] { return torus.bspline(span); }));
 }
 
-// Over an angle of many turns, the net holds the arcs of the first turn, and every angle of the span maps into them.
-TEST(ConicNets, HoldOneTurnOfASpanOfManyTurns) {
+// Over a span of up to the stated turns, a net runs from end to end of it, so that its corners are the surface's; over
+// a span of more, it holds the arcs of the first turn, with a report. Every angle of the span maps into the net.
+TEST(ConicNets, CoverASpanOfAFewTurnsAndFoldOneOfMany) {
   const Gk_Torus3 torus(kEllipse, 1, false);
   const Gk_Ellipsoid3 ellipsoid(kCenter, kX * 3, kY * 2, kZ);
   const Gk_Cone3 cone = coneOver(kEllipse);
-  const Gk_Domain manyTurns[] = {{-2042, 2042}, {0, 6e3}, {5, 5 + 2 * kPi + 1e-9}, {1e6, 1e6 + 100}};
-  for (const Gk_Domain& turns : manyTurns) {
+  // A face of a real model over two turns, a little over one turn, 16 turns far from 0, and two of hundreds.
+  const Gk_Domain spans[] = {{0.121, 12.446}, {5, 5 + 2 * kPi + 1e-9}, {1e6, 1e6 + 100}, {-2042, 2042}, {0, 6e3}};
+  for (const Gk_Domain& turns : spans) {
     SCOPED_TRACE(turns.low());
+    const bool folds = turns.length() > Gk_NurbsConic::kMaxTurns * 2 * kPi;
+    const double covered = folds ? 2 * kPi : turns.length();
+    const int points = 4 * static_cast<int>(std::ceil(covered / (kPi / 2))) + 1;
     const struct {
       const char* name;
       const Gk_BaseSurface3& surface;
       Gk_Span span;
       bool uTurns;
     } cases[] = {{"torus", torus, {turns, turns}, true},
-                 {"ellipsoid", ellipsoid, {turns, turns}, true},
+                 {"ellipsoid", ellipsoid, {turns, {-1, 1.5}}, true},
                  {"cone", cone, {{-0.5, 2}, turns}, false}};
-    for (const auto& [name, surface, span, uTurns] : cases) {
-      SCOPED_TRACE(name);
+    for (const auto& one : cases) {
+      const Gk_Span& span = one.span;
+      const bool uTurns = one.uTurns;
+      SCOPED_TRACE(one.name);
       Gk_SurfApproxInfoHandle info;
-      const VELMBSplineNetDef3D net = surface.bspline(span, nullptr, &info);
+      VELMBSplineNetDef3D net;
+      const auto convert = [&] { net = one.surface.bspline(span, nullptr, &info); };
+      if (folds)
+        EXPECT_TRUE(Reports("gk_nurbsconic", convert));
+      else
+        convert();
       ASSERT_TRUE(net.isWellFormed());
       if (info.IsValid()) {
         EXPECT_TRUE(info->getSpan().vDomain().isSame(net.span().vDomain(), 1e-9 * (1 + std::abs(turns.low()))));
       }
-      EXPECT_EQ(net.vSize(), 17);
-      EXPECT_EQ(net.uSize(), uTurns ? 17 : 4);
+      EXPECT_EQ(uTurns ? net.uSize() : net.vSize(), points);
+      const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
+      const auto paramsOf = [&](const VELMPoint2D& uv) {
+        return VELMPoint2D(uTurns ? kQuarters.mapAngle(uv[0], span.uDomain()) : uv[0],
+                           kQuarters.mapAngle(uv[1], span.vDomain()));
+      };
       for (int i = 0; i <= 12; ++i) {
         const VELMPoint2D uv(span.uDomain().locate(i / 12.0), span.vDomain().locate((i * 5 % 13) / 12.0));
-        const VELMPoint2D params(uTurns ? kQuarters.mapAngle(uv[0], span.uDomain()) : uv[0],
-                                 kQuarters.mapAngle(uv[1], span.vDomain()));
-        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), 1e-9)) << i;
+        EXPECT_TRUE(Near(net.eval(paramsOf(uv)).GetCoords(), one.surface.eval(uv), tol)) << i;
+      }
+      if (folds) continue;
+      for (const int corner : {0, 1, 2, 3}) {
+        const VELMPoint2D uv(corner % 2 ? span.uDomain().high() : span.uDomain().low(),
+                             corner / 2 ? span.vDomain().high() : span.vDomain().low());
+        const Gk_Span own = net.span();
+        const VELMPoint2D at(corner % 2 ? own.uDomain().high() : own.uDomain().low(),
+                             corner / 2 ? own.vDomain().high() : own.vDomain().low());
+        EXPECT_TRUE(Near(net.eval(at).GetCoords(), one.surface.eval(uv), tol)) << "corner " << corner;
       }
     }
   }

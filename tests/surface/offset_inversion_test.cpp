@@ -431,7 +431,7 @@ TEST(OffsetInversion, ReportsWhereItsWorkRunsOutAndGivesTheNearestFootFound) {
   };
   for (const auto& [surface, point, distance] : cases) {
     const Gk_OffsetSurface3 offset(surface, 0.3);
-    EXPECT_TRUE(Reports("the inversion of an offset surface ran out of work",
+    EXPECT_TRUE(Reports("gk_offsetsurface",
                         [&] { EXPECT_NEAR(offset.eval(offset.invert(point)).DistanceTo(point), distance, 1e-12); }));
   }
 }

@@ -80,6 +80,30 @@ class Ripples final : public Gk_Plane3 {
   mutable std::size_t m_work = 0;
 };
 
+/// A host's own kind that hands every evaluation on to another surface and says nothing of its kind, so that an offset
+/// cannot tell how the surface fills a record.
+class Hidden final : public Gk_BaseSurface3 {
+ public:
+  explicit Hidden(const Gk_BaseSurface3Handle& inside) : m_inside(inside) {}
+  Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Other; }
+  VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat) const override { return m_inside->eval(uv, flat); }
+  VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat) const override { return m_inside->invert(point, flat); }
+  Gk_Domain uPrincipalRange() const override { return m_inside->uPrincipalRange(); }
+  Gk_Domain vPrincipalRange() const override { return m_inside->vPrincipalRange(); }
+  void apply(const VELMMorph3D& morph) override { m_inside.get()->apply(morph); }
+  void traverse(Gk_SurfaceCallback3* callback) const override { callback->doDefaultCallback(this); }
+  VELMSnapper3D* getSnapper() const override { return nullptr; }
+
+ private:
+  Gk_BaseSurface3Handle m_inside;
+};
+
+Gk_Flat3 flatAt(const Gk_BaseSurface3& surface, const VELMPoint2D& uv, int size) {
+  Gk_Flat3 flat(size);
+  surface.eval(uv, &flat);
+  return flat;
+}
+
 }  // namespace
 
 TEST(OffsetSurface, MovesThePointAlongTheWrappersNormalWhichStaysItsNormal) {
@@ -138,6 +162,59 @@ TEST(OffsetSurface, HasTheDerivativesOfTheOffsetAtEveryOrder) {
           ASSERT_TRUE(Near(single.location(), ofSphere.location() + ofSphere.normal() * distance, 1e-12 * radius));
         }
       }
+}
+
+// A record of any size holds the same derivatives, each that of the one of lower order by finite differences, also
+// those of total order beyond the record's size, such as Suv in a record of size 2, and up to size 5 it costs no
+// allocation. An offset over a host's surface that hands its evaluations on, and so cannot be told apart by its kind,
+// has the same derivatives.
+TEST(OffsetSurface, EveryRecordSizeGivesTheSameDerivativesWhichAreThoseOfFiniteDifferences) {
+  constexpr int kLargest = 5, kDifferenced = 4;
+  for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
+    SCOPED_TRACE(sample.name);
+    const Gk_OffsetSurface3Handle offset = offsetOf(sample.surface, 0.3);
+    const Gk_OffsetSurface3Handle overHidden = offsetOf(new Hidden(sample.surface), 0.3);
+    const std::vector<VELMPoint2D> grid = gridOver(sample.span, /*withBorder=*/false);
+    for (std::size_t g = 0; g < grid.size(); g += 4) {
+      const VELMPoint2D uv = grid[g];
+      const Gk_Flat3 largest = flatAt(*offset, uv, kLargest);
+      ASSERT_TRUE(Near(largest.location(), offset->eval(uv), 1e-12 * (1 + largest.location().Length())));
+      const auto near = [](const VELMPoint3D& actual, const VELMPoint3D& expected) {
+        return Near(actual, expected, 1e-11 * (1 + expected.Length()));
+      };
+      for (int size = 1; size <= kLargest; ++size) {
+        const Gk_Flat3 flat = flatAt(*offset, uv, size), hidden = flatAt(*overHidden, uv, size);
+        Gk_Flat3 again(size);
+        ASSERT_EQ(allocationsOf([&] { offset->eval(uv, &again); }), 0u) << size;
+        if (size > 1) {
+          ASSERT_TRUE(near(flat.normal(), largest.normal())) << size;
+        }
+        for (int i = 0; i < size; ++i)
+          for (int j = 0; j < size; ++j) {
+            ASSERT_TRUE(near(flat.derivative(i, j), largest.derivative(i, j))) << size << ": " << i << ", " << j;
+            ASSERT_TRUE(near(hidden.derivative(i, j), largest.derivative(i, j))) << size << ": " << i << ", " << j;
+          }
+      }
+      // Central differences at two steps, of which Richardson's extrapolation leaves an error of the fourth order.
+      const auto slopeOf = [&](int i, int j, const VELMPoint2D& step, int size) {
+        const auto difference = [&](const VELMPoint2D& h) {
+          return (flatAt(*offset, uv + h, size).derivative(i, j) - flatAt(*offset, uv - h, size).derivative(i, j)) /
+                 (2 * (h[0] + h[1]));
+        };
+        return (difference(step / 2) * 4 - difference(step)) / 3;
+      };
+      for (const int d : {0, 1}) {
+        VELMPoint2D step;
+        step[d] = 1e-4 * sample.span.getExtents()[d];
+        for (int i = 0; i + 1 - d < kDifferenced; ++i)
+          for (int j = 0; j + d < kDifferenced; ++j) {
+            const VELMPoint3D slope = slopeOf(i, j, step, kDifferenced);
+            const double scale = 1 + slope.Length() + largest.derivative(i, j).Length() / sample.span.getExtents()[d];
+            ASSERT_TRUE(Near(largest.derivative(i + 1 - d, j + d), slope, 1e-6 * scale)) << i + 1 - d << ", " << j + d;
+          }
+      }
+    }
+  }
 }
 
 TEST(OffsetSurface, KeepsItsDistanceAtPolesAndOnTinyReferences) {
@@ -360,10 +437,11 @@ TEST(OffsetFlattening, ANetThatWouldBeTooLargeIsReportedAndEmpty) {
       "gk_offsetsurface", [&] { EXPECT_EQ(offset->bspline({}, &request, nullptr).uSize(), 0); }, 390));
 }
 
-// The work of a flattening is bounded: at most 3 * 2^16 evaluations of the offset's point, a sample counting as 4. Down
+// The work of a flattening is bounded, whatever the tolerance: here, where it starts from 21 by 21 samples, at most
+// 3 * 2^16 evaluations of the offset's point and 2048 more for each of those samples. Down
 // to 1e-6 of the size the net is within the tolerance; finer tolerances may take more work than that, and are reported.
 TEST(OffsetFlattening, TakesBoundedWorkAndMeetsTheToleranceOrReports) {
-  constexpr std::size_t kMostWork = std::size_t{3} << 16;
+  constexpr std::size_t kMostWork = (std::size_t{3} << 16) + 2048 * 21 * 21;
   const Gk_Span square({0, 1}, {0, 1});
   bool refused = false;
   for (const double waves : {1.0, 2.0, 3.0})

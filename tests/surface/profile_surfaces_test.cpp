@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <random>
 
+#include "support/nearest_distance.h"
 #include "support/sample_curves.h"
 
 namespace {
@@ -125,6 +126,40 @@ TEST(SpunSurface, InvertsOnItsAxisFarFromTheOrigin) {
       }
 }
 
+/// A cubic that loops around and around as it climbs the z axis and turns about it, so that seen across any orbit about
+/// that axis it has a local minimum of the distance in every loop. Each loop has four control points.
+VELMCurve3DHandle coiledProfile(int loops) {
+  const double loop[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};  // along the axis, away from it
+  std::vector<double> coords, knots(4, 0);
+  for (int k = 0; k < 4 * loops; ++k) {
+    const double radius = 10 + loop[k % 4][1], turn = 0.3 * k;
+    coords.insert(coords.end(), {radius * std::cos(turn), radius * std::sin(turn), 0.1 * k + loop[k % 4][0]});
+  }
+  for (int k = 1; k < 4 * loops - 3; ++k) knots.push_back(k);
+  knots.insert(knots.end(), 4, 4 * loops - 3);
+  const VELMBSplineDef3D def(3, 4 * loops, coords.data(), static_cast<int>(knots.size()), knots.data(), nullptr, false);
+  return wrapped(new VELMBSCurve3D(def));
+}
+
+// The search finds a nearer place in every loop that it looks at, so that the work it may do must grow with the
+// profile, or the loops that it comes to last are never looked at.
+TEST(SpunSurface, InvertsToTheNearestPlaceOnAProfileOfManySpans) {
+  const VELMCurve3DHandle curve = coiledProfile(2500);
+  const VELMCurve3D* profile = curve;
+  const Gk_Domain range = profile->principalRange();
+  const Gk_SpunSurface3 surface(curve, kOrigin, kZ, kX, range);
+  const auto section = [](const VELMPoint3D& p) { return VELMPoint2D(p[2], std::hypot(p[0], p[1])); };
+  const NearestDistance<VELMPoint2D> nearest([&](double t) { return section(profile->eval(t, nullptr)); }, range,
+                                             400000);
+  std::mt19937 random(3);
+  const auto fraction = [&] { return random() / 4294967296.0; };
+  for (int i = 0; i < 12; ++i) {
+    const VELMPoint3D on = surface.eval({range.locate(fraction()), 2 * kPi * fraction()});
+    const VELMPoint3D off = on + VELMPoint3D(on[0], on[1], 0).Normalize() * (0.5 * fraction());
+    EXPECT_LE(surface.eval(surface.invert(off)).DistanceTo(off), nearest(section(off)) + 1e-9) << i;
+  }
+}
+
 TEST(SpunSurface, PrefersTheDomainInUseAndFindsItsPoles) {
   const Gk_Domain leftHalf(kPi / 2, 3 * kPi / 2);
   Gk_SpunSurface3 sphere(new VELMEllipse3D(kOrigin, kX, kZ), kOrigin, kZ * 5, kX, leftHalf);
@@ -201,21 +236,43 @@ TEST(ProfileSurfaces, NetsCoverTheSpanAsked) {
   }
 }
 
-// Over an angle of many turns, the net holds the arcs of one turn, in the profile's angle as in the spin.
-TEST(SpunSurface, ConvertsManyTurnsInOne) {
+// Over an angle of a few turns, the net runs from end to end of it, in the profile's angle as in the spin; over one of
+// many, it holds the arcs of one turn, with a report.
+TEST(SpunSurface, ConvertsAFewTurnsAsTheyAreAndManyInOne) {
   const Gk_NurbsConic conic(kPi / 2);
   for (const double sense : {1, -1}) {
     const Gk_SpunSurface3 surface(wrapped(new VELMEllipse3D(kX * 5, kX * 2, kZ), {sense, 0}), kY, kZ, kX, {});
-    for (const Gk_Domain& turns : {Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3), Gk_Domain(1e6, 1e6 + 100)}) {
+    for (const Gk_Domain& turns :
+         {Gk_Domain(0.121, 12.446), Gk_Domain(1e6, 1e6 + 100), Gk_Domain(-2042, 2042), Gk_Domain(0, 6e3)}) {
+      SCOPED_TRACE(testing::Message() << sense << " " << turns.low());
+      const bool folds = turns.length() > Gk_NurbsConic::kMaxTurns * 2 * kPi;
+      // Of many turns in the profile's angle alone, the report is that of the profile's arcs, or of the spin's own
+      // folding where the profile's wrapper runs backwards.
+      const auto reportsFold = [&](const Gk_Span& span) {
+        VELMBSplineNetDef3D net;
+        const auto convert = [&] { net = surface.bspline(span); };
+        if (folds)
+          EXPECT_TRUE(Reports("gk_nurbsconic", convert));
+        else
+          convert();
+        return net;
+      };
+      reportsFold({turns, {0, 1}});
       const Gk_Span span(turns, turns);
-      const VELMBSplineNetDef3D net = surface.bspline(span);
-      EXPECT_EQ(net.uSize(), 17);
-      EXPECT_EQ(net.vSize(), 17);
+      const VELMBSplineNetDef3D net = reportsFold(span);
+      const int points = 4 * static_cast<int>(std::ceil((folds ? 2 * kPi : turns.length()) / (kPi / 2))) + 1;
+      EXPECT_EQ(net.uSize(), points);
+      EXPECT_EQ(net.vSize(), points);
+      const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
       for (int i = 0; i <= 12; ++i) {
         const VELMPoint2D uv(turns.locate(i / 12.0), turns.locate((i * 5 % 13) / 12.0));
         const VELMPoint2D params(conic.mapAngle(uv[0], turns), conic.mapAngle(uv[1], turns));
-        const double tol = 1e-9 + 1e-13 * std::abs(turns.low());  // the rounding of the angles
-        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), tol)) << sense << " " << i;
+        EXPECT_TRUE(Near(net.eval(params).GetCoords(), surface.eval(uv), tol)) << i;
+      }
+      if (!folds) {
+        const Gk_Span own = net.span();
+        EXPECT_TRUE(Near(net.eval({own.uDomain().high(), own.vDomain().high()}).GetCoords(),
+                         surface.eval({turns.high(), turns.high()}), tol));
       }
     }
   }

@@ -33,7 +33,7 @@ class VELM_GEOMETRY_API BSCurve : public BaseCurveOf<Dim> {
   Point eval(double t, Derivatives* derivatives) const override;
   /// The parameter of the nearest point of the whole curve, which lies in the domain. Only where that is an end of an
   /// open curve and `point` lies beyond it may the result be a nearer foot on the extrapolated curve. The record comes
-  /// back with three entries.
+  /// back with three entries. A point, control point or weight that is not a number gives NaN, and a record of NaN.
   double invert(const Point& point, Derivatives* derivatives) const override;
   /// Moves the control points around t; a periodic curve stays closed. Refuses, changing nothing, a point farther
   /// than a tenth of the curve's size or than 0.1, and one whose distance, times the curve's weight at t, exceeds 0.1.

@@ -82,9 +82,10 @@ class VELM_GEOMETRY_API VELMCurve3D final : public velm::detail::MappedCurve<3> 
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER MAP is
   /// asked for. A null map stands for the base curve's GetParamMap(). An empty handle is reported and gives null.
-  static VELMCurve3D* Create(const VELMBaseCurve3DHandle& base, const Gk_LinMap* map);
-  /// A new wrapper that the registry does not know.
-  static VELMCurve3D* CreateNotShared(const VELMBaseCurve3DHandle& base, const Gk_LinMap* map);
+  /// No handle holds a new wrapper yet: put the result into one at once, or it is never released.
+  [[nodiscard]] static VELMCurve3D* Create(const VELMBaseCurve3DHandle& base, const Gk_LinMap* map);
+  /// A new wrapper that the registry does not know, and that no handle holds yet.
+  [[nodiscard]] static VELMCurve3D* CreateNotShared(const VELMBaseCurve3DHandle& base, const Gk_LinMap* map);
   /// The registered wrapper, or null.
   static VELMCurve3D* Get(std::uint64_t key);
   /// Empties the registry; the wrappers live on.
@@ -128,7 +129,8 @@ class VELM_GEOMETRY_API VELMCurve3D final : public velm::detail::MappedCurve<3> 
 /// The 2D twin of VELMCurve3D, with a registry of its own, which threads may share in the same way.
 class VELM_GEOMETRY_API VELMCurve2D : public velm::detail::MappedCurve<2> {
  public:
-  static VELMCurve2D* Create(const VELMBaseCurve2DHandle& base, Gk_LinMap map);
+  /// As VELMCurve3D::Create(): put the result into a handle at once.
+  [[nodiscard]] static VELMCurve2D* Create(const VELMBaseCurve2DHandle& base, Gk_LinMap map);
   static VELMCurve2D* Get(std::uint64_t key);
   static void ReleaseIdToPCurveMap();
   ~VELMCurve2D() override;

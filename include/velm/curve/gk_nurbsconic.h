@@ -13,18 +13,35 @@ class VELMBSplineNetDef3D;
 /// is the tangent of half the angle from the middle, shifted so that the arcs join and the first middle keeps its
 /// value.
 ///
-/// A finite range of more than a full turn (by more than `Gk_Def::FuzzReal`) stands for its first turn, from its low
-/// end: what turns through it passes nowhere else, and so the form has no more than a turn's arcs, however wide the
-/// range.
+/// A range of up to kMaxTurns full turns has arcs over the whole of it, so that the form's ends are the range's ends,
+/// as for a face of a few turns. A finite range beyond that (by more than `Gk_Def::FuzzReal`) stands for its first
+/// turn, from its low end: what turns through it passes nowhere else, and so the form has no more than a turn's arcs,
+/// however wide the range. Every form made of these arcs, those below and those of ellipses and spun surfaces, reports
+/// such a range, and goes on with its first turn.
+///
+/// The library's ellipses, cones, tori, ellipsoids and spun surfaces build their B-spline forms with arcs of at most a
+/// quarter turn. To find where an angle lies on such a form, map it over the range that the form was asked for; the
+/// net's points are in model units, like the surface's:
+///
+///     const Gk_NurbsConic quarters(Gk_Def::VELMPI / 2);
+///     const Gk_Domain range(0, Gk_Def::VELMPI / 2);
+///     quarters.mapAngle(0, range);                    // 0.3712, the form's first knot
+///     quarters.mapAngle(Gk_Def::VELMPI / 4, range);   // 0.7854: the middle of an arc keeps its value
+///     quarters.mapAngle(Gk_Def::VELMPI / 2, range);   // 1.1996, the form's last knot
+///
+/// mapParam() goes back, from a parameter of paramPrtn(range) to the angle.
 class VELM_GEOMETRY_API Gk_NurbsConic {
  public:
-  /// A turn that needs more arcs than this, as for a tiny maximal angle, is taken for bad data.
+  /// The turns of a range that are converted as they are: 16, or 64 quarter turns, so that a net of such arcs both
+  /// ways has at most 257 by 257 control points.
+  static constexpr int kMaxTurns = 16;
+  /// A range that needs more arcs than this, as for a tiny maximal angle, is taken for bad data.
   static constexpr int kMaxArcs = 4096;
 
   constexpr explicit Gk_NurbsConic(double maxAngle) : m_maxAngle(maxAngle) {}
 
   /// The fewest arcs of at most the maximal angle, without any tolerance. 0 for a range that is empty, reversed or
-  /// unbounded, or whose turn takes more than kMaxArcs; its partition and arrays are then empty, and its maps change
+  /// unbounded, or that takes more than kMaxArcs; its partition and arrays are then empty, and its maps change
   /// nothing.
   int numArcs(const Gk_Domain& range) const;
   /// Cubic, with triple breaks at the arcs' ends and simple ones at their middles.
@@ -34,7 +51,8 @@ class VELM_GEOMETRY_API Gk_NurbsConic {
   /// One entry for each control point: the weight of sample i at 2i, and 0 in between.
   VELMDynamicArray<double> weights(const Gk_Domain& range) const;
 
-  /// The spline's parameter at `angle`. An angle outside a range of one full turn first moves by whole turns into it.
+  /// The spline's parameter at `angle`. An angle outside a range of one full turn, or outside the first turn of a range
+  /// beyond kMaxTurns, first moves by whole turns into it.
   double mapAngle(double angle, const Gk_Domain& range) const;
   /// The angle at a parameter of `knots`, which came from paramPrtn().
   double mapParam(double param, const Gk_Partition& knots) const;

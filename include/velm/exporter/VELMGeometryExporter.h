@@ -12,6 +12,14 @@
 ///
 /// The identifier of a curve or surface comes from its wrapper's GetIdentifier() and holds its registry key. That of a
 /// point holds the address of a VELMPoint3D, with the tag VELMGeometryTypePoint.
+///
+/// The model is in millimetres. VELMGkGeometryExporter answers in them; VELMGkScaledGeometryExporter answers in its
+/// document's unit, but in some queries only: its header lists which, and the README has the table.
+///
+/// A kind that a query does not give, such as the NURBS form of a torus, a translator converts itself, through the
+/// object behind the key: `Gk_Surface3Handle surface = Gk_Surface3::Get(id.GetKey())`, then `surface->bspline(span)`
+/// (VELMCurve3D::Get and VELMCurve2D::Get for curves). What the objects give is in millimetres and in the wrapper's
+/// parameters, not the data queries'.
 class VELM_GEOMETRY_API VELMGeometryExporter : public VELMExportRepresentation {
  public:
   static const char* const VELMGeometryTypeSurface;

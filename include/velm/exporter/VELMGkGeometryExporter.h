@@ -33,8 +33,9 @@ class VELMSPCurveDef3D;
 /// A data query also fails for an entity whose numbers would describe nothing or something else: a line without a
 /// direction, a flat ellipse (also one whose minor radius is lost in the rounding of its major one), a plane with
 /// parallel axes, a sphere that is not round, a cone or torus that is not circular, a cone whose sine and cosine are
-/// not those of one angle, an extrusion without a direction, a surface of revolution without an axis, and numbers
-/// that are not finite.
+/// not those of one angle, an extrusion without a direction, a surface of revolution without an axis, a B-spline
+/// curve, parameter curve or net that is not well formed (see Gk_Partition::isWellFormed()), and numbers that are not
+/// finite.
 ///
 /// Translators rely on a few answers that may surprise, so they stay as they are: the type and curve
 /// parameterisation queries succeed for an identifier that does not resolve, with the type Unknown and the identity
@@ -122,12 +123,17 @@ class VELM_GEOMETRY_API VELMGkGeometryExporter : public VELMGeometryExporter {
   ///     sphere    P = origin + r (cos t (cos s x + sin s y) + sin t z)
   ///     torus     P = origin + (R + r cos t) (cos s x + sin s y) + r sin t z
   ///     NURBS     P = the net of GetNurbsSurfaceData() at (s, t)
+  ///     extruded  P = C(s) + t d        (C the profile at its wrapper's parameter, d the data's direction)
   ///
-  /// A surface of any other kind has for (s, t) the parameters of the surface under all the wrappers. s of a plane,
-  /// a cylinder and a cone, and t of a plane, are lengths, so the numbers that give them are scaled as lengths are.
-  /// `sense` is true when the wrapper's normal is that of dP/ds x dP/dt, false when it is the opposite: it takes in
-  /// every wrapper's face sense and the orientation of its map. Fails without a document, and for a wrapper whose map
-  /// cannot be inverted.
+  /// The frame of a cylinder, a cone and a torus is that of the principal axes of its circle, as
+  /// GetEllipticalCurveData() gives them: where rounding leaves the two axes of the definition of nearly one length,
+  /// the phase of the principal ones may be anything, and the numbers take it in. t of an extrusion runs |D| times as
+  /// fast as its parameter along its direction D. A surface of any other kind has for (s, t) the parameters of the
+  /// surface under all the wrappers. s of a plane, a cylinder and a cone, and t of a plane, are lengths, so the
+  /// numbers that give them are scaled as lengths are. `sense` is true when the wrapper's normal is that of
+  /// dP/ds x dP/dt, false when it is the opposite: it takes in every wrapper's face sense and the orientation of its
+  /// map, and for an offset, which has the normal of its reference's wrapper, the face senses of the wrappers under it
+  /// too. Fails without a document, and for a wrapper whose map cannot be inverted.
   VELMResult GetSurfaceParameterization(const VELMIdentifier& id, double& a1, double& b1, double& c1, double& a2,
                                         double& b2, double& c2, bool& sense) override;
   VELMResult GetSurfaceEvalAtParam(const VELMIdentifier& id, const double uv[2], double point[3],

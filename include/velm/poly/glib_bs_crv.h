@@ -33,9 +33,8 @@ class VELM_GEOMETRY_API GLIB_BS_Crv {
   /// An unclamped curve keeps the knots that are not inside its domain and, if it is periodic, those near its seam.
   void RemoveIthKnotJtimes(int i, int j);
   /// Removes every copy of every inner knot that RemoveIthKnotJtimes() would, from the first to the last. Its work is
-  /// bounded by the count of control points: where a copy can go only by sampling the shape, the sweep takes at most
-  /// 8 (3 p + 4) samples for each control point of degree p, and 65536 more, in all, and the copies that would need
-  /// more stay, which keeps the curve as it is.
+  /// bounded by the count of control points, never by their values: where a copy can go only by sampling the shape
+  /// and the samples that the sweep may take are spent, the copy stays, which keeps the curve as it is.
   void RemoveAllExtraKnots();
 
   /// The definition is periodic when the curve is closed or periodic. A curve of the other dimension is reported; its
@@ -44,11 +43,16 @@ class VELM_GEOMETRY_API GLIB_BS_Crv {
   VELMBSplineDef2D GetGkBs2() const;
 
  private:
+  // The polynomial curve's way back removes only what is exact to rounding.
+  friend class GLIB_PP_Crv;
+
   template <int Dim>
   GLIB_BS_Crv(const velm::detail::BSplineDef<Dim>& def, int line);
   template <int Dim>
   velm::detail::BSplineDefOf<Dim> definition(int dimLine, int weightLine) const;
-  velm::detail::FlatSpline spline();
+  velm::detail::FlatSpline spline(double tol);
+  /// RemoveAllExtraKnots() within `tol` in place of the tolerance of GLIB_Shared.
+  void removeAllExtraKnotsWithin(double tol);
 
   int m_Degree;
   int m_NumCtrlPts;

@@ -35,8 +35,8 @@ class VELM_GEOMETRY_API GLIB_BS_Surf {
   /// An unclamped direction keeps the knots that are not inside its domain and, if it is periodic, those near its seam.
   void RemoveIthUKnotJtimes(int i, int j);
   void RemoveIthVKnotJtimes(int i, int j);
-  /// Removes every copy of every inner knot that that rule allows to go, within a bound on the work as for curves
-  /// (8 (3 p + 4) samples of the shape for each row or column and 65536 more; the copies that would need more stay).
+  /// Removes every copy of every inner knot that that rule allows to go, within a bound on the work that grows with
+  /// the count of rows or columns, as for curves; the copies that would need more work stay.
   void RemoveAllExtraUKnots();
   void RemoveAllExtraVKnots();
   /// In u, then in v.

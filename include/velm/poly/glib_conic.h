@@ -8,8 +8,8 @@
 /// of the tangents do not matter.
 ///
 /// `through` is expected inside the triangle of the ends and the apex. Across the chord from the apex, or behind the
-/// apex, it gives a NEGATIVE middle weight. A weight that is not above -1 by more than the zero of GLIB_Shared would
-/// send the arc through infinity, or out to where rounding rules it: that is reported, and the handle is NULL.
+/// apex, no arc between the tangents passes through it: the conic that does leaves its ends away from the apex, as
+/// the other arc, or runs through infinity (a NEGATIVE middle weight). That is reported, and the handle is NULL.
 ///
 /// Where there is no such arc the result is the straight LINE from `start` to `end`, of degree 1, and nothing is
 /// reported: for tangents that are parallel or skew, and for a point on the chord, on a tangent line, off the plane, or

@@ -25,11 +25,12 @@ VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurv
 /// p-curve's (u, v). It starts from equal steps of each span of the p-curve, 10 of them, or 9 for a p-curve of degree
 /// 1, or on a net the p-curve's degree times the sum of the net's, up to 10. Where the cubic strays from the trace by
 /// more than `tolerance`, or than the tolerance of GLIB_Shared where that is less or `tolerance` is not positive, more
-/// samples are taken there, up to 1024 times as many, and 2500 distinct points of the trace for each first sample (on
-/// two nets, 64 times as many samples and 2000 points of the nets for each, the walks to the nearest point included);
-/// refinement also ends when twice in a row half again as many samples fail to halve the greatest stray. Where that
-/// does not suffice, it is reported, and the cubic is still returned. Where the p-curve turns a corner the cubic has a
-/// triple knot.
+/// samples are taken there. A cubic that is returned without a report was measured against the trace over every step
+/// between its samples, both ways, and found within that tolerance. Where refinement stops short of it, the cubic is
+/// still returned, and that is reported: where more samples stop bringing it nearer, where the tolerance is finer than
+/// the numbers of the trace can show, or where it would take more than 1024 times as many samples as it started from
+/// (on two nets, 64 times), or more than a fixed amount of work for each of them. Where the p-curve turns a corner the
+/// cubic has a triple knot.
 ///
 /// The result has the p-curve's range and ends at the images of its ends, but its parameter follows the chord length,
 /// so the two agree at the ends only.

@@ -90,7 +90,10 @@ class VELM_GEOMETRY_API GLIB_PP_Crv {
   /// hundred times; where it leaves an open curve it is reported, and the end arc continues. Null for a range that is
   /// empty or reversed, or that needs an arc which is missing or of another dimension than the rest.
   GLIB_BS_Crv* GetBsCrv(double u0, double u1) const;
-  /// GetBsCrv() with its extra knots removed, over a range or the whole curve; empty where that is null.
+  /// GetBsCrv() with its extra knots removed, over a range or the whole curve; empty where that is null. A copy goes
+  /// only where its removal is exact to the rounding that power basis leaves, and never beyond the tolerance of
+  /// GLIB_Shared, so a curve made from a B-spline comes back as that B-spline to rounding, with its knots. At degrees
+  /// above 7 some of the copies that the pieces added may stay.
   VELMBSplineDef3D GetGkBs3(double u0, double u1) const;
   VELMBSplineDef3D GetGkBs3() const;
   /// The same in the plane, but with every knot KEPT.

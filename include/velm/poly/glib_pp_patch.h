@@ -49,8 +49,9 @@ class VELM_GEOMETRY_API GLIB_PP_Patch {
   double* GetZCoeff() const { return coordinate(2, 1234); }
   double* GetWCoeff() const { return coordinate(3, 1250); }
 
-  /// Extrapolates within the tolerance of GLIB_Shared, or a thousandth of the rectangle's side if that is less. A
-  /// parameter that lies farther out is reported and clamped.
+  /// A parameter past a side by more than rounding is clamped to it, so the point is always one of the patch: within
+  /// the tolerance of GLIB_Shared, or a thousandth of the rectangle's side if that is less, silently, and farther out
+  /// with a report.
   GLIB_Point* Eval(double u, double v) const;
   /// GLIB_PP_Arc::EvalDeriv() of the arc that runs through (u, v) in that direction.
   bool EvalUDeriv(double u, double v, int k, GLIB_Point* out) const;

@@ -15,7 +15,8 @@ class VELM_GEOMETRY_API PolygonLocator {
 
   /// The segment that holds the place nearest to `point`, or the vertex there with a ratio of 0; the earliest of
   /// equals. The ratio is the parameter of the rational segment, not a share of its length. Without a segment of some
-  /// length, or for a point that is not a number, the result is -1 and nothing is written. Either pointer may be null.
+  /// length, or for a point, vertex or weight that is not a number, the result is -1 and nothing is written. Either
+  /// pointer may be null.
   int findLocation(const PointOf<Dim>& point, double* ratio, double* distance) const;
 
   /// Whether each point is within `tol` of the next.

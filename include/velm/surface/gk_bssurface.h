@@ -36,8 +36,9 @@ VELM_BEGIN_HIDING_OVERLOADS
 /// A B-spline surface, rational or not. It owns a copy of the net that it is made from.
 ///
 /// A periodic direction wraps; any other extrapolates outside the knots. A derivative record of size n receives the
-/// derivatives of total order below n, and zeros beyond. A net that cannot be evaluated throws Gk_Exception "Bad data"
-/// from eval(), invert() and snapToPoint().
+/// derivatives of total order below n, and zeros beyond; where the weight is 0 there are none, which is reported, and
+/// the record stays as it was, as Gk_Flat3::extractDeriv() leaves it. A net that cannot be evaluated throws
+/// Gk_Exception "Bad data" from eval(), invert() and snapToPoint().
 class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurface3Def {
  public:
   Gk_BSSurface3() : Gk_BSSurface3(Gk_BSSurface3Def()) {}
@@ -58,8 +59,10 @@ class VELM_GEOMETRY_API Gk_BSSurface3 : public Gk_BaseSurface3, public Gk_BSSurf
   /// does every entry of `flat`. `flat` becomes of size 3.
   ///
   /// Newton's method starts from the nearest place on the control net. Unless it ends on the point, every knot span
-  /// that could hold something nearer is searched too, which costs a few times as much. Only where one span folds very
-  /// often, or its two directions are all but parallel, may the answer be a merely local minimum of the distance.
+  /// that could hold something nearer is searched too, which costs a few times as much. Its work is limited by the
+  /// count of control points, never by their values, and where it reaches that limit the answer is the nearest place
+  /// found so far. Short of it, only where one span folds very often, or its two directions are all but parallel, may
+  /// the answer be a merely local minimum of the distance.
   VELMPoint2D invert(const VELMPoint3D& point, Gk_Flat3* flat = nullptr) const override;
   Gk_Domain uPrincipalRange() const override;
   Gk_Domain vPrincipalRange() const override;

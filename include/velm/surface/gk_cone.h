@@ -58,7 +58,9 @@ class VELM_GEOMETRY_API Gk_Cone3 : public velm::detail::BoxedSurface, public Gk_
   Gk_Domain uPrincipalRange() const override { return {}; }
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
   using Gk_BaseSurface3::bspline;
-  /// Exact, in the cone's own u and Gk_NurbsConic's parameter for v.
+  /// Exact, in model units, in the cone's own u and in Gk_NurbsConic's parameter for v: NOT in the angle. The net of
+  /// v in [0, pi] comes over v in [0.371, 2.028], and the cone's v lies on it at
+  /// Gk_NurbsConic(Gk_Def::VELMPI / 2).mapAngle(v, span.vDomain()). `info`, if given, records the span of the net.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
   void apply(const VELMMorph3D& morph) override {

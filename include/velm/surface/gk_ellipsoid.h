@@ -68,8 +68,11 @@ class VELM_GEOMETRY_API Gk_Ellipsoid3 : public velm::detail::SplineBySpanValue, 
   VELMBSplineNetDef3D bspline(const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const override {
     return Gk_BaseSurface3::bspline(approx, info);
   }
-  /// Exact, in Gk_NurbsConic's parameters for both angles. `info` is left alone. A call through Gk_BaseSurface3,
-  /// which takes the span by reference, comes here.
+  /// Exact, in model units, and in Gk_NurbsConic's parameters for both angles: NOT in the angles. The net of u in
+  /// [0, pi] and v in [-pi/2, pi/2] comes over u in [0.371, 2.028] and v in [-1.200, 0.457], and the ellipsoid's
+  /// (u, v) lies on it at (Gk_NurbsConic(Gk_Def::VELMPI / 2).mapAngle(u, span.uDomain()), the same for v over
+  /// span.vDomain()). `info` is left alone. A call through Gk_BaseSurface3, which takes the span by reference, comes
+  /// here.
   virtual VELMBSplineNetDef3D bspline(Gk_Span span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;
   void apply(const VELMMorph3D& morph) override {
     Gk_Ellipsoid3Def::apply(morph);

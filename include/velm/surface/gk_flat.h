@@ -25,8 +25,8 @@ class VELM_GEOMETRY_API Gk_Flat3 {
            const VELMPoint3D& normal);
   /// As large as the matrix has rows; entries that it lacks are zero.
   Gk_Flat3(const VELMMatrixOfVELMPoint3D& derivatives, const VELMPoint3D& normal);
-  Gk_Flat3(const Gk_Flat3&) = default;
-  Gk_Flat3& operator=(const Gk_Flat3&) = default;
+  Gk_Flat3(const Gk_Flat3& other);
+  Gk_Flat3& operator=(const Gk_Flat3& other);
 
   int size() const { return m_size; }
   VELMPoint3D derivative(int i, int j) const { return entries()[index(i, j)]; }
@@ -37,10 +37,10 @@ class VELM_GEOMETRY_API Gk_Flat3 {
     if (m_size != 2) return false;
     forgetNormal();
     // Entry (i, j) of a record of size 2 is at 2 i + j.
-    m_small[0] = point;
-    m_small[1] = sv;
-    m_small[2] = su;
-    m_small[3] = suv;
+    m_small.points[0] = point;
+    m_small.points[1] = sv;
+    m_small.points[2] = su;
+    m_small.points[3] = suv;
     return true;
   }
   /// These three read as zero in a record that is too small to hold them.
@@ -73,15 +73,25 @@ class VELM_GEOMETRY_API Gk_Flat3 {
   static constexpr int kSmallSize = 6;
 
   std::size_t index(int i, int j) const { return static_cast<std::size_t>(i) * m_size + j; }
-  const VELMPoint3D* entries() const { return m_size <= kSmallSize ? m_small.data() : m_large.data(); }
-  VELMPoint3D& entry(int i, int j) { return (m_size <= kSmallSize ? m_small.data() : m_large.data())[index(i, j)]; }
+  const VELMPoint3D* entries() const { return m_size <= kSmallSize ? m_small.points : m_large.data(); }
+  VELMPoint3D& entry(int i, int j) { return (m_size <= kSmallSize ? m_small.points : m_large.data())[index(i, j)]; }
+  /// Makes the entries of a small record as copies of `from`, or zero without it.
+  void makeSmallEntries(const VELMPoint3D* from);
   void setNormal(const VELMPoint3D& normal) {
     m_normal = normal;
     m_isNormalSet = true;
   }
 
+  /// Room for the entries of a record of size kSmallSize at most, of which a record makes only those it holds, so that
+  /// a small record costs what its entries do.
+  union Room {
+    Room() {}  // NOLINT: the entries are made by the record
+    ~Room() {}
+    VELMPoint3D points[std::size_t{kSmallSize} * kSmallSize];
+  };
+
   int m_size;
-  std::array<VELMPoint3D, std::size_t{kSmallSize} * kSmallSize> m_small;
+  Room m_small;
   std::vector<VELMPoint3D> m_large;
   VELMPoint3D m_normal;
   bool m_isNormalSet = false;

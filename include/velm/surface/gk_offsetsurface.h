@@ -61,10 +61,13 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   Gk_BaseSurface3Handle clone() const override;
   Gk_SurfaceType3::Enum GetGkSurfaceType3() const override { return Gk_SurfaceType3::Offset; }
 
-  /// The derivatives in `flat` are this surface's own, to the record's order, from the reference's one order higher;
-  /// the normal is the reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset
-  /// may point against it. At a pole, the derivatives are those just inside the surface. A record of size 4 or more
-  /// costs allocations, for the reference's derivatives do not fit a small record.
+  /// The derivatives in `flat` are this surface's own, in every entry of the record, so that a record of any size
+  /// holds the same ones; they take the reference's up to one order higher in each direction. The normal is the
+  /// reference's, whose line this surface shares. Past a centre of curvature, Su x Sv of the offset may point against
+  /// it. At a pole, the derivatives are those just inside the surface. A record of size 6 or more costs allocations,
+  /// and so does one of size 4 or more over a B-spline surface inside another kind, such as a bounded one, or over a
+  /// surface that tells no kind: these may fill only the entries of total order below a record's size, and are asked
+  /// for a record twice as large.
   VELMPoint3D eval(const VELMPoint2D& uv, Gk_Flat3* flat = nullptr) const override;
   /// The nearest foot of `point` on this surface, within 1e-9 of its size and the rounding of the point's
   /// coordinates: a point of it inverts to itself, also where the offset folds past a centre of curvature, turns over
@@ -91,20 +94,18 @@ class VELM_GEOMETRY_API Gk_OffsetSurface3 : public Gk_BaseSurface3, public Gk_Of
   /// - Any other reference gives a bicubic net through the offset's points and tangents, whose samples start from
   ///   the knots and their midpoints over the whole of a net or a B-spline profile, the whole turn of a spin in 20
   ///   steps, the two ends of the span along a sweep (0 and 1 if it is unbounded), and otherwise the span in 20 steps.
-  ///   A step is halved until the net lies within the tolerance of the offset: that of `approx`, or without one,
-  ///   `Gk_Def::FuzzPos` times the offset's size where that exceeds 1. At a corner of the reference, where the offset
-  ///   jumps, the samples crowd around it, and a step no longer than twice `Gk_Def::FuzzKnot` is not halved. A net
-  ///   that would need more than 1025 samples along a direction, 65536 in all, or 128 rounds of halving is reported
-  ///   and empty, and so is one whose search takes more than 3 * 2^16 = 196608 evaluations of the offset's point, where
-  ///   the evaluation at a sample, which takes the derivatives too, counts as 4. Over a B-spline net of degrees p by q
-  ///   (any other ground counts as bicubic), reached through L levels of offset that do not come down to one evaluation
-  ///   (an offset inside some other wrapper than `Gk_Surface3`), an evaluation counts as its steps against a bicubic's
-  ///   point one level down: with P = p + 1 and Q = q + 1, a point counts ((P^2 + Q^2)(L + 1) + PQ(L + 1)(L + 2) / 2) /
-  ///   112, and a sample the same with L + 2 for L, rounded, and never fewer than 1 and 4. The offset is evaluated once
-  ///   at each sample, and at most 4 times in each cell and once in each step that a round makes; in a release build
-  ///   the whole search takes well under a second. Finer tolerances than 1e-6 of the offset's size, offsets that come
-  ///   close to a centre of curvature, and a corner along which the reference has more than about a hundred knot spans,
-  ///   where the samples crowd on each line across it, may reach that limit, and are then refused.
+  ///   Steps are cut where the net strays, each direction graded by itself, until the net lies within the tolerance
+  ///   of the offset: that of `approx`, or without one, `Gk_Def::FuzzPos` times the offset's size where that exceeds
+  ///   1. A net that is returned was measured against the offset, amid every step and cell and at their quarters, and
+  ///   found within that tolerance everywhere but across a step no longer than twice `Gk_Def::FuzzKnot`: at a corner
+  ///   of the reference, where the offset jumps and no net can follow it, the samples close in on the corner down to
+  ///   such a step, and the net crosses the jump there. Otherwise the request is reported and refused, with an empty
+  ///   handle: where cutting stops bringing the net nearer (an offset that reaches a centre of curvature of its
+  ///   reference, a tolerance finer than the offset's numbers can show), or where the net would need more than 1025
+  ///   samples along a direction or 65536 in all, or the refinement more work than a limit that grows with the
+  ///   count of its first samples, never with the tolerance asked for. Nets of high degree and offsets of offsets take
+  ///   more work for each evaluation, and so reach that limit sooner, as may tolerances finer than 1e-6 of the offset's
+  ///   size.
   /// - The handle is empty for a reference that is a blend or hands visitors nothing, for a span that is needed but
   ///   has no length, and for a sphere or a cone's base without a radius.
   Gk_BaseSurface3Handle flatten(const Gk_Span& span, const Gk_ApproxInfo* approx, Gk_SurfApproxInfoHandle* info) const;

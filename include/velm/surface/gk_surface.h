@@ -31,7 +31,8 @@ class VELM_GEOMETRY_API Gk_Surface3 : public velm::detail::BoxedSurface {
  public:
   /// The registered wrapper of `base`, made if there is none. An existing wrapper comes back as it is, WHATEVER SENSE
   /// AND MAP are asked for; so does a registered wrapper given as `base`. An empty handle is reported and gives null.
-  static Gk_Surface3* Create(const Gk_BaseSurface3Handle& base, bool forward, const Gk_BiLinMap& map);
+  /// No handle holds a new wrapper yet: put the result into one at once, or it is never released.
+  [[nodiscard]] static Gk_Surface3* Create(const Gk_BaseSurface3Handle& base, bool forward, const Gk_BiLinMap& map);
   /// The registered wrapper, or null.
   static Gk_Surface3* Get(std::uint64_t key);
   /// Empties the registry; the wrappers live on.

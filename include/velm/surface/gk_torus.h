@@ -57,7 +57,10 @@ class VELM_GEOMETRY_API Gk_Torus3 : public Gk_BaseSurface3, public Gk_Torus3Def 
   Gk_Domain uPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
   Gk_Domain vPrincipalRange() const override { return {0, Gk_Def::VELM2PI}; }
   using Gk_BaseSurface3::bspline;
-  /// Exact, in Gk_NurbsConic's parameters for both angles. `info` is left alone.
+  /// Exact, in model units, and in Gk_NurbsConic's parameters for both angles: NOT in the angles. The net of u in
+  /// [0, pi/2] and v in [0, pi] comes over u in [0.371, 1.200] and v in [0.371, 2.028], and the torus's (u, v) lies on
+  /// it at (Gk_NurbsConic(Gk_Def::VELMPI / 2).mapAngle(u, span.uDomain()), the same for v over span.vDomain()). Read
+  /// as angles, the net's parameters miss by up to 7.4 mm on a torus of radii 18 and 2 mm. `info` is left alone.
   VELMBSplineNetDef3D bspline(const Gk_Span& span, const Gk_ApproxInfo* approx,
                               Gk_SurfApproxInfoHandle* info) const override;
   /// The box of the control points of the B-spline form. An unbounded span fails, with an empty box.
