@@ -80,11 +80,12 @@ double hullDistance(const std::array<VELMPoint3D, N>& points) {
 /// The foot of `point` on `offset` downhill from `start`, without leaving `span`: a descent, then Newton's method for
 /// the last digits while it comes nearer. Where the offset runs fast around a sharp bend, the last digits need steps
 /// far shorter than any tolerance on the parameters, so only the distance says when to stop. Each evaluation is
-/// charged to `budget`, unless that is null; the steps of both are bounded in number anyway.
+/// charged to `budget`, unless that is null, as `unit` times kRecordCost; the steps of both are bounded in number
+/// anyway.
 SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& point, const VELMPoint2D& start,
-                        const Gk_Span& span, Budget* budget) {
+                        const Gk_Span& span, Budget* budget, std::int64_t unit = 1) {
   const auto eval = [&](const VELMPoint2D& uv, Gk_Flat3& flat) {
-    if (budget) budget->charge(kRecordCost);
+    if (budget) budget->charge(kRecordCost * unit);
     offset.eval(uv, &flat);
   };
   SurfacePlace place = descendToFoot(point, start, span, Gk_Def::FuzzReal, eval);
@@ -118,14 +119,16 @@ SurfacePlace footWithin(const Gk_OffsetSurface3& offset, const VELMPoint3D& poin
 /// feature of the offset that passes between all the samples and checks of a cell may be missed.
 class CellSearch {
  public:
-  /// `whole` is the span that the cells cover, and `startingCells` their number.
+  /// `whole` is the span that the cells cover, and `startingCells` their number; an evaluation of the offset's point
+  /// costs `unit`.
   CellSearch(const Gk_OffsetSurface3& offset, const VELMPoint3D& point, const SurfacePlace& best, double tolerance,
-             const Gk_Span& whole, std::int64_t startingCells)
+             const Gk_Span& whole, std::int64_t startingCells, std::int64_t unit)
       : m_offset(offset),
         m_point(point),
         m_best(best),
         m_tolerance(tolerance),
         m_narrow{kNarrowShare * whole.uDomain().length(), kNarrowShare * whole.vDomain().length()},
+        m_unit(unit),
         m_budget(limits::kOffsetInversionWork, startingCells) {}
 
   void add(const Gk_Span& span) { m_cells.push({span, -kInfinity, {}, {}}); }
@@ -170,7 +173,7 @@ class CellSearch {
         const int k = i * kSamples + j;
         uvs[k] = {span.uDomain().locate(0.5 * i), span.vDomain().locate(0.5 * j)};
         if (!cell.known[k]) {
-          m_budget.charge();
+          m_budget.charge(m_unit);
           gaps[k] = m_offset.eval(uvs[k]) - m_point;
         }
         if (!gaps[k].IsFinite()) return;
@@ -196,7 +199,7 @@ class CellSearch {
         for (int i = 0; i < kSamples; ++i)
           for (int j = 0; j < kSamples; ++j) polynomial += at(i, j) * (bu[i] * bv[j]);
         const VELMPoint2D uv(span.uDomain().locate(x), span.vDomain().locate(y));
-        m_budget.charge();
+        m_budget.charge(m_unit);
         const VELMPoint3D gap = m_offset.eval(uv) - m_point;
         if (!gap.IsFinite()) return;
         if (gap.LengthSquared() < gaps[nearest].LengthSquared()) offer({uv, gap.Length()});
@@ -209,7 +212,7 @@ class CellSearch {
     offer({uvs[nearest], nearer});
     if (isDropped(bound)) return;
     if (improves) {
-      offer(footWithin(m_offset, m_point, uvs[nearest], span, &m_budget));
+      offer(footWithin(m_offset, m_point, uvs[nearest], span, &m_budget, m_unit));
       if (isDropped(bound)) return;
     }
     // The bound falls short of the distance by the bend of the cell, so the direction that bends more is halved; of
@@ -241,6 +244,7 @@ class CellSearch {
   SurfacePlace m_best;
   double m_tolerance;
   std::array<double, 2> m_narrow;
+  std::int64_t m_unit;
   Budget m_budget;
   std::priority_queue<Cell> m_cells;
 };
@@ -368,6 +372,24 @@ class GroundReach {
   VELMBSCurveDef3D m_profile;
 };
 
+/// What an evaluation of the offset's point costs, in evaluations over a bicubic ground: it works out the basis
+/// functions of each direction, (p + 1)^2 and (q + 1)^2 steps for the point and the first derivatives, and combines
+/// (p + 1)(q + 1) control points for each of the three. A profile counts as a net that is cubic across it.
+std::int64_t evaluationCost(const Ground& ground) {
+  int uDegree = kCubic, vDegree = kCubic;
+  if (const VELMBSplineNetDef3D* net = ground.net()) {
+    uDegree = net->uKnots().degree();
+    vDegree = net->vKnots().degree();
+  } else if (ground.profile().IsValid() && ground.profile()->getBase().IsValid()) {
+    SplineVisitor visitor;
+    ground.profile()->getBase()->traverse(&visitor);
+    uDegree = std::max(visitor.def().knots().degree(), 1);
+  }
+  const auto steps = [](double p, double q) { return (p * p + q * q) * 2 + p * q * 3; };
+  const double units = steps(uDegree + 1, vDegree + 1) / steps(kCubic + 1, kCubic + 1);
+  return std::max<std::int64_t>(1, std::llround(std::min(units, 1e6)));
+}
+
 /// The ranges that the search covers: `whole` where it is bounded, and across an unbounded direction, along which the
 /// offset runs straight for each value of the other, the band around `centre` that can hold a place nearer than
 /// `reach`. `distance` is that of the offset from its ground.
@@ -480,7 +502,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
 
   const auto count = [](const std::vector<double>& values) { return static_cast<std::int64_t>(values.size()) - 1; };
   const Gk_Span searched({cuts[0].front(), cuts[0].back(), 0}, {cuts[1].front(), cuts[1].back(), 0});
-  CellSearch search(*this, point, best, tolerance, searched, count(cuts[0]) * count(cuts[1]));
+  CellSearch search(*this, point, best, tolerance, searched, count(cuts[0]) * count(cuts[1]), evaluationCost(ground));
   // No place of the offset is nearer than the ground less the distance.
   const GroundReach nearness(ground);
   for (std::size_t i = 0; i + 1 < cuts[0].size(); ++i)
