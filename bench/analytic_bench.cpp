@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "places.h"
+
 namespace {
 
 constexpr double kPi = Gk_Def::VELMPI;
@@ -254,24 +256,12 @@ const std::vector<Kind>& kinds() {
 
 constexpr int kPlaces = 256;  // a power of 2
 
-/// Parameters that cover the span evenly, each far from the one before.
-std::vector<VELMPoint2D> placesOn(const Gk_Span& span) {
-  std::vector<VELMPoint2D> places;
-  double f = 0, g = 0;
-  for (int i = 0; i < kPlaces; ++i) {
-    f += 0.6180339887 - (f >= 0.3819660113 ? 1 : 0);
-    g += 0.4142135624 - (g >= 0.5857864376 ? 1 : 0);
-    places.emplace_back(span.uDomain().locate(f), span.vDomain().locate(g));
-  }
-  return places;
-}
-
 /// Points on the shape, and as many a little off it on either side.
 std::vector<VELMPoint3D> pointsNear(const Kind& kind) {
   std::vector<VELMPoint3D> points;
   const double offsets[] = {0, 0.01, 0, -0.01};
   int i = 0;
-  for (const VELMPoint2D& uv : placesOn(kind.span)) {
+  for (const VELMPoint2D& uv : placesOn(kind.span, kPlaces)) {
     const double off = offsets[i++ % 4];
     if (kind.curve.IsValid()) {
       VELMCurveDerivatives3D at(2);
@@ -295,7 +285,7 @@ void cycle(benchmark::State& state, const std::vector<Work>& inputs, auto work) 
 enum class Job { Yardstick, Point, FirstDerivatives, Foot, Inversion };
 
 void timeKind(benchmark::State& state, const Kind& kind, Job job) {
-  const std::vector<VELMPoint2D> places = placesOn(kind.span);
+  const std::vector<VELMPoint2D> places = placesOn(kind.span, kPlaces);
   const std::vector<VELMPoint3D> points = pointsNear(kind);
   VELMCurveDerivatives3D record(2);
   Gk_Flat3 flat(2);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "places.h"
+
 namespace {
 
 const VELMPoint3D kCenter(12, -7, 31), kX = VELMPoint3D(2, 2, 1) / 3, kY = VELMPoint3D(-2, 1, 2) / 3;
@@ -77,18 +79,6 @@ const std::vector<Shape>& shapes() {
 
 constexpr int kPlaces = 4096;  // a power of 2
 
-/// Parameters that cover the span evenly, each far from the one before.
-std::vector<VELMPoint2D> placesOn(const Gk_Span& span) {
-  std::vector<VELMPoint2D> places;
-  double f = 0, g = 0;
-  for (int i = 0; i < kPlaces; ++i) {
-    f += 0.6180339887 - (f >= 0.3819660113 ? 1 : 0);
-    g += 0.4142135624 - (g >= 0.5857864376 ? 1 : 0);
-    places.emplace_back(span.uDomain().locate(f), span.vDomain().locate(g));
-  }
-  return places;
-}
-
 enum class Job { Point, FirstDerivatives, SecondDerivatives };
 const char* const kJobNames[] = {"point", "first derivatives", "second derivatives"};
 
@@ -98,7 +88,7 @@ std::string benchmarkName(const Shape& shape, bool ofOffset, Job job) {
 }
 
 void timeShape(benchmark::State& state, const Shape& shape, bool ofOffset, Job job) {
-  const std::vector<VELMPoint2D> places = placesOn(shape.span);
+  const std::vector<VELMPoint2D> places = placesOn(shape.span, kPlaces);
   const Gk_BaseSurface3* surface = (ofOffset ? shape.offset : shape.reference).get();
   Gk_Flat3 flat(job == Job::SecondDerivatives ? 3 : 2);
   Gk_Flat3* record = job == Job::Point ? nullptr : &flat;

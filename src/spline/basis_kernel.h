@@ -62,6 +62,15 @@ inline constexpr int kHighestUnrolledDegree = 12;
 /// `kDegree`, when it is not kAnyDegree, is the partition's degree, known at compile time: the kernel then works the
 /// very same operations in the very same order as the general one, so the two agree to the last bit, but its loops
 /// unroll and its work space is exactly as large as it needs. withBasisDegree() chooses one.
+/// The sum of `points[j] * factors[j]` for j from 0 to `degree`: a point or derivative of a spline from one row of its
+/// basis functions.
+template <class Point>
+Point combineRow(const double* factors, int degree, const Point* points) {
+  Point sum = points[0] * factors[0];
+  for (int j = 1; j <= degree; ++j) sum += points[j] * factors[j];
+  return sum;
+}
+
 template <int kDegree = kAnyDegree>
 class BasisOf {
   static_assert(kDegree >= 0 && kDegree <= kHighestUnrolledDegree);
@@ -129,10 +138,7 @@ class BasisOf {
   /// The k-th derivative of the spline whose control point firstEntry() is `points[0]`.
   template <class Point>
   Point combine(int k, const Point* points) const {
-    const double* factors = row(k);
-    Point sum = points[0] * factors[0];
-    for (int j = 1; j <= degree(); ++j) sum += points[j] * factors[j];
-    return sum;
+    return combineRow(row(k), degree(), points);
   }
 
  private:
@@ -332,10 +338,7 @@ class BasisRows {
 
   template <class Point>
   Point combine(int k, const Point* points) const {
-    const double* factors = row(k);
-    Point sum = points[0] * factors[0];
-    for (int j = 1; j <= degree(); ++j) sum += points[j] * factors[j];
-    return sum;
+    return combineRow(row(k), degree(), points);
   }
 
  private:
