@@ -148,6 +148,6 @@ inline constexpr double kOffsetFootShare = 1e-9;
 /// The search of an offset's cells for the nearest foot. A unit is one evaluation of the offset's point over a bicubic
 /// reference, and one over a reference of higher degree counts as several; an element is one of the cells that the
 /// search starts from, between the reference's knots, seams and apex.
-inline constexpr WorkLimit kOffsetInversionWork{1 << 16, 1 << 6};
+inline constexpr WorkLimit kOffsetInversionWork{1 << 17, 1 << 6};
 
 }  // namespace velm::detail::limits

@@ -429,9 +429,10 @@ TEST(OffsetInversion, ReportsWhereItsWorkRunsOutAndGivesTheNearestFootFound) {
       {new Gk_Ellipsoid3(centre, kX * 4, kY * 4, kZ * 4), centre, 4.3},
       {new Gk_Cone3(VELMEllipseDef3D(centre, kX * 3, kY * 3), 1, 0, 1, true), centre + kZ * 2, 3.3},
   };
-  for (const auto& [surface, point, distance] : cases) {
-    const Gk_OffsetSurface3 offset(surface, 0.3);
-    EXPECT_TRUE(Reports("gk_offsetsurface",
-                        [&] { EXPECT_NEAR(offset.eval(offset.invert(point)).DistanceTo(point), distance, 1e-12); }));
+  for (const auto& c : cases) {
+    const Gk_OffsetSurface3 offset(c.surface, 0.3);
+    EXPECT_TRUE(Reports("gk_offsetsurface", [&] {
+      EXPECT_NEAR(offset.eval(offset.invert(c.point)).DistanceTo(c.point), c.distance, 1e-12);
+    }));
   }
 }
