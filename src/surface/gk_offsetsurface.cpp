@@ -14,8 +14,8 @@
 
 #include "spline/net_kernel.h"
 #include "spline/small_buffer.h"
-#include "surface/net_flat.h"
 #include "surface/flat_filling.h"
+#include "surface/net_flat.h"
 #include "surface/offset_ground.h"
 
 using namespace velm::detail;
