@@ -9,8 +9,6 @@
 
 namespace {
 
-const VELMPoint3D kOrigin, kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
-
 /// The greatest distance between the form and the offset at equal parameters, by a measure of its own: a dense grid
 /// over the span, and the middle and quarters of every cell of the form's knots, where a miss between samples shows.
 double strayOf(const VELMBSplineNetDef3D& form, const Gk_OffsetSurface3& offset) {
