@@ -261,7 +261,8 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
   solving.tol = INFINITY;  // Whether a copy may go is decided on the shape.
 
   // Each copy goes on its own, and comes back if the shape moves too far; a removal reaches from entry r - p - s on.
-  const int from = std::max(0, r - 2 * p - 2);
+  // What is saved of the spline before each copy goes also covers the stretch that the copy changes.
+  const int from = std::max(0, r - 3 * p - 3);
   std::vector<double> savedKnots, savedEntries;
   int gone = 0;
   for (; gone < std::min(wanted, s); ++gone) {
@@ -280,7 +281,20 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
       continue;
     }
     const double inside = limits::kKnotRemovalSampledShare * budget;
-    const double moved = deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, inside, reference->work);
+    const SplineView after{p, now - 1, knots, entries, width};
+    // In a sweep, the step from the spline as it stood just before is measured first: it spans only the knots near
+    // this copy, and with the bounds of the removals so far over the stretch it bounds the movement. Where that is
+    // not enough, the movement from the spline as given is measured, over all the knots that went from the stretch.
+    if (reference->bounds && near < inside) {
+      const SplineView previous{p, now - from, savedKnots.data(), savedEntries.data(), width};
+      const double step = deviation(rule, after, previous, a, b, u, inside - near, reference->work);
+      if (near + step <= inside) {
+        worst = std::max(worst, near + step);
+        reference->bounds->add(a, b, step);
+        continue;
+      }
+    }
+    const double moved = deviation(rule, after, before, a, b, u, inside, reference->work);
     if (!(moved <= inside)) {
       std::ranges::copy(savedKnots, knots + from);
       std::ranges::copy(savedEntries, entries + from * width);
