@@ -72,10 +72,11 @@ inline constexpr int kNetSearchDepth = 12;
 
 // Knot removal.
 
-/// The samples of the shape that a sweep removing every extra knot may take, where the bound of a removal's solution
-/// does not settle it. A unit is one sample; the elements are the samples of every stretch of the spline as given,
-/// 3 p + 4 for each control entry of degree p. Past the limit the copies that would need samples stay.
-inline constexpr WorkLimit kKnotSweepSamples{.least = 65536, .perElement = 8};
+/// The work of the samples of the shape that a sweep removing every extra knot may take, where the bound of a
+/// removal's solution does not settle it. A unit is one blend of one point in an evaluation, so that a sample of an
+/// entry of n points at degree p costs n (1 + p (p + 1) / 2); the elements are the units of sampling the spline as
+/// given once, 3 p + 4 samples for each control entry. Past the limit the copies that would need more stay.
+inline constexpr WorkLimit kKnotSweepWork{.least = 1 << 22, .perElement = 1};
 
 /// How far inside its tolerance a removal's sampled movement must stay, since the samples may just miss the farthest
 /// place of the shape.

@@ -169,11 +169,17 @@ double distanceAt(const RemovalRule& rule, const double* after, const double* be
   return std::isnan(worst) ? INFINITY : worst;
 }
 
+/// The work of one sample of the shape: de Boor's algorithm blends each point of an entry p (p + 1) / 2 times in either
+/// spline, and the distance takes one more look at it.
+std::int64_t sampleCost(const RemovalRule& rule) {
+  return std::int64_t{rule.points} * (1 + std::int64_t{rule.degree} * (rule.degree + 1) / 2);
+}
+
 /// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline, and at
-/// `first`; once it is above `limit`, the first that is. Infinite, without a sample, where `samples`, if given, does
-/// not afford them all, which it is otherwise charged with.
+/// `first`; once it is above `limit`, the first that is. Infinite, without a sample, where `work`, if given, does not
+/// afford them all; otherwise it is charged with the samples taken.
 double deviation(const RemovalRule& rule, const SplineView& after, const SplineView& before, double a, double b,
-                 double first, double limit, Budget* samples) {
+                 double first, double limit, Budget* work) {
   const int steps = 3 * (rule.degree + 1);
   // A stretch that is empty or not made of numbers cannot be measured, and the removal does not go.
   if (!(a < b)) return INFINITY;
@@ -185,14 +191,15 @@ double deviation(const RemovalRule& rule, const SplineView& after, const SplineV
     if (from < to) cuts.insert(cuts.end(), from, to);
   }
   std::ranges::sort(cuts);
-  if (samples) {
+  const std::int64_t cost = sampleCost(rule);
+  if (work) {
     std::int64_t needed = 1;
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) needed += cuts[i + 1] > cuts[i] ? steps + 1 : 0;
-    if (!samples->affords(needed)) return INFINITY;
-    samples->charge(needed);
+    if (!work->affords(needed * cost)) return INFINITY;
   }
   std::vector<double> afterPoint, beforePoint;
   const auto distance = [&](double u) {
+    if (work) work->charge(cost);
     evaluate(after, u, afterPoint);
     evaluate(before, u, beforePoint);
     return distanceAt(rule, afterPoint.data() + rule.degree * after.width,
@@ -254,7 +261,8 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
   solving.tol = INFINITY;  // Whether a copy may go is decided on the shape.
 
   // Each copy goes on its own, and comes back if the shape moves too far; a removal reaches from entry r - p - s on.
-  const int from = std::max(0, r - 2 * p - 2);
+  // What is saved of the spline before each copy goes also covers the stretch that the copy changes.
+  const int from = std::max(0, r - 3 * p - 3);
   std::vector<double> savedKnots, savedEntries;
   int gone = 0;
   for (; gone < std::min(wanted, s); ++gone) {
@@ -273,8 +281,20 @@ int RemoveCurveKnot(const RemovalRule& rule, int count, double* knots, double* e
       continue;
     }
     const double inside = limits::kKnotRemovalSampledShare * budget;
-    const double moved =
-        deviation(rule, {p, now - 1, knots, entries, width}, before, a, b, u, inside, reference->samples);
+    const SplineView after{p, now - 1, knots, entries, width};
+    // In a sweep, the step from the spline as it stood just before is measured first: it spans only the knots near
+    // this copy, and with the bounds of the removals so far over the stretch it bounds the movement. Where that is
+    // not enough, the movement from the spline as given is measured, over all the knots that went from the stretch.
+    if (reference->bounds && near < inside) {
+      const SplineView previous{p, now - from, savedKnots.data(), savedEntries.data(), width};
+      const double step = deviation(rule, after, previous, a, b, u, inside - near, reference->work);
+      if (near + step <= inside) {
+        worst = std::max(worst, near + step);
+        reference->bounds->add(a, b, step);
+        continue;
+      }
+    }
+    const double moved = deviation(rule, after, before, a, b, u, inside, reference->work);
     if (!(moved <= inside)) {
       std::ranges::copy(savedKnots, knots + from);
       std::ranges::copy(savedEntries, entries + from * width);
@@ -353,10 +373,11 @@ void FlatSpline::removeExtraCopies() const {
 
   // Each removal is measured against the spline as it was given, over the stretch that it changes. Where many copies
   // in a row go, that stretch spans ever more of the given knots, and the sweep's work would grow with the square of
-  // the count: the samples it may take are bounded by the count, past which the copies that would need them stay.
-  Budget samples(limits::kKnotSweepSamples, (3 * std::int64_t{rule.degree} + 4) * count);
+  // the count. A sample costs as much as the points of an entry, and grows with the square of the degree; so the work
+  // is bounded by that of sampling the spline as given, past which the copies that would need more stay.
+  Budget work(limits::kKnotSweepWork, (3 * std::int64_t{rule.degree} + 4) * count * sampleCost(rule));
   MoveBounds bounds;
-  const RemovalReference reference{full.knots, entries, count, &samples, &bounds};
+  const RemovalReference reference{full.knots, entries, count, &work, &bounds};
   double worst = 0;
   int r = full.firstIndex - 1 + mults[0];
   for (std::size_t i = 1; i + 1 < mults.size(); ++i) {

@@ -43,8 +43,9 @@ struct RemovalReference {
   std::vector<double> knots;  ///< the full vector
   std::vector<double> entries;
   int count = 0;
-  /// If given, the samples of the shape that the removals may still take; a copy whose measure would take more stays.
-  Budget* samples = nullptr;
+  /// If given, the work that the removals' samples of the shape may still take; a copy whose measure could take more
+  /// stays.
+  Budget* work = nullptr;
   /// If given, the bounds of the removals so far, each over its own stretch, which a removal elsewhere need not count.
   MoveBounds* bounds = nullptr;
 };
@@ -84,9 +85,9 @@ struct FlatSpline {
   /// Removes up to `wanted` copies of distinct knot i, and with the last copy the knot itself.
   void removeCopies(int i, int wanted, const RemovalReports& reports) const;
   /// Removes every copy of every inner knot, from the first to the last, while the tolerance allows. Its work grows
-  /// with the count of entries, never with their values: the samples of the shape that it may take are bounded by
-  /// limits::kKnotSweepSamples, and once they are spent the copies that would need them stay, so the shape stays
-  /// within the tolerance in any case.
+  /// with the counts of entries, of their points and with the degree, never with their values: the work of the
+  /// samples of the shape that it may take is bounded by limits::kKnotSweepWork, and once that is spent the copies
+  /// that would need more stay, so the shape stays within the tolerance in any case.
   void removeExtraCopies() const;
 };
 

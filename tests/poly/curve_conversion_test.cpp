@@ -402,9 +402,9 @@ TEST_F(KnotRemoval, JoinsTheCutsOfOnePolynomial) {
   }
 }
 
-// A long chain of cuts of one rational curve: each removal is measured over a stretch that grows as its neighbours go,
-// so the sweep runs out of the samples it may take. The copies it then keeps leave the shape where it was, and the
-// sweep still joins the chain at its start.
+// A long chain of cuts of one rational curve: where the removals so far leave too little of the tolerance, a removal is
+// measured over a stretch that grows as its neighbours go, so the sweep may run out of the work it may take. The
+// copies it then keeps leave the shape where it was, and the sweep still joins the chain at its start.
 TEST_F(KnotRemoval, KeepsTheShapeWhenALongSweepRunsOutOfSamples) {
   for (const double tol : {1e-9, 1e-4}) {
     GLIB_Shared::SetTol(tol);

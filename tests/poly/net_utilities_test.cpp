@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "support/poly_points.h"
 #include "support/sample_nets.h"
@@ -307,3 +308,85 @@ TEST(NetUtil, GivesAPlainNetThatStaysPlain) {
     EXPECT_EQ(std::pair(again.uSize(), again.vSize()), std::pair(fit.uSize(), fit.vSize()));
   }
 }
+
+namespace {
+
+/// A rational cubic from t = 0 to 1, cut at `cuts` even steps into Bezier pieces, as the rows of a net that lifts it
+/// in z to a band `points` wide: row i holds the homogeneous point i of the curve, raised by 0 to points - 1.
+struct CutBand {
+  CutBand(int cuts, int points) : cuts(cuts), points(points) {
+    const double curve[4][4] = {{0, 0, 0, 1}, {3, 6, 1, 3}, {1.5, -1, 2, 0.5}, {4, 1, 0, 1}};
+    // The blossom of the curve's homogeneous form at (a, b, c).
+    const auto blossom = [&](double a, double b, double c, int coordinate) {
+      double level[4];
+      for (int k = 0; k < 4; ++k) level[k] = curve[k][coordinate];
+      for (const double t : {a, b, c})
+        for (int k = 0; k + 1 < 4; ++k) level[k] = (1 - t) * level[k] + t * level[k + 1];
+      return level[0];
+    };
+    for (int piece = 0; piece < cuts; ++piece) {
+      const double t0 = double(piece) / cuts, t1 = double(piece + 1) / cuts;
+      const double args[4][3] = {{t0, t0, t0}, {t0, t0, t1}, {t0, t1, t1}, {t1, t1, t1}};
+      for (int k = piece == 0 ? 0 : 1; k < 4; ++k) {
+        double h[4];
+        for (int c = 0; c < 4; ++c) h[c] = blossom(args[k][0], args[k][1], args[k][2], c);
+        for (int j = 0; j < points; ++j) controlPoints.insert(controlPoints.end(), {h[0], h[1], h[2] + j * h[3], h[3]});
+      }
+      uKnots.push_back(t0);
+      uMults.push_back(piece == 0 ? 4 : 3);
+    }
+    uKnots.push_back(1);
+    uMults.push_back(4);
+    for (int j = 0; j < points; ++j) {
+      vKnots.push_back(j);
+      vMults.push_back(j == 0 || j == points - 1 ? 2 : 1);
+    }
+  }
+
+  GLIB_BS_Surf record() const {
+    return {3,
+            1,
+            3 * cuts + 1,
+            points,
+            4,
+            true,
+            controlPoints.data(),
+            static_cast<int>(uKnots.size()),
+            static_cast<int>(vKnots.size()),
+            uMults.data(),
+            vMults.data(),
+            uKnots.data(),
+            vKnots.data(),
+            false,
+            false,
+            false,
+            false};
+  }
+
+  int cuts;
+  int points;
+  std::vector<double> controlPoints, uKnots, vKnots;
+  std::vector<int> uMults, vMults;
+};
+
+// Every cut of one rational polynomial goes, in rows of a few points or of many: each removal is measured near its
+// own knot, not over all the cuts that went before it. Rows so wide that the sweep may run out of work keep the
+// copies it could not measure, and the shape stays within the tolerance in any case.
+TEST(FlatSurface, JoinsTheCutsOfARationalBandOfAnyWidth) {
+  GLIB_Shared::SetTol(1e-6);
+  for (const auto& [cuts, points, joined] : {std::tuple{100, 2, true}, {100, 20, true}, {200, 1000, false}}) {
+    SCOPED_TRACE(testing::Message() << cuts << " cuts of rows of " << points << " points");
+    GLIB_BS_Surf record = CutBand(cuts, points).record();
+    const VELMBSplineNetDef3D before = record.GetGkBsSurf(1e-7);
+    record.RemoveAllExtraUKnots();
+    const VELMBSplineNetDef3D after = record.GetGkBsSurf(1e-7);
+    EXPECT_TRUE(SameSurface(after, before, GLIB_Shared::GetTol()));
+    EXPECT_LT(after.uKnots().n_brk(), before.uKnots().n_brk());
+    if (joined) {
+      EXPECT_EQ(breaksOf(after.uKnots()), (Breaks{{0, 3}, {1, 3}}));
+    }
+  }
+  GLIB_Shared::ResetTol();
+}
+
+}  // namespace
