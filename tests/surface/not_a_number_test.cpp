@@ -33,7 +33,8 @@ TEST(NotANumber, EverySurfaceAndItsOffsetInvertsAPointThatIsNotANumberToNoPlace)
          {std::pair<const Gk_BaseSurface3*, const char*>{sample.surface.get(), ""}, {offset.get(), ", its offset"}})
       for (const VELMPoint3D& point : pointsThatAreNotNumbers()) {
         VELMPoint2D uv;
-        const std::vector<Report> reports = reportsOf([&] { uv = surface->invert(point); });
+        const Gk_BaseSurface3* inverting = surface;
+        const std::vector<Report> reports = reportsOf([&] { uv = inverting->invert(point); });
         EXPECT_TRUE(!reports.empty() || std::isnan(uv[0]) || std::isnan(uv[1]))
             << sample.name << kind << ": (" << point[0] << ", " << point[1] << ", " << point[2] << ") inverts to "
             << uv[0] << ", " << uv[1] << " with no report";

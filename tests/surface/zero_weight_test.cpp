@@ -27,7 +27,8 @@ TEST(ZeroWeight, ARecordAtACornerOfWeightZeroIsReportedThroughWrappersAndOffsets
         {"offset", {offset, crossed.apply(corner)}}};
     for (const auto& [name, surfaceAndPlace] : cases)
       for (int size = 1; size <= 3; ++size) {
-        const auto& [surface, place] = surfaceAndPlace;
+        const Gk_BaseSurface3Handle& surface = surfaceAndPlace.first;
+        const VELMPoint2D& place = surfaceAndPlace.second;
         Gk_Flat3 flat(size);
         EXPECT_FALSE(reportsOf([&] { surface->eval(place, &flat); }).empty())
             << sample.name << ", " << name << ", record of size " << size << ": no report, and the point "
