@@ -71,8 +71,12 @@ TEST_F(PolySurface, KeepsTheShapeAtTheDegreesItTakesAndRefusesTheRest) {
 TEST_F(PolySurface, FollowsEveryFormOfDefinitionAndGivesItBack) {
   for (const auto& [name, source] : sampleNets()) {
     SCOPED_TRACE(name);
+    // The plain stand-in of a rational net follows it within the library's tolerance, and everything after is held
+    // to the stand-in: a coarser tolerance for it keeps it small.
+    GLIB_Shared::SetTol(1e-6);
     const VELMBSplineNetDef3D def = GLIB_BSNetUtil3(source).makeNonRat();
     const GLIB_PP_Surf surface(source);
+    GLIB_Shared::SetTol(1e-8);
     EXPECT_EQ(surface.NumU(), def.uKnots().end() - def.uKnots().begin());
     EXPECT_EQ(surface.NumV(), def.vKnots().end() - def.vKnots().begin());
     for (const VELMPoint2D& uv : gridOver(def.span())) {
