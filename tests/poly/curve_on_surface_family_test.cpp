@@ -3,7 +3,9 @@
 #include <velm/poly/glib_crv_2dto3d.h>
 #include <velm/poly/glib_shared.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <random>
 
 #include "support/nearest_distance.h"
@@ -43,24 +45,30 @@ TEST(CurveOnSurfaceFamily, TheMeasureFindsTheNearestPointBesideAnEndAndWhereTheC
   EXPECT_NEAR(toArc(arc(0.0015) * 1.001), 0.001, 1e-9);
 }
 
-// Where ConstructCurve() answers without a report, the cubic lies within the tolerance asked (or that of GLIB_Shared,
-// where less) of the trace: at the odd eighths of every one of its spans, however short, from the curve to the
-// trace, and from 2001 points of the trace to the curve. Random cubic p-curves with an inner span of 0.1, 7.5e-6 or
-// 1e-9 of their range, starting at 0 or 1e3, on cylinders, cones and spheres of radius 1e-3, 1 and 3e4 in a turned
-// frame, asked for 1e-6 and for 1e-6 of the radius. The family lies within every limit of the fit, so every curve is
-// given.
-TEST(CurveOnSurfaceFamily, ACurveGivenWithoutAReportLiesWithinTheToleranceOfItsTrace) {
-  std::mt19937 random(2313);
+/// How many curves of a family were given and how many reported, and the farthest that a given one strays from its
+/// trace, in tolerances.
+struct FamilyFigures {
+  int given = 0, reported = 0;
+  double worst = 0;
+};
+
+/// Random cubic p-curves over [start, start + 1] with the inner spans given, on cylinders, cones and spheres of the
+/// radii given in a turned frame, asked for each tolerance given (a function of the radius). Where ConstructCurve()
+/// answers without a report, the cubic must lie within the tolerance asked (or that of GLIB_Shared, where less) of
+/// the trace: at the odd eighths of every one of its spans, however short, from the curve to the trace, and from 2001
+/// points of the trace to the curve.
+template <class Tolerances>
+FamilyFigures holdFamily(std::mt19937& random, std::initializer_list<double> radii, std::initializer_list<double> spans,
+                         std::initializer_list<double> starts, Tolerances tolerancesFor) {
   const VELMMorph3D turned(VELMPoint3D(1, -2, 3), 0.7);
   const VELMPoint3D x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
   const double turn = 2 * Gk_Def::VELMPI;
-  int given = 0, reported = 0;
-  double worst = 0;
-  for (const double radius : {1e-3, 1.0, 3e4})
+  FamilyFigures figures;
+  for (const double radius : radii)
     for (int kind = 0; kind < 3; ++kind)
-      for (const double shortSpan : {0.1, 7.5e-6, 1e-9})
-        for (const double start : {0.0, 1e3})
-          for (const double tolerance : {1e-6, 1e-6 * radius}) {
+      for (const double shortSpan : spans)
+        for (const double start : starts)
+          for (const double tolerance : tolerancesFor(radius)) {
             const VELMPoint3D centre = turned.mapPosition(VELMPoint3D(1, 2, 3) * radius);
             const VELMEllipseDef3D base(centre, turned.mapDirection(x) * radius, turned.mapDirection(y) * radius);
             Gk_BaseSurface3Handle surface;
@@ -86,10 +94,10 @@ TEST(CurveOnSurfaceFamily, ACurveGivenWithoutAReportLiesWithinTheToleranceOfItsT
                                             << " of radius " << radius << ", inner span " << shortSpan << ", from "
                                             << start << ", asked for " << tolerance);
             if (!reports.empty() || !curve.IsValid()) {
-              ++reported;
+              ++figures.reported;
               continue;
             }
-            ++given;
+            ++figures.given;
             const Gk_Domain range = pcurve.domain();
             const VELMBSplineDef3D spline = curve->bspline(curve->getDomain());
             const auto trace = [&](double t) { return surface->eval(pcurve.eval(t).GetCoords(), nullptr); };
@@ -105,8 +113,30 @@ TEST(CurveOnSurfaceFamily, ACurveGivenWithoutAReportLiesWithinTheToleranceOfItsT
                     farthest,
                     toTrace(spline.eval(Gk_Domain(knots.brk(i), knots.brk(i + 1)).locate(eighth / 8.0)).GetCoords()));
             for (int k = 0; k <= 2000; ++k) farthest = std::max(farthest, toCurve(trace(range.locate(k / 2000.0))));
-            worst = std::max(worst, farthest / tol);
+            figures.worst = std::max(figures.worst, farthest / tol);
             EXPECT_LE(farthest, tol) << farthest / tol << " times the tolerance, with " << knots.n_brk() << " breaks";
           }
-  EXPECT_EQ(reported, 0) << given << " given, the worst " << worst << " times the tolerance";
+  return figures;
+}
+
+// Inner spans of 0.1, 7.5e-6 or 1e-9 of the range, starting at 0 or 1e3, on radii 1e-3, 1 and 3e4, asked for 1e-6
+// and for 1e-6 of the radius: the family lies within every limit of the fit, so every curve is given.
+TEST(CurveOnSurfaceFamily, ACurveGivenWithoutAReportLiesWithinTheToleranceOfItsTrace) {
+  std::mt19937 random(2313);
+  const FamilyFigures figures =
+      holdFamily(random, {1e-3, 1.0, 3e4}, {0.1, 7.5e-6, 1e-9}, {0.0, 1e3}, [](double radius) {
+        return std::array{1e-6, 1e-6 * radius};
+      });
+  EXPECT_EQ(figures.reported, 0) << figures.given << " given, the worst " << figures.worst << " times the tolerance";
+}
+
+// Far from 0 the last digit of the parameter moves the trace and the curve by about as much as a fine tolerance: a
+// curve is given there only where it keeps within the tolerance of its trace at the points that its numbers reach.
+TEST(CurveOnSurfaceFamily, FarFromZeroACurveIsGivenOnlyWithinTheTolerance) {
+  std::mt19937 random(4077);
+  const FamilyFigures figures = holdFamily(random, {1e-3, 1.0}, {0.1, 7.5e-6}, {1e6, 3e7}, [](double radius) {
+    return std::array{1e-8 * radius, 1e-9};
+  });
+  EXPECT_GT(figures.given, 0);
+  EXPECT_GT(figures.reported, 0);
 }
