@@ -251,8 +251,9 @@ double roundingOf(const std::vector<PointOf<Dim>>& points) {
 /// than the tolerance anywhere, the refinement stalls, or the samples or the work run out: then it misses. The
 /// distance is measured both ways over each step between samples, from points of each to the other: checked from
 /// the middle of the fit and three points of the trace, confirmed from the middle of the fit and four more points of
-/// the trace, between those. A tolerance finer than 16 times the rounding of the trace's coordinates is never shown
-/// met, and the fit answers a miss at once.
+/// the trace, between those, and each step charged with how far its points move, on the trace and on the fit, over
+/// the last digit of their parameters. A tolerance finer than 16 times the rounding of the trace's coordinates, or
+/// than twice that move over a step of the first samples, is never shown met, and the fit answers a miss at once.
 template <int Dim>
 CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   using Point = PointOf<Dim>;
@@ -306,6 +307,24 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   const double rounding = roundingOf<Dim>(kept.points);
   const auto fitted = [&](double s) { return result.def.eval(s).GetCoords(); };
 
+  // How far apart the points of kept step k lie at neighbouring numbers of the parameter, of the trace and of the
+  // fit: far from 0 a step of the last digit moves a point by more than a fine tolerance. The measures below look
+  // between such points, but the users of the fit see only those points, so that much counts against each step.
+  const auto grainOf = [&](std::size_t k) {
+    const auto digit = [](double a, double b) {
+      const double far = std::max(std::abs(a), std::abs(b));
+      return std::nextafter(far, INFINITY) - far;
+    };
+    const double chord = kept.points[k].DistanceTo(kept.points[k + 1]);
+    const double t0 = kept.params[k], t1 = kept.params[k + 1], s0 = kept.breaks[k], s1 = kept.breaks[k + 1];
+    return chord * std::max(digit(t0, t1) / (t1 - t0), digit(s0, s1) / (s1 - s0));
+  };
+  const auto coarsestGrain = [&] {
+    double most = 0;
+    for (std::size_t k = 0; k + 1 < kept.params.size(); ++k) most = std::max(most, grainOf(k));
+    return most;
+  };
+
   // The distance between the trace over [t0, t1] and the fit over [s0, s1], both ways, at the given shares.
   const auto strayOver = [&](double t0, double t1, double s0, double s1, std::span<const double> ofTrace,
                              std::span<const double> ofFit) {
@@ -351,8 +370,9 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
       if (!refinement::isKnown(keptError)) {
         const double t0 = kept.params[k], t1 = kept.params[k + 1];
         const double s0 = kept.breaks[k], s1 = kept.breaks[k + 1];
-        keptError = checking ? strayOver(t0, t1, s0, s1, kCheckTrace, kMiddle)
-                             : strayOver(t0, t1, s0, s1, kConfirmTrace, kMiddle);
+        keptError = (checking ? strayOver(t0, t1, s0, s1, kCheckTrace, kMiddle)
+                              : strayOver(t0, t1, s0, s1, kConfirmTrace, kMiddle)) +
+                    grainOf(k);
       }
       errors[i] = keptError;
     }
@@ -364,7 +384,8 @@ CubicFit<Dim> fitCubic(const FitRequest<Dim>& request) {
   goal.alongShare = kNear;
   goal.mostAlong = std::max(request.maxSamples, steps.size());
   // A tolerance finer than the numbers of the trace can show is never shown met, however many the samples.
-  const bool canRefine = request.tol > kCoarsest * rounding && request.budget;
+  // Nor is one that the parameters' last digits cannot show, of the first samples already.
+  const bool canRefine = request.tol > kCoarsest * rounding && goal.target() > coarsestGrain() && request.budget;
   Refinement refined;
   if (canRefine) {
     refined = refineSteps(steps, goal, budget, measure);

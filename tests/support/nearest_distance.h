@@ -3,11 +3,13 @@
 
 #include <velm/base/gk_domain.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
-/// The nearest of many samples of `at` over `domain`, then a golden search between its neighbours. The samples must be
-/// dense enough that the nearest one lies beside the nearest point.
+/// The samples of `at` over `domain` that are nearer than their neighbours, each followed by a golden search between
+/// its neighbours. The samples must be dense enough that one of them lies beside the nearest point.
 template <class Point>
 class NearestDistance {
  public:
@@ -17,19 +19,27 @@ class NearestDistance {
   }
 
   double operator()(const Point& point) const {
-    int k = 0;
-    for (int i = 1; i <= m_count; ++i)
-      if ((m_samples[i] - point).LengthSquared() < (m_samples[k] - point).LengthSquared()) k = i;
+    std::vector<double> squared(m_samples.size());
+    for (std::size_t i = 0; i < squared.size(); ++i) squared[i] = (m_samples[i] - point).LengthSquared();
     const auto distance = [&](double t) { return point.DistanceTo(m_at(m_domain.stick(t))); };
-    double a = m_domain.locate((k - 1.0) / m_count), b = m_domain.locate((k + 1.0) / m_count);
-    for (int i = 0; i < 50; ++i) {
-      const double x1 = a + (b - a) * 0.382, x2 = a + (b - a) * 0.618;
-      if (distance(x1) < distance(x2))
-        b = x2;
-      else
-        a = x1;
+    // Every sample nearer than its neighbours may lie beside the nearest point, where the curve comes back near
+    // itself; each is searched between its neighbours, a bracket kept inside the domain, beyond whose ends the
+    // distance is flat and would mislead the search.
+    double nearest = INFINITY;
+    for (int k = 0; k <= m_count; ++k) {
+      if ((k > 0 && squared[k - 1] < squared[k]) || (k < m_count && squared[k + 1] < squared[k])) continue;
+      double a = m_domain.locate(std::max(k - 1, 0) * 1.0 / m_count);
+      double b = m_domain.locate(std::min(k + 1, m_count) * 1.0 / m_count);
+      for (int i = 0; i < 50; ++i) {
+        const double x1 = a + (b - a) * 0.382, x2 = a + (b - a) * 0.618;
+        if (distance(x1) < distance(x2))
+          b = x2;
+        else
+          a = x1;
+      }
+      nearest = std::min({nearest, distance(a), std::sqrt(squared[k])});
     }
-    return std::min(distance(a), point.DistanceTo(m_samples[k]));
+    return nearest;
   }
 
  private:

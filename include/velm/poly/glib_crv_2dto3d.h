@@ -28,7 +28,8 @@ VELM_GEOMETRY_API VELMCurve3DHandle ConstructCurve(const VELMBSplineDef2D& pcurv
 /// samples are taken there. A cubic that is returned without a report was measured against the trace over every step
 /// between its samples, both ways, and found within that tolerance. Where refinement stops short of it, the cubic is
 /// still returned, and that is reported: where more samples stop bringing it nearer, where the tolerance is finer than
-/// the numbers of the trace can show, or where it would take more than 1024 times as many samples as it started from
+/// the numbers of the trace can show (far from 0, a step of the parameter's last digit moves its points by that
+/// much), or where it would take more than 1024 times as many samples as it started from
 /// (on two nets, 64 times), or more than a fixed amount of work for each of them. Where the p-curve turns a corner the
 /// cubic has a triple knot.
 ///
