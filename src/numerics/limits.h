@@ -118,9 +118,10 @@ inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 16};
 /// A rational net's plain stand-in: the most samples along a direction, and in all.
 inline constexpr std::size_t kMostPlainNetSamplesAlong = 2049;
 inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 18;
-/// A rational net's plain stand-in: evaluations of the net's point, a sample counting as four, plus some for each
-/// control point.
-inline constexpr WorkLimit kPlainNetWork{std::int64_t{1} << 22, 4096};
+/// A rational net's plain stand-in: a unit is an evaluation of a bicubic net's point (a net of higher degrees counts
+/// its control points against a bicubic's 16), a sample with its derivatives counting as four; an element a control
+/// point.
+inline constexpr WorkLimit kPlainNetWork{std::int64_t{1} << 20, 256};
 
 }  // namespace velm::detail::limits
 

@@ -75,8 +75,12 @@ VELMBSplineNetDef3D plainStandIn(const VELMBSplineNetDef3D& def) {
   };
   const auto exact = [&](double s, double t) { return surface.eval({s, t}); };
   Budget budget(limits::kPlainNetWork, static_cast<std::int64_t>(def.uSize()) * def.vSize());
+  // An evaluation combines (p + 1)(q + 1) control points, against a bicubic's 16.
+  const std::int64_t combined = std::max<std::int64_t>(
+      1, static_cast<std::int64_t>(def.uKnots().degree() + 1) * (def.vKnots().degree() + 1) / 16);
+  const EvaluationCost cost{combined, 4 * combined};
   HermiteGrid grid;
-  const Refinement refined = refineHermiteGrid(u, v, grid, goal, budget, EvaluationCost(), sample, exact);
+  const Refinement refined = refineHermiteGrid(u, v, grid, goal, budget, cost, sample, exact);
   if (grid.values().size() != u.size() * v.size() ||
       !std::ranges::all_of(grid.values(), [](const HermiteSample& at) { return at.isFinite(); }))
     return {};
