@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <random>
 
+#include "support/brute_distance.h"
 #include "support/sample_nets.h"
 #include "support/surface_laws.h"
 
@@ -22,35 +23,9 @@ double sizeOver(const Gk_BaseSurface3& surface, const Gk_Span& span) {
   return (high - low).Length();
 }
 
-/// The distance from `point` to the surface over `span`: the nearest places of a dense grid, each polished by a
-/// pattern search that halves its steps. Every place it tries lies on the surface, so it never falls below the truth.
+/// The brute force of these tests: a grid of 64 steps, its four nearest places followed down to 1e-13 of a step.
 double bruteDistance(const Gk_BaseSurface3& surface, const Gk_Span& span, const VELMPoint3D& point) {
-  constexpr int kSteps = 64, kStarts = 4;
-  const VELMPoint2D step(span.uDomain().length() / kSteps, span.vDomain().length() / kSteps);
-  const auto distance = [&](const VELMPoint2D& uv) { return surface.eval(span.stick(uv)).DistanceTo(point); };
-  std::vector<std::pair<double, VELMPoint2D>> grid;
-  for (int i = 0; i <= kSteps; ++i)
-    for (int j = 0; j <= kSteps; ++j) {
-      const VELMPoint2D uv(span.uDomain().locate(1.0 * i / kSteps), span.vDomain().locate(1.0 * j / kSteps));
-      grid.emplace_back(distance(uv), uv);
-    }
-  std::partial_sort(grid.begin(), grid.begin() + kStarts, grid.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  double nearest = grid[0].first;
-  for (int k = 0; k < kStarts; ++k) {
-    auto [best, uv] = grid[k];
-    for (VELMPoint2D reach = step; reach[0] + reach[1] > 1e-13 * (step[0] + step[1]) * kSteps;) {
-      bool moved = false;
-      for (const double du : {-1.0, 0.0, 1.0})
-        for (const double dv : {-1.0, 0.0, 1.0}) {
-          const VELMPoint2D next = span.stick(uv + VELMPoint2D(du * reach[0], dv * reach[1]));
-          if (const double there = distance(next); there < best) best = there, uv = next, moved = true;
-        }
-      if (!moved) reach /= 2;
-    }
-    nearest = std::min(nearest, best);
-  }
-  return nearest;
+  return bruteSurfaceDistance(surface, span, point, {.steps = 64, .starts = 4, .finest = 1e-13});
 }
 
 /// The sample's surface at one of three frames: shrunk to 1e-3 and turned, grown to 1e4 and turned, or moved 1e5

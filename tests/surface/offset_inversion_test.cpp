@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "support/brute_distance.h"
 #include "support/sample_nets.h"
 #include "support/surface_laws.h"
 
@@ -48,40 +49,10 @@ double sizeOver(const Gk_BaseSurface3& surface, const Gk_Span& span) {
   return (high - low).Length();
 }
 
-/// The distance from `point` to the offset over `span`, by brute force: the nearest places of a dense grid, each
-/// followed by a search that halves its steps, and then by the plain Newton's method of every surface. Every place it
-/// tries lies on the offset, so it is never below the truth.
+/// The brute force of these tests: a grid of 40 steps, its three nearest places followed for 80 moves at most, each
+/// ending with the plain Newton's method of every surface.
 double bruteDistance(const Gk_BaseSurface3& offset, const Gk_Span& span, const VELMPoint3D& point) {
-  constexpr int kSteps = 40, kStarts = 3, kMostMoves = 80;
-  const VELMPoint2D step(span.uDomain().length() / kSteps, span.vDomain().length() / kSteps);
-  const auto distance = [&](const VELMPoint2D& uv) { return offset.eval(span.stick(uv)).DistanceTo(point); };
-  std::vector<std::pair<double, VELMPoint2D>> grid;
-  for (int i = 0; i <= kSteps; ++i)
-    for (int j = 0; j <= kSteps; ++j) {
-      const VELMPoint2D uv(span.uDomain().locate(1.0 * i / kSteps), span.vDomain().locate(1.0 * j / kSteps));
-      grid.emplace_back(distance(uv), uv);
-    }
-  std::partial_sort(grid.begin(), grid.begin() + kStarts, grid.end(),
-                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  double nearest = grid[0].first;
-  for (int k = 0; k < kStarts; ++k) {
-    auto [best, uv] = grid[k];
-    VELMPoint2D reach = step;
-    for (int moves = 0; moves < kMostMoves && reach[0] + reach[1] > 1e-11 * (step[0] + step[1]) * kSteps; ++moves) {
-      bool moved = false;
-      for (const double du : {-1.0, 0.0, 1.0})
-        for (const double dv : {-1.0, 0.0, 1.0}) {
-          const VELMPoint2D next = span.stick(uv + VELMPoint2D(du * reach[0], dv * reach[1]));
-          if (const double there = distance(next); there < best) best = there, uv = next, moved = true;
-        }
-      if (!moved) reach /= 2;
-    }
-    const VELMPoint2D polished = offset.invertNewton(point, nullptr, uv);
-    if (polished.IsFinite() && span.stick(polished).DistanceTo(polished) == 0)
-      best = std::min(best, distance(polished));
-    nearest = std::min(nearest, best);
-  }
-  return nearest;
+  return bruteSurfaceDistance(offset, span, point, {.steps = 40, .starts = 3, .mostMoves = 80, .newton = true});
 }
 
 /// Even steps over the range, and each knot inside it and a hair to either side.
