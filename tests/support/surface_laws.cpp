@@ -2,6 +2,8 @@
 
 #include <velm/geometry.h>
 
+#include <algorithm>
+
 #include "support/sample_curves.h"
 #include "support/sample_nets.h"
 
@@ -150,4 +152,13 @@ testing::AssertionResult SameFlat(const Gk_Flat3& actual, const Gk_Flat3& expect
           !near)
         return near << " in entry " << i << ", " << j;
   return Near(actual.normal(), expected.normal(), tol) << " in the normal";
+}
+
+double sizeOver(const Gk_BaseSurface3& surface, const Gk_Span& span) {
+  VELMPoint3D low(1e300, 1e300, 1e300), high = low * -1;
+  for (const VELMPoint2D& uv : gridOver(span, /*withBorder=*/true)) {
+    const VELMPoint3D point = surface.eval(uv);
+    for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], point[i]), high[i] = std::max(high[i], point[i]);
+  }
+  return (high - low).Length();
 }

@@ -30,6 +30,9 @@ std::vector<SampleSurface> sampleSurfacesAndWrappers();
 /// sides and corners.
 std::vector<VELMPoint2D> gridOver(const Gk_Span& span, bool withBorder);
 
+/// The diagonal of the box of the surface's points on gridOver(span, true).
+double sizeOver(const Gk_BaseSurface3& surface, const Gk_Span& span);
+
 /// Whether `point` inverts to a point of `surface` within `tol` of it.
 testing::AssertionResult LiesOn(const Gk_BaseSurface3& surface, const VELMPoint3D& point, double tol);
 

@@ -39,16 +39,6 @@ struct Case {
   std::vector<double> shares = {0.01, -0.01, 0.03, -0.03};
 };
 
-/// The diagonal of the box of many of the surface's points.
-double sizeOver(const Gk_BaseSurface3& surface, const Gk_Span& span) {
-  VELMPoint3D low(1e300, 1e300, 1e300), high = low * -1;
-  for (const VELMPoint2D& uv : gridOver(span, /*withBorder=*/true)) {
-    const VELMPoint3D point = surface.eval(uv);
-    for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], point[i]), high[i] = std::max(high[i], point[i]);
-  }
-  return (high - low).Length();
-}
-
 /// The brute force of these tests: a grid of 40 steps, its three nearest places followed for 80 moves at most, each
 /// ending with the plain Newton's method of every surface.
 double bruteDistance(const Gk_BaseSurface3& offset, const Gk_Span& span, const VELMPoint3D& point) {
