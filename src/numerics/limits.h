@@ -137,7 +137,7 @@ inline constexpr std::size_t kMostMeanFitSamplesPerFirst = 64;
 /// nets, every point that either net evaluates counts, the walks to the nearest point included.
 inline constexpr WorkLimit kCurveOnSurfaceFitWork{0, 5000};
 inline constexpr WorkLimit kCurveOnTwoNetsFitWork{0, 4000};
-inline constexpr WorkLimit kRationalCurveFitWork{0, 50 * 1024};
+inline constexpr WorkLimit kRationalCurveFitWork{0, std::int64_t{50} * 1024};
 
 }  // namespace velm::detail::limits
 
