@@ -159,7 +159,7 @@ class Gk_OffsetFlattenCallback3 final : public OffsetVisitor {
   /// The samples are in the parameters of the visited definition.
   /// `uJoints` and `vJoints` are those of the samples where the offset's tangents may jump: each side of them is
   /// sampled apart.
-  void replaceByNet(Samples u, Samples v, Samples uJoints = {}, Samples vJoints = {});
+  void replaceByNet(Samples u, Samples v, const Samples& uJoints = {}, const Samples& vJoints = {});
   /// The samples along a profile, and the joints among them.
   std::pair<Samples, Samples> profileSamples(const VELMCurve3DHandle& profile) const;
   /// The tolerance asked for, or without one, `Gk_Def::FuzzPos` times the size of the offset at the samples of
@@ -245,13 +245,13 @@ void Gk_OffsetFlattenCallback3::doCallback(const Gk_BSSurface3Def& def, bool) {
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_SpunSurface3Def& def, bool) {
   auto [u, joints] = profileSamples(def.RevolvedCurve());
-  replaceByNet(std::move(u), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps), std::move(joints));
+  replaceByNet(std::move(u), evenSteps({0, Gk_Def::VELM2PI}, kEvenSteps), joints);
 }
 
 void Gk_OffsetFlattenCallback3::doCallback(const Gk_SweptSurface3Def& def, bool) {
   const Gk_Domain along = getSpanAtThisLevel().vDomain();
   auto [u, joints] = profileSamples(def.SweptCurve());
-  replaceByNet(std::move(u), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1), std::move(joints));
+  replaceByNet(std::move(u), evenSteps(along.isBounded() ? along : Gk_Domain(0, 1), 1), joints);
 }
 
 void Gk_OffsetFlattenCallback3::doDefaultCallback(const Gk_BaseSurface3*) {
@@ -268,7 +268,7 @@ std::pair<Samples, Samples> Gk_OffsetFlattenCallback3::profileSamples(const VELM
   return {knotsAndMidpoints(knots), offsetJointsOf(knots)};
 }
 
-void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v, Samples uJoints, Samples vJoints) {
+void Gk_OffsetFlattenCallback3::replaceByNet(Samples u, Samples v, const Samples& uJoints, const Samples& vJoints) {
   const Gk_LinMap &uMap = getMap().getLinUMap(), &vMap = getMap().getLinVMap();
   u = mapped(u, uMap);
   v = mapped(v, vMap);

@@ -22,6 +22,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int kLeastPieces = 4;
 /// The samples of a cell in each direction: its sides and its middle.
 constexpr int kSamples = 3;
+/// All the samples of a cell.
+constexpr std::size_t kCellSamples = static_cast<std::size_t>(kSamples) * kSamples;
 /// How much larger than its estimate from the samples' second differences the stray of a cell's samples from the
 /// offset over it is taken to be.
 constexpr double kStrayMargin = 2;
@@ -47,12 +49,12 @@ constexpr int kBandSamples = 17;
 /// Its samples, relative to the point, row by row in u, hold those that it shares with the cell that it is half of;
 /// the others are not known yet.
 struct Cell {
-  using Samples = std::array<VELMPoint3D, kSamples * kSamples>;
+  using Samples = std::array<VELMPoint3D, kCellSamples>;
 
   Gk_Span span;
   double bound;
   Samples gaps;
-  std::array<bool, kSamples * kSamples> known{};
+  std::array<bool, kCellSamples> known{};
 
   bool operator<(const Cell& other) const { return bound > other.bound; }
 };
@@ -165,7 +167,7 @@ class CellSearch {
       }
       return;
     }
-    std::array<VELMPoint2D, kSamples * kSamples> uvs;
+    std::array<VELMPoint2D, kCellSamples> uvs;
     Cell::Samples gaps = cell.gaps;
     int nearest = 0;
     for (int i = 0; i < kSamples; ++i)
@@ -462,7 +464,7 @@ VELMPoint2D Gk_OffsetSurface3::invert(const VELMPoint3D& point, Gk_Flat3* flat) 
   };
   const auto distanceTo = [&](const VELMPoint2D& uv) {
     const double distance = eval(uv).DistanceTo(point);
-    return std::isnan(distance) ? kInfinity : distance;
+    return std::isnan(distance) ? std::numeric_limits<double>::infinity() : distance;
   };
 
   // The common case: the ground's foot, polished on this surface. No place of the offset is nearer than the ground's
