@@ -7,9 +7,11 @@
 #include <cmath>
 #include <initializer_list>
 #include <random>
+#include <vector>
 
 #include "support/nearest_distance.h"
 #include "support/sample_curves.h"
+#include "support/support.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ struct FamilyFigures {
 /// the trace: at the odd eighths of every one of its spans, however short, from the curve to the trace, and from 2001
 /// points of the trace to the curve.
 template <class Tolerances>
-FamilyFigures holdFamily(std::mt19937& random, std::initializer_list<double> radii, std::initializer_list<double> spans,
+FamilyFigures holdFamily(std::mt19937& random, std::initializer_list<double> radii, const std::vector<double>& spans,
                          std::initializer_list<double> starts, Tolerances tolerancesFor) {
   const VELMMorph3D turned(VELMPoint3D(1, -2, 3), 0.7);
   const VELMPoint3D x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
@@ -126,11 +128,15 @@ class CurveOnSurfaceFamilyOfRadius : public testing::TestWithParam<double> {};
 
 TEST_P(CurveOnSurfaceFamilyOfRadius, ACurveGivenWithoutAReportLiesWithinTheToleranceOfItsTrace) {
   std::mt19937 random(2313);
-  const FamilyFigures figures = holdFamily(random, {GetParam()}, {0.1, 7.5e-6, 1e-9}, {0.0, 1e3}, [](double radius) {
+  // Under a sanitizer, the tiny span alone.
+  const std::vector<double> spans = kUnderSanitizer ? std::vector{7.5e-6} : std::vector{0.1, 7.5e-6, 1e-9};
+  const FamilyFigures figures = holdFamily(random, {GetParam()}, spans, {0.0, 1e3}, [](double radius) {
     return std::array{1e-6, 1e-6 * radius};
   });
-  EXPECT_GE(figures.given, 34) << figures.reported << " reported, the worst " << figures.worst
-                               << " times the tolerance";
+  // Three kinds, two starts and two tolerances for each span; all but two given.
+  const int cases = 3 * 2 * 2 * static_cast<int>(spans.size());
+  EXPECT_GE(figures.given, cases - 2) << figures.reported << " reported, the worst " << figures.worst
+                                      << " times the tolerance";
 }
 
 INSTANTIATE_TEST_SUITE_P(Radii, CurveOnSurfaceFamilyOfRadius, testing::Values(1e-3, 1.0, 3e4));

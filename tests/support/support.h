@@ -11,6 +11,21 @@
 #include <string>
 #include <vector>
 
+/// Whether the tests run under a sanitizer, which slows the arithmetic of the largest families a hundredfold. Those
+/// families then try every few of their cases: the sanitizers look for faults of memory and behaviour, which the
+/// cases they keep reach as well, and the plain build holds the numbers over the whole family.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kUnderSanitizer = true;
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+
 struct Report {
   std::string source;
   int line = 0;

@@ -58,8 +58,12 @@ template <class Visit>
 void forEachFramedSample(Visit visit) {
   const std::vector<Frame> all = frames();
   std::size_t index = 0;
+  // Under a sanitizer, every eighth of them.
+  const std::size_t every = kUnderSanitizer ? 8 : 1;
   for (const SampleSurface& sample : sampleSurfacesAndWrappers()) {
-    const Frame& frame = all[index++ % all.size()];
+    const std::size_t at = index++;
+    if (at % every != 0) continue;
+    const Frame& frame = all[at % all.size()];
     const Gk_BaseSurface3Handle copy = cloneOf(*sample.surface);
     if (!copy) continue;
     copy.get()->apply(frame.morph);
