@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/vec3.h"
 #include "places.h"
 
 namespace {
@@ -21,21 +22,8 @@ constexpr double kPi = Gk_Def::VELMPI;
 const VELMPoint3D kCenter(12, -7, 31), kX = VELMPoint3D(2, 2, 1) / 3, kY = VELMPoint3D(-2, 1, 2) / 3;
 const VELMPoint3D kZ = kX.VectorProduct(kY);
 
-/// Three coordinates and nothing else, which the compiler keeps in registers: the arithmetic of a bare evaluator.
-struct Vec {
-  double x = 0, y = 0, z = 0;
-  Vec() = default;
-  Vec(double a, double b, double c) : x(a), y(b), z(c) {}
-  Vec(const VELMPoint3D& p) : x(p[0]), y(p[1]), z(p[2]) {}  // NOLINT: converts on purpose
-  operator VELMPoint3D() const { return {x, y, z}; }        // NOLINT: converts on purpose
-  friend Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-  friend Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-  friend Vec operator*(const Vec& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
-  friend double dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  friend Vec cross(const Vec& a, const Vec& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-  }
-};
+/// Three coordinates and nothing else, the arithmetic of a bare evaluator.
+using Vec = velm::detail::Vec3;
 
 /// The closed form of one shape: its point at (u, v), v unused by a curve, and the foot of a point near it.
 class Closed {

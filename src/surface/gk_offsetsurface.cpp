@@ -12,6 +12,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "numerics/vec3.h"
 #include "spline/net_kernel.h"
 #include "spline/small_buffer.h"
 #include "surface/flat_filling.h"
@@ -22,19 +23,7 @@ using namespace velm::detail;
 
 namespace {
 
-/// Three coordinates and their arithmetic, which the compiler keeps in registers: the inner steps of an evaluation
-/// work on these, and only their results become points.
-struct Vec {
-  double x, y, z;
-  Vec(double a, double b, double c) : x(a), y(b), z(c) {}
-  Vec(const VELMPoint3D& p) : x(p[0]), y(p[1]), z(p[2]) {}  // NOLINT: converts on purpose
-  operator VELMPoint3D() const { return {x, y, z}; }        // NOLINT: converts on purpose
-  friend Vec operator+(const Vec& a, const Vec& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-  friend Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-  friend Vec operator*(const Vec& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
-  friend double operator*(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-  Vec cross(const Vec& b) const { return {y * b.z - z * b.y, z * b.x - x * b.z, x * b.y - y * b.x}; }
-};
+using Vec = Vec3;
 
 /// Whether |Su x Sv| exceeds `Gk_Def::FuzzReal` times |Su|^2 + |Sv|^2, compared in squares; `across` is Su x Sv.
 bool spansTangentPlane(const Vec& su, const Vec& sv, const Vec& across) {
