@@ -30,6 +30,8 @@ std::vector<double> strungTogether(const std::vector<GLIB_Bez_CntrPts>& segments
 /// rational.
 double powerBasisRoundingOf(const std::vector<double>& points, int dim, bool rational, int degree) {
   const int spatial = rational ? dim - 1 : dim;
+  // A record with no coordinates to go by allows no rounding.
+  if (spatial <= 0) return 0;
   std::vector<double> low(spatial, std::numeric_limits<double>::infinity()), high(spatial, -low[0]);
   for (std::size_t k = 0; k + dim <= points.size(); k += dim) {
     const double weight = rational ? points[k + spatial] : 1;
