@@ -73,9 +73,9 @@ inline constexpr int kNetSearchDepth = 12;
 // Knot removal.
 
 /// The work of the samples of the shape that a sweep removing every extra knot may take, where the bound of a
-/// removal's solution does not settle it. A unit is one blend of one point in an evaluation, so that a sample of an
-/// entry of n points at degree p costs n (1 + p (p + 1) / 2); the elements are the units of sampling the spline as
-/// given once, 3 p + 4 samples for each control entry. Past the limit the copies that would need more stay.
+/// removal's solution does not settle it. A unit is one copy or blend of one point in an evaluation, so that a sample,
+/// which evaluates two splines, of an entry of n points at degree p costs n (p + 1) (p + 2); the elements are the
+/// units of one sample for each control entry. Past the limit the copies that would need more stay.
 inline constexpr WorkLimit kKnotSweepWork{.least = 1 << 22, .perElement = 1};
 
 /// How far inside its tolerance a removal's sampled movement must stay, since the samples may just miss the farthest
@@ -116,8 +116,8 @@ inline constexpr std::size_t kMostOffsetSamples = std::size_t{1} << 16;
 /// control point of a B-spline reference; other references have none.
 inline constexpr WorkLimit kOffsetNetWork{std::int64_t{3} << 16, 16};
 /// A rational net's plain stand-in: the most samples along a direction, and in all.
-inline constexpr std::size_t kMostPlainNetSamplesAlong = 2049;
-inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 18;
+inline constexpr std::size_t kMostPlainNetSamplesAlong = 1025;
+inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 16;
 /// A rational net's plain stand-in: a unit is an evaluation of a bicubic net's point (a net of higher degrees counts
 /// its control points against a bicubic's 16), a sample with its derivatives counting as four; an element a control
 /// point.

@@ -172,7 +172,9 @@ double distanceAt(const RemovalRule& rule, const double* after, const double* be
 /// The work of one sample of the shape: de Boor's algorithm blends each point of an entry p (p + 1) / 2 times in either
 /// spline, and the distance takes one more look at it.
 std::int64_t sampleCost(const RemovalRule& rule) {
-  return std::int64_t{rule.points} * (1 + std::int64_t{rule.degree} * (rule.degree + 1) / 2);
+  // Two evaluations, of the spline after the removal and of the one it is held to, each of which takes the degree + 1
+  // entries around its place and blends them p (p + 1) / 2 times.
+  return std::int64_t{rule.points} * (rule.degree + 1) * (rule.degree + 2);
 }
 
 /// The greatest distanceAt() over samples from a to b, many to each stretch between the knots of either spline, and at
@@ -374,8 +376,8 @@ void FlatSpline::removeExtraCopies() const {
   // Each removal is measured against the spline as it was given, over the stretch that it changes. Where many copies
   // in a row go, that stretch spans ever more of the given knots, and the sweep's work would grow with the square of
   // the count. A sample costs as much as the points of an entry, and grows with the square of the degree; so the work
-  // is bounded by that of sampling the spline as given, past which the copies that would need more stay.
-  Budget work(limits::kKnotSweepWork, (3 * std::int64_t{rule.degree} + 4) * count * sampleCost(rule));
+  // is bounded by that of one sample for each of its entries, past which the copies that would need more stay.
+  Budget work(limits::kKnotSweepWork, std::int64_t{count} * sampleCost(rule));
   MoveBounds bounds;
   const RemovalReference reference{full.knots, entries, count, &work, &bounds};
   double worst = 0;
