@@ -121,7 +121,7 @@ inline constexpr std::size_t kMostPlainNetSamples = std::size_t{1} << 16;
 /// A rational net's plain stand-in: a unit is an evaluation of a bicubic net's point (a net of higher degrees counts
 /// its control points against a bicubic's 16), a sample with its derivatives counting as four; an element a control
 /// point.
-inline constexpr WorkLimit kPlainNetWork{std::int64_t{1} << 20, 256};
+inline constexpr WorkLimit kPlainNetWork{std::int64_t{1} << 19, 128};
 
 }  // namespace velm::detail::limits
 
